@@ -1,0 +1,58 @@
+#include "launcher/app.h"
+
+#include <SDL3/SDL.h>
+
+#include <memory>
+#include <system_error>
+
+#include "launcher/frame.h"
+#include "launcher/paths.h"
+#include "launcher/state.h"
+#include "launcher/volume_keys.h"
+#include "launcher/window.h"
+#include "platform/process.h"
+
+namespace fs = std::filesystem;
+
+bool start_up(LauncherState& s, const fs::path& package_root) {
+  derive_paths(s, package_root);
+  s.game_settings = Ini(game_settings_file(s));
+  s.game_settings.load();
+  s.controls.path = mouse_settings_file(s);
+  s.controls.Load();
+  s.launcher_settings = Ini(launcher_settings_file(s));
+  s.launcher_settings.load();
+  read_game_folder(s.game_folder_file, s.game_folder);
+
+  if (!create_window(s)) return false;
+  set_up_gui(s);
+
+  s.keys_found = installed_keys(s.package_root);
+  s.log_to_file = s.launcher_settings.num("log_to_file", 1) != 0;
+  return true;
+}
+
+void shut_down(LauncherState& s) {
+  if (s.child) {
+    platform::release_child(*s.child);  // the game keeps running
+    s.child.reset();
+  }
+  shut_down_gui();
+}
+
+int run_launcher() {
+  if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return kExitNoWindow;
+
+  std::error_code ec;
+  const fs::path root = package_root_from(SDL_GetBasePath(), fs::current_path(ec));
+  // The state holds a mutex and large buffers; keep it off the stack.
+  auto state = std::make_unique<LauncherState>();
+  if (!start_up(*state, root)) {
+    SDL_Quit();
+    return kExitNoWindow;
+  }
+  run_frame_loop(*state);
+  shut_down(*state);
+  SDL_Quit();
+  return kExitOk;
+}

@@ -1,0 +1,168 @@
+#include "launcher/frame.h"
+
+#include <SDL3/SDL.h>
+#include <imgui_impl_sdl3.h>
+#include <imgui_impl_sdlrenderer3.h>
+
+#include "launcher/colours.h"
+#include "launcher/state.h"
+#include "launcher/tabs.h"
+#include "launcher/window.h"
+
+namespace {
+
+constexpr const char* kVersion = "0.7 Beta";
+constexpr Uint32 kFrameSleepMs = 16;
+
+// Rectangles of the content area per tab, in design units.
+constexpr ImVec2 kHomeContentPos{36, 188};
+constexpr ImVec2 kHomeContentSize{452, 364};
+constexpr ImVec2 kControlsContentPos{20, 16};
+constexpr ImVec2 kControlsContentSize{1112, 542};
+
+void poll_events(LauncherState& s) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat && s.controls.capture >= 0 &&
+        s.controls.OnKey(event.key.scancode)) {
+      continue;  // the waiting binding took the key; the GUI never sees it
+    }
+    ImGui_ImplSDL3_ProcessEvent(&event);
+    if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
+  }
+}
+
+void draw_window_buttons(LauncherState& s) {
+  constexpr float kGlyphThickness = 2.5f;
+  const ImVec2 button_size{40, 34};
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
+  ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+
+  ImGui::SetCursorPos(ImVec2(1038, 18));
+  if (ImGui::Button("##min", button_size)) SDL_MinimizeWindow(s.window);
+  {
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    const float y = (lo.y + hi.y) * 0.5f + 3;
+    draw->AddLine(ImVec2(lo.x + 12, y), ImVec2(hi.x - 12, y), IM_COL32_WHITE, kGlyphThickness);
+  }
+
+  ImGui::SameLine(0, 10);
+  if (ImGui::Button("##close", button_size) && !s.child) s.quit = true;
+  {
+    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    draw->AddLine(ImVec2(lo.x + 13, lo.y + 10), ImVec2(hi.x - 13, hi.y - 10), IM_COL32_WHITE, kGlyphThickness);
+    draw->AddLine(ImVec2(hi.x - 13, lo.y + 10), ImVec2(lo.x + 13, hi.y - 10), IM_COL32_WHITE, kGlyphThickness);
+  }
+
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar();
+}
+
+void draw_content(LauncherState& s) {
+  const bool controls = s.tab == kTabControls;
+  ImGui::SetCursorPos(controls ? kControlsContentPos : kHomeContentPos);
+  ImGui::BeginChild("##content", controls ? kControlsContentSize : kHomeContentSize, ImGuiChildFlags_None,
+                    ImGuiWindowFlags_NoBackground);
+  switch (s.tab) {
+    case kTabLauncher: draw_launcher_tab(s); break;
+    case kTabOptions: draw_options_tab(s); break;
+    case kTabControls: draw_controls_tab(s); break;
+  }
+  ImGui::EndChild();
+}
+
+void draw_tab_bar(LauncherState& s) {
+  static constexpr const char* kTabLabels[] = {"LAUNCHER", "OPTIONS", "CONTROLS"};
+  const ImVec2 tab_size{140, 46};
+  ImGui::SetCursorPos(ImVec2(36, 574));
+  if (s.font_bold) ImGui::PushFont(s.font_bold, 18.0f);
+  for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
+    if (tab != kTabLauncher) ImGui::SameLine(0, 12);
+    if (gw_button(kTabLabels[tab], tab_size, s.tab == tab)) {
+      s.controls.capture = -1;
+      s.tab = tab;
+    }
+  }
+  if (s.font_bold) ImGui::PopFont();
+
+  ImGui::SameLine(0, 18);
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextDisabled("Glimwick %s", kVersion);
+}
+
+void build_gui(LauncherState& s) {
+  ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always, ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(kDesignWidth, kDesignHeight), ImGuiCond_Always);
+  ImGui::Begin("##launcher", nullptr,
+               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
+  if (s.font_regular) ImGui::PushFont(s.font_regular, 17.0f);
+
+  draw_window_buttons(s);
+  g_drag_height.store(s.tab == kTabControls ? 12 : 64);
+  draw_content(s);
+  draw_tab_bar(s);
+
+  if (s.font_regular) ImGui::PopFont();
+  ImGui::End();
+  ImGui::Render();
+}
+
+void draw_texture(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_FRect& to) {
+  if (tex) SDL_RenderTexture(renderer, tex, nullptr, &to);
+}
+
+void render(LauncherState& s) {
+  SDL_SetRenderDrawColor(s.renderer, 10, 6, 18, 255);
+  SDL_RenderClear(s.renderer);
+  int w = 0, h = 0;
+  if (!SDL_GetRenderOutputSize(s.renderer, &w, &h)) w = h = 0;
+  const SDL_FRect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  draw_texture(s.renderer, s.background_tex, whole);
+  draw_texture(s.renderer, s.shade_tex, whole);
+  if (s.tab != kTabControls) {
+    const FRectF logo = logo_rect(whole.w, whole.h);
+    draw_texture(s.renderer, s.logo_tex, SDL_FRect{logo.x, logo.y, logo.w, logo.h});
+  }
+  ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), s.renderer);
+  SDL_RenderPresent(s.renderer);
+}
+
+}  // namespace
+
+FRectF logo_rect(float output_w, float output_h) {
+  const float sx = output_w / kDesignWidth, sy = output_h / kDesignHeight;
+  return {34 * sx, 22 * sy, 390 * sx, 134.875f * sy};
+}
+
+bool gw_button(const char* label, const ImVec2& size, bool selected) {
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
+  ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
+  ImGui::PushStyleColor(ImGuiCol_Button, selected ? kPurple : ImVec4(0.20f, 0.12f, 0.32f, 0.80f));
+  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kPurpleHi);
+  ImGui::PushStyleColor(ImGuiCol_ButtonActive, kPurpleLo);
+  const bool clicked = ImGui::Button(label, size);
+  ImGui::PopStyleColor(4);
+  ImGui::PopStyleVar();
+  return clicked;
+}
+
+void frame(LauncherState& s) {
+  poll_events(s);
+  take_folder_answer(s);
+  check_child(s);
+  ImGui_ImplSDLRenderer3_NewFrame();
+  ImGui_ImplSDL3_NewFrame();
+  ImGui::NewFrame();
+  build_gui(s);
+  render(s);
+}
+
+void run_frame_loop(LauncherState& s) {
+  while (!s.quit) {
+    frame(s);
+    SDL_Delay(kFrameSleepMs);
+  }
+}

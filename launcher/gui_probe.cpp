@@ -1,0 +1,27 @@
+#include "launcher/gui_probe.h"
+
+#include <imgui_internal.h>
+
+namespace {
+GuiItemSink g_sink = nullptr;
+void* g_sink_user = nullptr;
+}  // namespace
+
+void set_gui_item_sink(GuiItemSink sink, void* user) {
+  g_sink = sink;
+  g_sink_user = user;
+  if (ImGuiContext* ctx = ImGui::GetCurrentContext()) ctx->TestEngineHookItems = sink != nullptr;
+}
+
+// Dear ImGui's item hooks, compiled in with IMGUI_ENABLE_TEST_ENGINE.
+void ImGuiTestEngineHook_ItemAdd(ImGuiContext*, ImGuiID, const ImRect&, const ImGuiLastItemData*) {}
+
+void ImGuiTestEngineHook_ItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, ImGuiItemStatusFlags) {
+  if (!g_sink || !label) return;
+  const ImRect& r = ctx->LastItemData.Rect;
+  g_sink(g_sink_user, GuiItem{id, label, r.Min, r.Max});
+}
+
+void ImGuiTestEngineHook_Log(ImGuiContext*, const char*, ...) {}
+
+const char* ImGuiTestEngine_FindItemDebugLabel(ImGuiContext*, ImGuiID) { return nullptr; }

@@ -1,0 +1,16 @@
+// Lets the GUI tests see which widgets a frame submitted and where, by label. Dear ImGui calls
+// these hooks only while a sink is installed, so the launcher itself pays nothing for them.
+#pragma once
+
+#include <imgui.h>
+
+struct GuiItem {
+  ImGuiID id;
+  const char* label;  // as given to the widget, "##" parts included
+  ImVec2 min, max;    // screen rectangle
+};
+
+using GuiItemSink = void (*)(void* user, const GuiItem& item);
+
+// Installs `sink` on the current GUI context, or removes it when null.
+void set_gui_item_sink(GuiItemSink sink, void* user);

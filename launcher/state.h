@@ -1,0 +1,70 @@
+// Everything the launcher keeps from one frame to the next, owned by main for the whole run.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "controls/panel.h"
+#include "platform/process.h"
+#include "settings/ini.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct ImFont;
+
+// The title identifier of the one game this launcher serves.
+inline constexpr const char* kTitleId = "QPRD40917";
+
+enum Tab : int { kTabLauncher = 0, kTabOptions = 1, kTabControls = 2 };
+
+// Hand-over between the folder dialog's callback (any thread) and the frame loop.
+struct FolderPicker {
+  std::mutex mutex;
+  bool open = false;   // main thread only
+  bool done = false;   // under mutex
+  std::string path;    // under mutex; UTF-8, empty on cancel
+};
+
+inline constexpr std::size_t kGameFolderBytes = 4096;
+
+struct LauncherState {
+  // paths, fixed at start-up
+  std::filesystem::path package_root;
+  std::filesystem::path launcher_dir;
+  std::filesystem::path title_dir;
+  std::filesystem::path log_dir;
+  std::filesystem::path game_folder_file;
+
+  Ini game_settings;
+  Ini launcher_settings;
+  KavriControls::Panel controls;
+
+  std::array<char, kGameFolderBytes> game_folder{};  // UTF-8, NUL-terminated
+  FolderPicker picker;
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ImFont* font_regular = nullptr;
+  ImFont* font_bold = nullptr;
+  ImFont* font_large = nullptr;
+  SDL_Texture* background_tex = nullptr;
+  SDL_Texture* logo_tex = nullptr;
+  SDL_Texture* controller_tex = nullptr;
+  SDL_Texture* shade_tex = nullptr;
+  int tab = kTabLauncher;
+  bool quit = false;
+
+  std::string status;   // red error line of the LAUNCHER tab
+  std::string notice;   // green success line of the LAUNCHER tab
+  std::filesystem::path log_path;
+  int mode = 0;         // bit 0: the current or last run installs volume keys
+  std::optional<platform::Child> child;
+
+  int keys_found = 0;
+  bool log_to_file = true;
+  std::string shader_cache_message;
+};

@@ -1,0 +1,38 @@
+// The window, the GUI context and everything drawn behind the GUI.
+#pragma once
+
+#include <SDL3/SDL_video.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "launcher/state.h"
+
+// Height of the strip at the top by which the window is dragged; follows the current tab.
+extern std::atomic<int> g_drag_height;
+
+inline constexpr int kDesignWidth = 1152;
+inline constexpr int kDesignHeight = 648;
+
+// Creates the borderless window and its renderer; false when either cannot be made.
+bool create_window(LauncherState& state);
+// Everything after the window: rounded shape, hit test, GUI context, fonts, style, backends,
+// textures. Nothing here can fail the start-up.
+void set_up_gui(LauncherState& state);
+// Shuts the GUI backends and context down (SDL itself is shut down by the caller).
+void shut_down_gui();
+
+SDL_HitTestResult SDLCALL hit_test(SDL_Window* window, const SDL_Point* point, void* data);
+
+// The shade veil: 384 x 216 RGBA pixels, most opaque at the bottom-left corner.
+inline constexpr int kShadeWidth = 384;
+inline constexpr int kShadeHeight = 216;
+std::vector<std::uint8_t> shade_pixels();
+
+// Font files tried for the regular and the bold faces, best first.
+struct FontCandidates {
+  std::vector<std::filesystem::path> regular;
+  std::vector<std::filesystem::path> bold;
+};
+FontCandidates font_candidates(const char* windir, const std::filesystem::path& launcher_dir);

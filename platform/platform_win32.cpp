@@ -1,0 +1,97 @@
+// Windows half of the platform layer.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <SDL3/SDL.h>
+
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+fs::path path_from_utf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  // Without MB_ERR_INVALID_CHARS broken sequences become U+FFFD instead of failing.
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return fs::path(wide);
+}
+
+std::string utf8_from_path(const fs::path& path) {
+  const std::wstring& wide = path.native();
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
+                      nullptr);
+  return utf8;
+}
+
+void round_window_corners(SDL_Window* window) {
+  auto hwnd = static_cast<HWND>(
+      SDL_GetPointerProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_WIN32_HWND_POINTER, nullptr));
+  if (!hwnd) return;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const int w = client.right - client.left;
+  const int h = client.bottom - client.top;
+  const int corner = corner_ellipse(w);
+  // The window owns the region once SetWindowRgn accepts it.
+  HRGN region = CreateRoundRectRgn(0, 0, w + 1, h + 1, corner, corner);
+  if (region && !SetWindowRgn(hwnd, region, TRUE)) DeleteObject(region);
+}
+
+namespace {
+
+// Follows a chain of symbolic links to the file that really holds the contents.
+fs::path final_target(const fs::path& target) {
+  fs::path p = target;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return p;
+}
+
+// Creates or truncates `file` and writes `bytes` to it, flushed to the disk.
+bool write_file(const fs::path& file, std::string_view bytes, DWORD share) {
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  while (ok && !bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
+    ok = WriteFile(h, bytes.data(), chunk, &written, nullptr) && written > 0;
+    bytes.remove_prefix(written);
+  }
+  ok = FlushFileBuffers(h) && ok;
+  return CloseHandle(h) && ok;
+}
+
+}  // namespace
+
+bool replace_file(const fs::path& requested, std::string_view bytes) {
+  const fs::path target = final_target(requested);
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+
+  fs::path temp = target;
+  temp += L".glimwick-new";
+  if (!write_file(temp, bytes, 0)) {
+    DeleteFileW(temp.c_str());
+    return false;
+  }
+  if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  DeleteFileW(temp.c_str());
+  // Another program holds the file open without delete sharing: write it where it is.
+  return write_file(target, bytes, FILE_SHARE_READ | FILE_SHARE_WRITE);
+}
+
+}  // namespace platform

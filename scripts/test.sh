@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test headless (no display needed).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/bootstrap.sh"
+"$root/scripts/build.sh"
+build=${GLIMWICK_BUILD_DIR:-$root/build}
+SDL_VIDEO_DRIVER=dummy ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

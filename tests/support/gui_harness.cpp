@@ -1,0 +1,147 @@
+#include "gui_harness.h"
+
+#include <gtest/gtest.h>
+#include <deque>
+#include <imgui_internal.h>
+
+#include "launcher/app.h"
+#include "launcher/frame.h"
+
+GuiHarness::GuiHarness(const TempPackage& package) : state_(std::make_unique<LauncherState>()) {
+  SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
+    ADD_FAILURE() << "SDL_Init: " << SDL_GetError();
+    return;
+  }
+  if (!start_up(*state_, package.root())) {
+    ADD_FAILURE() << "start-up failed: " << SDL_GetError();
+    SDL_Quit();
+    return;
+  }
+  started_ = true;
+  set_gui_item_sink(&GuiHarness::on_item, this);
+
+  ImGuiContext* ctx = ImGui::GetCurrentContext();
+  ImGuiContextHook begin{};
+  begin.Type = ImGuiContextHookType_NewFramePost;
+  begin.Callback = &GuiHarness::on_new_frame;
+  begin.UserData = this;
+  ImGui::AddContextHook(ctx, &begin);
+  ImGuiContextHook end{};
+  end.Type = ImGuiContextHookType_EndFramePre;
+  end.Callback = &GuiHarness::on_end_frame;
+  end.UserData = this;
+  ImGui::AddContextHook(ctx, &end);
+}
+
+GuiHarness::~GuiHarness() {
+  if (!started_) return;
+  set_gui_item_sink(nullptr, nullptr);
+  shut_down(*state_);
+  SDL_Quit();
+}
+
+void GuiHarness::on_item(void* self, const GuiItem& item) {
+  static_cast<GuiHarness*>(self)->pending_items_.push_back({item.label, item.min, item.max});
+}
+
+void GuiHarness::on_new_frame(ImGuiContext*, ImGuiContextHook* hook) {
+  auto* self = static_cast<GuiHarness*>(hook->UserData);
+  self->pending_items_.clear();
+  ImGui::LogToBuffer();
+}
+
+void GuiHarness::on_end_frame(ImGuiContext* ctx, ImGuiContextHook* hook) {
+  auto* self = static_cast<GuiHarness*>(hook->UserData);
+  self->texts_.assign(ctx->LogBuffer.c_str());
+  ImGui::LogFinish();
+  self->items_ = self->pending_items_;
+}
+
+void GuiHarness::frame(int count) {
+  if (!started_) return;
+  for (int i = 0; i < count; ++i) ::frame(*state_);
+}
+
+void GuiHarness::push(SDL_Event event) {
+  if (!started_) return;
+  const SDL_WindowID id = SDL_GetWindowID(state_->window);
+  switch (event.type) {
+    case SDL_EVENT_MOUSE_MOTION: event.motion.windowID = id; break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP: event.button.windowID = id; break;
+    case SDL_EVENT_KEY_DOWN:
+    case SDL_EVENT_KEY_UP: event.key.windowID = id; break;
+    case SDL_EVENT_TEXT_INPUT: event.text.windowID = id; break;
+    default:
+      if (event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST) event.window.windowID = id;
+  }
+  SDL_PushEvent(&event);
+}
+
+void GuiHarness::move_mouse(ImVec2 p) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_MOUSE_MOTION;
+  e.motion.x = p.x;
+  e.motion.y = p.y;
+  push(e);
+}
+
+void GuiHarness::click(ImVec2 p) {
+  move_mouse(p);
+  frame();
+  SDL_Event e{};
+  e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.down = true;
+  e.button.clicks = 1;
+  e.button.x = p.x;
+  e.button.y = p.y;
+  push(e);
+  frame();
+  e.type = SDL_EVENT_MOUSE_BUTTON_UP;
+  e.button.down = false;
+  push(e);
+  frame();
+}
+
+void GuiHarness::click(const std::string& label) {
+  const HarnessItem* found = item(label);
+  if (!found) {
+    ADD_FAILURE() << "no widget labelled \"" << label << "\" in the last frame";
+    return;
+  }
+  click(found->centre());
+}
+
+void GuiHarness::key(SDL_Scancode scancode, bool repeat) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_KEY_DOWN;
+  e.key.scancode = scancode;
+  e.key.key = SDL_GetKeyFromScancode(scancode, SDL_KMOD_NONE, false);
+  e.key.down = true;
+  e.key.repeat = repeat;
+  push(e);
+  e.type = SDL_EVENT_KEY_UP;
+  e.key.down = false;
+  e.key.repeat = false;
+  push(e);
+}
+
+void GuiHarness::type(const std::string& utf8) {
+  SDL_Event e{};
+  e.type = SDL_EVENT_TEXT_INPUT;
+  // SDL copies pushed text events' strings only when it owns them; keep ours alive.
+  static std::deque<std::string> keep;
+  keep.push_back(utf8);
+  e.text.text = keep.back().c_str();
+  push(e);
+}
+
+const HarnessItem* GuiHarness::item(const std::string& label) const {
+  for (const HarnessItem& it : items_) {
+    if (it.label == label) return &it;
+  }
+  return nullptr;
+}
