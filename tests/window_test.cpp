@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "gui_harness.h"
+#include "launcher/frame.h"
+#include "launcher/window.h"
+#include "platform/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct WindowFixture : ::testing::Test {
+  TempPackage pkg;
+  GuiHarness gui{pkg};
+  LauncherState& s = gui.state();
+  void SetUp() override { gui.frame(); }
+};
+
+TEST_F(WindowFixture, ChromeSitsWhereTheDesignPutsIt) {
+  struct Expected {
+    const char* label;
+    ImVec2 min, max;
+  } expected[] = {
+      {"##min", {1038, 18}, {1078, 52}},      {"##close", {1088, 18}, {1128, 52}},
+      {"LAUNCHER", {36, 574}, {176, 620}},    {"OPTIONS", {188, 574}, {328, 620}},
+      {"CONTROLS", {340, 574}, {480, 620}},
+  };
+  for (const Expected& e : expected) {
+    const HarnessItem* it = gui.item(e.label);
+    ASSERT_NE(it, nullptr) << e.label;
+    EXPECT_FLOAT_EQ(it->min.x, e.min.x) << e.label;
+    EXPECT_FLOAT_EQ(it->min.y, e.min.y) << e.label;
+    EXPECT_FLOAT_EQ(it->max.x, e.max.x) << e.label;
+    EXPECT_FLOAT_EQ(it->max.y, e.max.y) << e.label;
+  }
+  EXPECT_TRUE(gui.shows("Glimwick 0.7 Beta"));
+}
+
+TEST_F(WindowFixture, TabButtonsSwitchTabsAndCancelAKeyCapture) {
+  const struct {
+    const char* button;
+    int tab;
+  } steps[] = {{"OPTIONS", kTabOptions}, {"CONTROLS", kTabControls}, {"CONTROLS", kTabControls},
+               {"LAUNCHER", kTabLauncher}};
+  for (const auto& step : steps) {
+    s.controls.capture = 5;
+    gui.click(step.button);
+    EXPECT_EQ(s.tab, step.tab) << step.button;
+    EXPECT_EQ(s.controls.capture, -1) << step.button;
+  }
+}
+
+TEST_F(WindowFixture, TheDragStripFollowsTheTab) {
+  const struct {
+    int tab;
+    int height;
+  } tabs[] = {{kTabLauncher, 64}, {kTabOptions, 64}, {kTabControls, 12}};
+  for (const auto& t : tabs) {
+    s.tab = t.tab;
+    gui.frame();
+    const struct {
+      SDL_Point p;
+      bool drags;
+    } points[] = {
+        {{0, 0}, true},
+        {{500, t.height - 1}, true},
+        {{500, t.height}, false},
+        {{1031, 0}, true},
+        {{1032, 0}, false},
+        {{1100, 5}, false},
+    };
+    for (const auto& pt : points) {
+      EXPECT_EQ(hit_test(s.window, &pt.p, nullptr) == SDL_HITTEST_DRAGGABLE, pt.drags)
+          << "tab " << t.tab << " at " << pt.p.x << "," << pt.p.y;
+    }
+  }
+}
+
+TEST_F(WindowFixture, CloseButtonQuitsOnlyWhileNoChildRuns) {
+  s.child = platform::Child{};
+  gui.click("##close");
+  EXPECT_FALSE(s.quit);
+  s.child.reset();
+  gui.click("##close");
+  EXPECT_TRUE(s.quit);
+}
+
+TEST_F(WindowFixture, ASystemQuitRequestEndsTheLoopEvenWhileAChildRuns) {
+  s.child = platform::Child{};
+  SDL_Event e{};
+  e.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
+  gui.push(e);
+  gui.frame();
+  EXPECT_TRUE(s.quit);
+  s.child.reset();
+}
+
+TEST_F(WindowFixture, MinimiseButtonMinimisesTheWindow) {
+  // The dummy video driver has no window manager: SDL answers a minimise request with
+  // "not supported", which is how the test sees that the button asked for it.
+  gui.frame();
+  SDL_ClearError();
+  gui.click("##min");
+  EXPECT_STREQ(SDL_GetError(), "That operation is not supported");
+}
+
+TEST_F(WindowFixture, TheGuiUsesTheStylesLook) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  EXPECT_EQ(style.FramePadding.x, 12);
+  EXPECT_EQ(style.ItemSpacing.y, 9);
+  EXPECT_EQ(style.Colors[ImGuiCol_WindowBg].w, 0);
+  EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr);
+  EXPECT_NE(s.shade_tex, nullptr);
+}
+
+TEST(Fonts, ThePackageFontServesAllThreeFaces) {
+  TempPackage pkg;
+  GuiHarness gui(pkg);
+  EXPECT_NE(gui.state().font_regular, nullptr);
+  EXPECT_NE(gui.state().font_bold, nullptr);
+  EXPECT_NE(gui.state().font_large, nullptr);
+}
+
+TEST(Fonts, WithoutAnyFontFileTheBuiltInFontDrawsEverything) {
+  TempPackage pkg(false);
+  pkg.write("launcher/DejaVuSans.ttf/not-a-file", "");  // a directory of that name is skipped too
+  GuiHarness gui(pkg);
+  EXPECT_EQ(gui.state().font_regular, nullptr);
+  EXPECT_EQ(gui.state().font_bold, nullptr);
+  EXPECT_EQ(gui.state().font_large, nullptr);
+  gui.frame(2);
+  EXPECT_TRUE(gui.shows("LAUNCHER"));
+  EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);
+}
+
+TEST(Fonts, SystemFontsComeFirstWhenWindirIsSet) {
+  const FontCandidates with = font_candidates("C:/Windows", "/pkg/launcher");
+  ASSERT_EQ(with.regular.size(), 2u);
+  EXPECT_EQ(with.regular[0], platform::path_from_utf8("C:/Windows") / "Fonts" / "segoeui.ttf");
+  EXPECT_EQ(with.bold[0], platform::path_from_utf8("C:/Windows") / "Fonts" / "segoeuib.ttf");
+  EXPECT_EQ(with.regular[1], fs::path("/pkg/launcher") / "DejaVuSans.ttf");
+  const FontCandidates without = font_candidates(nullptr, "/pkg/launcher");
+  ASSERT_EQ(without.regular.size(), 1u);
+  EXPECT_EQ(without.bold[0], fs::path("/pkg/launcher") / "DejaVuSans.ttf");
+}
+
+TEST(Shade, FadesFromTheBottomLeftCorner) {
+  const std::vector<std::uint8_t> px = shade_pixels();
+  ASSERT_EQ(px.size(), size_t{384 * 216 * 4});
+  auto alpha = [&](int row, int col) { return px[(static_cast<size_t>(row) * 384 + col) * 4 + 3]; };
+  EXPECT_EQ(alpha(215, 0), 247);
+  for (int col = 323; col < 384; ++col) EXPECT_EQ(alpha(215, col), 0) << col;
+  EXPECT_EQ(alpha(215, 160), 98);  // d = 0.4976: (1 - d)^1.35 x 0.97 x 255 = 97.6
+  EXPECT_EQ(alpha(0, 383), 0);
+  EXPECT_LT(alpha(0, 0), alpha(215, 0));
+  EXPECT_EQ(px[0], 6);
+  EXPECT_EQ(px[1], 4);
+  EXPECT_EQ(px[2], 12);
+}
+
+TEST(Chrome, CornerEllipseScalesWithTheWidth) {
+  const struct {
+    int width, corner;
+  } cases[] = {{500, 16}, {1152, 28}, {1728, 42}, {0, 16}, {700, 17}};
+  for (const auto& c : cases) EXPECT_EQ(platform::corner_ellipse(c.width), c.corner) << c.width;
+}
+
+TEST(Chrome, LogoStretchesWithTheOutput) {
+  const FRectF design = logo_rect(1152, 648);
+  EXPECT_FLOAT_EQ(design.x, 34);
+  EXPECT_FLOAT_EQ(design.h, 134.875f);
+  const FRectF twice = logo_rect(2304, 1296);
+  EXPECT_FLOAT_EQ(twice.x, 68);
+  EXPECT_FLOAT_EQ(twice.y, 44);
+  EXPECT_FLOAT_EQ(twice.w, 780);
+  EXPECT_FLOAT_EQ(twice.h, 269.75f);
+}
+
+}  // namespace
