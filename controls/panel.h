@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ImVec2;
@@ -23,6 +24,32 @@ struct Binding {
 inline constexpr int kBindingCount = 33;
 extern const Binding kBindings[kBindingCount];
 
+// A controller button as stored (value) and as offered in the combo boxes (label).
+struct PsName {
+  const char* value;
+  const char* label;
+};
+inline constexpr int kPsNameCount = 18;
+extern const PsName kPsNames[kPsNameCount];
+
+// A mouse button or wheel direction and the controller button it presses by default.
+struct MouseButton {
+  const char* key;
+  const char* label;
+  const char* fallback;
+};
+inline constexpr int kMouseButtonCount = 7;
+extern const MouseButton kMouseButtons[kMouseButtonCount];
+
+// The controller buttons each weapon slot presses together with the weapon switch button.
+inline constexpr int kWeaponSlotCount = 8;
+extern const char* const kWeaponDefaults[kWeaponSlotCount];
+
+// A slot's combination is "first+second", "first", "second" or empty; reading splits at the
+// first "+" and trims both halves, writing leaves out a "+" that would join nothing.
+std::pair<std::string, std::string> SplitCombo(const std::string& value);
+std::string JoinCombo(const std::string& first, const std::string& second);
+
 class Panel {
  public:
   // --- store ---
@@ -35,6 +62,8 @@ class Panel {
   static std::string Num(float x);
   // Re-reads the file when another program changed it; asks the disk at most every 700 ms.
   void ReloadCheck();
+  // The same, at a given reading of the monotonic clock (nanoseconds).
+  void ReloadCheck(std::int64_t now_ns);
 
   // --- key names and capture ---
   std::string KeyName(int index) const;
@@ -56,6 +85,12 @@ class Panel {
   std::string status;               // the CONTROLS tab's one-line message
   std::filesystem::file_time_type seen_mtime{};   // as recorded by the last Load or Save
   std::int64_t last_check_ns = 0;   // monotonic clock of the last reload check
+
+ private:
+  // Starts or ends the wait of binding `index` for a key, as a click on its caption or row does.
+  void ToggleCapture(int index);
+  // The weapon switch row and its hint at the head of the "Weapon slots" group.
+  void WeaponSwitchRow();
 };
 
 }  // namespace KavriControls

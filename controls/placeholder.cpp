@@ -1,10 +1,4 @@
-// Placeholder until the controls editor lands.
-#include "controls/panel.h"
+// Placeholder until the CONTROLS tab lands.
 #include "launcher/tabs.h"
-
-namespace KavriControls {
-void Panel::Load() {}
-bool Panel::OnKey(SDL_Scancode) { return false; }
-}  // namespace KavriControls
 
 void draw_controls_tab(LauncherState&) {}

@@ -1,0 +1,101 @@
+// Key names as stored and as shown, and what a key press does while a binding waits for one.
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_stdinc.h>
+
+#include <string_view>
+
+#include "controls/panel.h"
+
+namespace KavriControls {
+
+namespace {
+
+bool valid_row(int index) { return index >= 0 && index < kBindingCount; }
+
+std::string key_of(int index) { return std::string("key_") + kBindings[index].name; }
+
+// SDL's comparison stops at a NUL byte; a hand-edited name with one inside is never SDL's name.
+bool same_key_name(const std::string& a, const std::string& b) {
+  if (a.find('\0') != std::string::npos || b.find('\0') != std::string::npos) return false;
+  return SDL_strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace
+
+std::string Panel::KeyName(int index) const {
+  if (!valid_row(index)) return {};
+  std::string value;
+  if (Find(key_of(index), value)) return value;
+  return SDL_GetScancodeName(kBindings[index].key);
+}
+
+std::string Panel::ShortName(const std::string& name) {
+  struct Short {
+    std::string_view full, brief;
+  };
+  static constexpr Short map[] = {
+      {"Left Shift", "LShift"}, {"Right Shift", "RShift"}, {"Left Ctrl", "LCtrl"},
+      {"Right Ctrl", "RCtrl"},  {"Left Alt", "LAlt"},      {"Right Alt", "RAlt"},
+      {"Backspace", "Bksp"},    {"Return", "Enter"},       {"Escape", "Esc"},
+      {"Keypad 0", "KP0"},      {"Keypad 1", "KP1"},       {"Keypad 2", "KP2"},
+      {"Keypad 3", "KP3"},      {"Keypad 4", "KP4"},       {"Keypad 5", "KP5"},
+      {"Keypad 6", "KP6"},      {"Keypad 7", "KP7"},       {"Keypad 8", "KP8"},
+      {"Keypad 9", "KP9"},      {"CapsLock", "Caps"},      {"Page Up", "PgUp"},
+      {"Page Down", "PgDn"},
+  };
+  if (name.empty()) return "-";
+  for (const Short& entry : map) {
+    if (name == entry.full) return std::string(entry.brief);
+  }
+  return name;
+}
+
+bool Panel::OnKey(SDL_Scancode scancode) {
+  const int c = capture;
+  if (!valid_row(c)) return false;
+
+  switch (scancode) {
+    case SDL_SCANCODE_ESCAPE:
+      capture = -1;
+      status.clear();
+      return true;
+    case SDL_SCANCODE_F8:
+    case SDL_SCANCODE_F9:
+    case SDL_SCANCODE_INSERT:
+      // The game keeps these for itself (F8 frees the mouse while playing).
+      status = "F8, F9 and Insert are reserved. Press another key.";
+      return true;
+    case SDL_SCANCODE_DELETE:
+      Set(key_of(c), "", true);
+      capture = -1;
+      status = std::string(kBindings[c].label) + " is now unbound.";
+      return true;
+    default:
+      break;
+  }
+
+  const char* sdl_name = SDL_GetScancodeName(scancode);
+  const std::string name = sdl_name ? sdl_name : "";
+  if (name.empty()) {
+    status = "That key cannot be used.";
+    return true;
+  }
+
+  // One key presses one button: take it from whichever bindings have it, then save it all once.
+  std::string conflict;
+  for (int i = 0; i < kBindingCount; ++i) {
+    if (i == c || !same_key_name(KeyName(i), name)) continue;
+    Set(key_of(i), "", false);
+    conflict = kBindings[i].label;
+  }
+  Set(key_of(c), name, true);
+  capture = -1;
+  if (conflict.empty()) {
+    status.clear();
+  } else {
+    status = name + " was bound to \"" + conflict + "\"; that one is now unbound.";
+  }
+  return true;
+}
+
+}  // namespace KavriControls
