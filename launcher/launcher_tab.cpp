@@ -1,12 +1,110 @@
-// Placeholder until the LAUNCHER tab lands.
+// The LAUNCHER tab: the GAME FOLDER row on top, PLAY and the key installation below it.
+#include <imgui.h>
+
+#include <filesystem>
+
+#include "launcher/colours.h"
+#include "launcher/folder_picker.h"
+#include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
-#include "launcher/volume_keys.h"
+#include "platform/platform.h"
 
-void take_folder_answer(LauncherState&) {}
-void check_child(LauncherState&) {}
-void draw_launcher_tab(LauncherState&) {}
-int installed_keys(const std::filesystem::path&) { return 0; }
-namespace platform {
-void release_child(Child) {}
+namespace {
+
+constexpr ImVec4 kAmber{1.00f, 0.85f, 0.45f, 1.00f};
+constexpr ImVec4 kFoundGreen{0.50f, 0.95f, 0.60f, 1.00f};
+constexpr ImVec4 kNotFoundRed{1.00f, 0.55f, 0.55f, 1.00f};
+constexpr ImVec4 kNoticeGreen{0.50f, 0.95f, 0.60f, 1.00f};
+constexpr ImVec4 kStatusRed{1.00f, 0.62f, 0.62f, 1.00f};
+
+constexpr float kFolderFieldWidth = 312.0f;
+constexpr float kBrowseWidth = 120.0f;
+constexpr ImVec2 kPlaySize{440, 68};
+constexpr ImVec2 kInstallKeysSize{440, 46};
+constexpr float kWrapX = 444.0f;
+constexpr float kLargeFontPx = 28.0f;
+constexpr float kBoldFontPx = 18.0f;
+// From this many volume-key folders on there is nothing left to install.
+constexpr int kAllKeysFound = 3;
+
+void coloured_text(const ImVec4& colour, const char* text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::TextUnformatted(text);
+  ImGui::PopStyleColor();
+}
+
+void wrapped_text(const ImVec4& colour, const char* text) {
+  ImGui::PushTextWrapPos(kWrapX);
+  coloured_text(colour, text);
+  ImGui::PopTextWrapPos();
+}
+
+void spacer(float height) { ImGui::Dummy(ImVec2(0, height)); }
+
+// The GAME FOLDER row; returns whether the folder is usable this frame.
+bool draw_folder_row(LauncherState& s) {
+  coloured_text(kLabel, "GAME FOLDER");
+  ImGui::SetNextItemWidth(kFolderFieldWidth);
+  ImGui::InputText("##game", s.game_folder.data(), s.game_folder.size());
+
+  ImGui::SameLine();
+  ImGui::BeginDisabled(s.child.has_value() || s.picker.open);
+  if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(s);
+  ImGui::EndDisabled();
+
+  const bool found = folder_found(s.game_folder.data());
+  if (s.game_folder[0] == '\0') {
+    ImGui::TextColored(kAmber, "Choose your extracted %s folder.", kTitleId);
+  } else if (found) {
+    coloured_text(kFoundGreen, "Game folder found.");
+  } else {
+    const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
+    const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
+    coloured_text(kNotFoundRed, text.c_str());
+  }
+  return found;
+}
+
+const char* play_label(const LauncherState& s) {
+  if (!s.child) return "PLAY";
+  return s.mode == kKeyInstallRun ? "INSTALLING KEYS..." : "RUNNING...";
+}
+
+}  // namespace
+
+void draw_launcher_tab(LauncherState& s) {
+  const bool found = draw_folder_row(s);
+
+  spacer(10);
+  ImGui::BeginDisabled(s.child.has_value() || !found);
+  if (s.font_large) ImGui::PushFont(s.font_large, kLargeFontPx);
+  const bool play_clicked = accent_button(play_label(s), kPlaySize);
+  if (s.font_large) ImGui::PopFont();
+  bool keys_clicked = false;
+  if (s.keys_found < kAllKeysFound) {
+    if (s.font_bold) ImGui::PushFont(s.font_bold, kBoldFontPx);
+    keys_clicked = accent_button("Install Volume Keys...", kInstallKeysSize);
+    if (s.font_bold) ImGui::PopFont();
+  }
+  ImGui::EndDisabled();
+
+  if (!s.notice.empty() && s.status.empty()) {
+    spacer(4);
+    coloured_text(kNoticeGreen, s.notice.c_str());
+  }
+  if (!s.status.empty()) {
+    spacer(4);
+    wrapped_text(kStatusRed, s.status.c_str());
+  } else if (s.child) {
+    const char* running = s.mode == kKeyInstallRun ? "Installing volume keys..."
+                                                   : "Game running. This window returns when it closes.";
+    coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), running);
+  }
+
+  spacer(2);
+  wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled),
+               "First run on v01.00 files asks for the v01.03 update PKG. Back up your game folder before updating.");
+
+  if ((play_clicked || keys_clicked) && found && !s.child) start_run(s, keys_clicked ? kKeyInstallRun : kGameRun);
 }

@@ -2,15 +2,68 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
+
+// The script interpreter inside the package, relative to the package root. Messages name it
+// in this same form.
+#ifdef _WIN32
+inline constexpr std::string_view kInterpreterRelative = "python\\python.exe";
+#else
+inline constexpr std::string_view kInterpreterRelative = "python/bin/python3";
+#endif
 
 // A started child: the process handle on Windows, the process id elsewhere.
 struct Child {
   std::intptr_t native = 0;
 };
 
+// Everything one start needs. Windows hands `command_line` to CreateProcessW as it is; POSIX
+// hands `argv` to posix_spawn. The runner fills both from the same arguments.
+struct SpawnRequest {
+  std::filesystem::path program;       // the interpreter, a full path
+  std::vector<std::string> argv;       // program first; bytes as the file system takes them
+  std::u16string command_line;         // every element quoted, joined by single spaces
+  std::filesystem::path working_dir;
+  std::filesystem::path log;           // empty: no log, the child keeps the launcher's console
+  std::string log_header;              // written to the log before the child's own output
+};
+
+struct SpawnResult {
+  std::optional<Child> child;  // none when the start failed
+  std::uint32_t error = 0;     // the system's error number when it failed
+};
+
+// Starts the child. With a log: the log file is created anew (parents too) and gets the header,
+// standard input is the null device and both output streams go to the log. When the log or
+// the null device cannot be opened the child starts as if no log had been asked for.
+SpawnResult spawn_child(const SpawnRequest& request);
+
+// Zero-time-out check: nothing while the child runs; once it has ended, its exit code (0 when
+// it cannot be read) and the child is released. On POSIX a child killed by signal S gives
+// 128 + S.
+std::optional<std::uint32_t> poll_child(Child child);
+
 // Lets go of a child without waiting for it or stopping it.
 void release_child(Child child);
+
+// "Windows error N" on Windows, "system error N: <text>" elsewhere, for a failed start.
+std::string start_error_text(std::uint32_t error);
+
+// Puts `dir` in front of PATH in the launcher's own environment, unless it is already the
+// first entry, so that repeated starts do not grow PATH. An unset or empty PATH becomes `dir`.
+void prepend_to_path(const std::filesystem::path& dir);
+// Sets a variable in the launcher's own environment; children inherit it.
+void set_environment(const char* name, const std::filesystem::path& value);
+
+// Text as a command line carries it: UTF-8 decoded to UTF-16, every byte sequence that is not
+// UTF-8 becoming U+FFFD. Paths are taken in their native form (exact on Windows).
+std::u16string utf16_from_utf8(std::string_view utf8);
+std::u16string utf16_from_path(const std::filesystem::path& path);
 
 }  // namespace platform

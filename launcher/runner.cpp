@@ -1,0 +1,245 @@
+#include "launcher/runner.h"
+
+#include <SDL3/SDL_video.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "launcher/state.h"
+#include "launcher/tabs.h"
+#include "launcher/volume_keys.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kLogPrefix = "Glimwick-";
+constexpr std::string_view kKeyLogPrefix = "Glimwick-keys-";
+constexpr std::string_view kLogExtension = ".log";
+constexpr std::string_view kLogHeaderStart = "Glimwick launcher log\nCommand: ";
+constexpr std::string_view kLogHeaderEnd = "\n\n";
+// The launch script answers a key install with this code when it installed the keys.
+constexpr std::uint32_t kKeysInstalledExitCode = 10;
+
+const char* const kShaderDirVariable = "KAVRI_FSR4_DIR";
+const char* const kUnbufferedVariable = "PYTHONUNBUFFERED";
+
+fs::path script_relative() { return fs::path("scripts") / "kavri_launch.py"; }
+
+bool is_present_file(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec);
+}
+
+std::string missing_files_message() {
+  const fs::path interpreter = fs::path(platform::kInterpreterRelative).make_preferred();
+  return "Launcher files are missing (" + platform::utf8_from_path(interpreter) + ", " +
+         platform::utf8_from_path(script_relative()) + "). Re-extract the full package.";
+}
+
+std::tm local_now() {
+  const std::time_t now = std::time(nullptr);
+  // The launcher has one UI thread, so the shared buffer of localtime is safe here.
+  const std::tm* local = std::localtime(&now);
+  return local ? *local : std::tm{};
+}
+
+// The logged run's file, after making room for it; empty when this run keeps no log.
+fs::path plan_log(const LauncherState& s, RunKind kind) {
+  if (kind != kKeyInstallRun && !s.log_to_file) return {};
+  const std::string name = log_file_name(kind, local_now());
+  std::error_code ec;
+  fs::create_directories(s.log_dir, ec);
+  prune_logs(s.log_dir);
+  return s.log_dir / name;
+}
+
+platform::SpawnRequest build_request(const LauncherState& s, RunKind kind) {
+  platform::SpawnRequest request;
+  request.program = interpreter_path(s.package_root);
+  const fs::path script = launch_script_path(s.package_root);
+  const std::string game_folder(s.game_folder.data());
+
+  std::vector<std::string> arguments{"--game", game_folder};
+  if (kind == kKeyInstallRun) arguments.push_back("--install-dlc");
+
+  // POSIX hands these bytes to the child untouched, so a folder whose name is not UTF-8 still
+  // reaches the script as the folder the check found; Windows takes the command line.
+  request.argv = {platform::utf8_from_path(request.program), platform::utf8_from_path(script)};
+  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+  request.command_line = quote(platform::utf16_from_path(request.program));
+  request.command_line += u' ';
+  request.command_line += quote(platform::utf16_from_path(script));
+  for (const std::string& argument : arguments) {
+    request.command_line += u' ';
+    request.command_line += quote(platform::utf16_from_utf8(argument));
+  }
+  request.working_dir = s.package_root;
+  return request;
+}
+
+void prepare_environment(const fs::path& package_root) {
+  platform::prepend_to_path(package_root / "bin");
+  platform::set_environment(kShaderDirVariable, package_root / "fsr4_shaders");
+  platform::set_environment(kUnbufferedVariable, "1");
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+std::u16string quote(std::u16string_view argument) {
+  std::u16string quoted(1, u'"');
+  size_t pending_backslashes = 0;
+  for (const char16_t unit : argument) {
+    if (unit == u'\\') {
+      ++pending_backslashes;
+    } else if (unit == u'"') {
+      quoted.append(2 * pending_backslashes + 1, u'\\');
+      quoted.push_back(u'"');
+      pending_backslashes = 0;
+    } else {
+      quoted.append(pending_backslashes, u'\\');
+      quoted.push_back(unit);
+      pending_backslashes = 0;
+    }
+  }
+  quoted.append(2 * pending_backslashes, u'\\');
+  quoted.push_back(u'"');
+  return quoted;
+}
+
+std::string utf8_from_utf16(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    char32_t cp = utf16[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string log_file_name(RunKind kind, const std::tm& local_time) {
+  char stamp[32] = {};
+  if (std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local_time) == 0) stamp[0] = '\0';
+  return std::string(kind == kKeyInstallRun ? kKeyLogPrefix : kLogPrefix) + stamp + std::string(kLogExtension);
+}
+
+void prune_logs(const fs::path& log_dir) {
+  std::vector<fs::path> logs;
+  std::error_code ec;
+  for (fs::directory_iterator it(log_dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code status_ec;
+    if (!it->is_regular_file(status_ec)) continue;  // follows symbolic links
+    const fs::path& file = it->path();
+    if (file.extension().native() != fs::path(kLogExtension).native()) continue;
+    if (!starts_with(platform::utf8_from_path(file.filename()), kLogPrefix)) continue;
+    logs.push_back(file);
+  }
+  std::sort(logs.begin(), logs.end());
+  for (size_t first = 0; logs.size() - first >= static_cast<size_t>(kLogsKept); ++first) {
+    std::error_code remove_ec;
+    fs::remove(logs[first], remove_ec);
+  }
+}
+
+std::string exit_code_text(std::uint32_t exit_code) {
+  char text[16] = {};
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(exit_code));
+  return text;
+}
+
+fs::path interpreter_path(const fs::path& package_root) {
+  return package_root / fs::path(platform::kInterpreterRelative);
+}
+
+fs::path launch_script_path(const fs::path& package_root) { return package_root / script_relative(); }
+
+void start_run(LauncherState& s, RunKind kind) {
+  s.mode = kind;
+  s.status.clear();
+  s.notice.clear();
+  s.log_path = plan_log(s, kind);
+
+  if (!is_present_file(interpreter_path(s.package_root)) || !is_present_file(launch_script_path(s.package_root))) {
+    s.status = missing_files_message();
+    s.log_path.clear();
+    return;
+  }
+
+  platform::SpawnRequest request = build_request(s, kind);
+  prepare_environment(s.package_root);
+  request.log = s.log_path;
+  if (!request.log.empty()) {
+    // UTF-8, so that a game folder with letters outside ASCII reads right in the log.
+    request.log_header = std::string(kLogHeaderStart) + utf8_from_utf16(request.command_line) +
+                         std::string(kLogHeaderEnd);
+  }
+
+  const platform::SpawnResult started = platform::spawn_child(request);
+  if (!started.child) {
+    s.status = "Couldn't start the game launcher (" + platform::start_error_text(started.error) + ").";
+    s.log_path.clear();
+    return;
+  }
+  s.child = started.child;
+  if (kind == kGameRun && s.window) SDL_MinimizeWindow(s.window);
+}
+
+void report_run_end(LauncherState& s, std::uint32_t exit_code) {
+  const std::string code = exit_code_text(exit_code);
+  if (s.mode == kKeyInstallRun) {
+    if (exit_code == kKeysInstalledExitCode) {
+      s.notice = "Volume keys installed. They take effect the next time the game starts.";
+    } else if (exit_code != 0) {
+      s.status = "Installing the volume keys failed (exit code " + code +
+                 "). Details are in the newest log (Options > Open log folder).";
+    }
+    return;
+  }
+  if (exit_code == 0) return;
+  s.status = "The game closed unexpectedly (exit code " + code + ").";
+  s.status += s.log_path.empty() ? " Turn on \"Write log file\" in Options to capture details next time."
+                                 : " Details were saved to the log file; use Options > Open log folder.";
+}
+
+void check_child(LauncherState& s) {
+  if (!s.child) return;
+  const std::optional<std::uint32_t> exit_code = platform::poll_child(*s.child);
+  if (!exit_code) return;
+  s.child.reset();
+  // The game's own menu edits the same settings file while it runs.
+  s.game_settings.load();
+  s.keys_found = installed_keys(s.package_root);
+  report_run_end(s, *exit_code);
+  if (s.window) {
+    SDL_RestoreWindow(s.window);
+    SDL_RaiseWindow(s.window);
+  }
+}

@@ -1,0 +1,156 @@
+// Stands in for the package's script interpreter in the runner tests. Placed as the
+// interpreter of a temporary package, it reads "fake_python.cfg" beside itself, writes what it
+// was given to "fake_python.record" beside itself, prints a few lines to both output streams,
+// and exits with the code it was told.
+//
+// Configuration, one directive a line:
+//   exit N        exit with N (default 0)
+//   wait FILE     before exiting, wait (up to a minute) until FILE exists
+//   signal S      end by raising signal S instead of exiting (POSIX)
+//
+// Record, one entry a line, every value in hexadecimal bytes so that any byte survives:
+//   arg <hex>     each argument after the program, in order (UTF-8 on Windows)
+//   cwd <hex>     the working directory
+//   env <hex>     each NAME=value of the environment
+//   stdin null|other
+//   done
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace {
+
+std::string hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const unsigned char c : bytes) {
+    out.push_back(kDigits[c >> 4]);
+    out.push_back(kDigits[c & 15]);
+  }
+  return out;
+}
+
+bool file_exists(const std::string& path) {
+  std::ifstream probe(path, std::ios::binary);
+  return static_cast<bool>(probe);
+}
+
+std::string directory_of(const std::string& program) {
+  const size_t cut = program.find_last_of("/\\");
+  return cut == std::string::npos ? std::string(".") : program.substr(0, cut);
+}
+
+struct Facts {
+  std::vector<std::string> args;  // argv[0] first
+  std::string cwd;
+  std::vector<std::string> env;
+  bool stdin_is_null = false;
+};
+
+#ifdef _WIN32
+std::string utf8(const wchar_t* wide) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<size_t>(n - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+Facts gather(int argc, wchar_t** argv) {
+  Facts facts;
+  for (int i = 0; i < argc; ++i) facts.args.push_back(utf8(argv[i]));
+  wchar_t cwd[32768] = {};
+  GetCurrentDirectoryW(32768, cwd);
+  facts.cwd = utf8(cwd);
+  if (wchar_t* block = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = block; *entry; entry += wcslen(entry) + 1) facts.env.push_back(utf8(entry));
+    FreeEnvironmentStringsW(block);
+  }
+  // The null device is a character device without a console mode.
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  facts.stdin_is_null = input && input != INVALID_HANDLE_VALUE && GetFileType(input) == FILE_TYPE_CHAR &&
+                        !GetConsoleMode(input, &mode);
+  return facts;
+}
+#else
+Facts gather(int argc, char** argv) {
+  Facts facts;
+  for (int i = 0; i < argc; ++i) facts.args.push_back(argv[i]);
+  std::vector<char> cwd(1 << 16);
+  if (getcwd(cwd.data(), cwd.size())) facts.cwd = cwd.data();
+  for (char** entry = environ; *entry; ++entry) facts.env.push_back(*entry);
+  struct stat input {}, null_device {};
+  facts.stdin_is_null = fstat(STDIN_FILENO, &input) == 0 && stat("/dev/null", &null_device) == 0 &&
+                        S_ISCHR(input.st_mode) && input.st_rdev == null_device.st_rdev;
+  return facts;
+}
+#endif
+
+int run(const Facts& facts) {
+  const std::string dir = directory_of(facts.args.empty() ? std::string() : facts.args[0]);
+
+  int exit_code = 0, signal_number = 0;
+  std::string wait_for;
+  std::ifstream config(dir + "/fake_python.cfg");
+  for (std::string line; std::getline(config, line);) {
+    std::istringstream words(line);
+    std::string directive;
+    words >> directive;
+    if (directive == "exit") words >> exit_code;
+    if (directive == "signal") words >> signal_number;
+    if (directive == "wait") std::getline(words >> std::ws, wait_for);
+  }
+
+  {
+    std::ofstream record(dir + "/fake_python.record.part", std::ios::binary | std::ios::trunc);
+    for (size_t i = 1; i < facts.args.size(); ++i) record << "arg " << hex(facts.args[i]) << "\n";
+    record << "cwd " << hex(facts.cwd) << "\n";
+    for (const std::string& entry : facts.env) record << "env " << hex(entry) << "\n";
+    record << "stdin " << (facts.stdin_is_null ? "null" : "other") << "\n";
+    record << "done\n";
+  }
+  // Appear whole or not at all, so a test that sees the record can read it.
+  std::remove((dir + "/fake_python.record").c_str());
+  std::rename((dir + "/fake_python.record.part").c_str(), (dir + "/fake_python.record").c_str());
+
+  std::fputs("fake python: out 1\n", stdout);
+  std::fflush(stdout);
+  std::fputs("fake python: err 1\n", stderr);
+  std::fflush(stderr);
+  std::fputs("fake python: out 2\n", stdout);
+  std::fflush(stdout);
+
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!wait_for.empty() && !file_exists(wait_for) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (signal_number != 0) std::raise(signal_number);
+  return exit_code;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// Wide entry point: the C runtime splits the command line into these arguments.
+int wmain(int argc, wchar_t** argv) { return run(gather(argc, argv)); }
+#else
+int main(int argc, char** argv) { return run(gather(argc, argv)); }
+#endif

@@ -1,0 +1,630 @@
+// The game runner without the GUI: quoting, log names and pruning, what a started child gets
+// (arguments, working directory, environment, standard handles, log), and the line each
+// ending sets. The package's interpreter is the fake_python helper.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
+#include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "fake_interpreter.h"
+#include "launcher/paths.h"
+#include "launcher/runner.h"
+#include "launcher/state.h"
+#include "launcher/tabs.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "temp_package.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string narrow(const std::u16string& text) { return utf8_from_utf16(text); }
+std::u16string widen(const std::string& text) { return platform::utf16_from_utf8(text); }
+
+// The documented rules by which the C runtime splits a command line's arguments (after the
+// program name): whitespace separates outside quotes, 2n backslashes before a quote give n
+// and the quote toggles quoting, 2n+1 give n and a literal quote, other backslashes stay.
+std::vector<std::u16string> split_like_crt(const std::u16string& line) {
+  std::vector<std::u16string> args;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t')) ++i;
+    if (i == line.size()) break;
+    std::u16string arg;
+    bool quoted = false;
+    while (i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t'))) {
+      size_t backslashes = 0;
+      while (i < line.size() && line[i] == u'\\') ++backslashes, ++i;
+      if (i < line.size() && line[i] == u'"') {
+        arg.append(backslashes / 2, u'\\');
+        if (backslashes % 2) {
+          arg.push_back(u'"');
+        } else if (quoted && i + 1 < line.size() && line[i + 1] == u'"') {
+          arg.push_back(u'"');
+          ++i;
+        } else {
+          quoted = !quoted;
+        }
+        ++i;
+      } else {
+        arg.append(backslashes, u'\\');
+        if (i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t'))) arg.push_back(line[i++]);
+      }
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+struct QuoteCase {
+  const char* argument;
+  const char* quoted;
+};
+
+const QuoteCase kQuoteCases[] = {
+    {"--game", "\"--game\""},
+    {"C:\\A B\\", "\"C:\\A B\\\\\""},            // a trailing backslash is doubled
+    {"a\"b", "\"a\\\"b\""},                        // a quote gets one backslash
+    {"a\\\"b", "\"a\\\\\\\"b\""},                  // backslash then quote: three backslashes
+    {"a\\\\b", "\"a\\\\b\""},                      // backslashes before a letter stay
+    {"", "\"\""},                                  // the empty argument
+    {"\\\\", "\"\\\\\\\\\""},                      // only backslashes: all doubled
+    {"\"", "\"\\\"\""},
+    {"a\\\\\"b", "\"a\\\\\\\\\\\"b\""},            // two backslashes then quote: five
+    {"x y\tz", "\"x y\tz\""},
+    {"D:\\Spiele\\K\xC3\xA4vri", "\"D:\\Spiele\\K\xC3\xA4vri\""},
+};
+
+TEST(Quote, WrapsEveryArgumentAsTheTableSays) {
+  for (const QuoteCase& c : kQuoteCases) {
+    EXPECT_EQ(narrow(quote(widen(c.argument))), c.quoted) << "argument: " << c.argument;
+  }
+}
+
+TEST(Quote, CommandLineSplitsBackIntoTheSameArguments) {
+  std::vector<std::u16string> arguments;
+  for (const QuoteCase& c : kQuoteCases) arguments.push_back(widen(c.argument));
+  arguments.push_back(u"--");
+  arguments.push_back(u"\\\\server\\share\\");
+  arguments.push_back(u"\"\"");
+  arguments.push_back(u"tail\\\\\\");
+  std::u16string line;
+  for (const std::u16string& a : arguments) line += (line.empty() ? u"" : u" ") + quote(a);
+  EXPECT_EQ(split_like_crt(line), arguments) << narrow(line);
+}
+
+TEST(Utf, ConversionsReplaceWhatIsNotText) {
+  struct Case {
+    std::string utf8;
+    std::u16string utf16;
+  };
+  const Case cases[] = {
+      {"plain", u"plain"},
+      {"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\xAE", u"\u00E9\u65E5\U0001F3AE"},
+      {"a\xFF" "b", u"a\uFFFD" "b"},               // a byte that never starts a character
+      {"a\xC3", u"a\uFFFD"},                       // cut inside a character
+      {"\xE6\x97" "x", u"\uFFFD" "x"},             // one replacement for the broken prefix
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},               // an overlong form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},     // an encoded surrogate
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::utf16_from_utf8(c.utf8), c.utf16) << c.utf8;
+  EXPECT_EQ(utf8_from_utf16(u"\u00E9\U0001F3AE"), "\xC3\xA9\xF0\x9F\x8E\xAE");
+  EXPECT_EQ(utf8_from_utf16(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
+}
+
+TEST(LogNaming, StampIsLocalTimeToTheSecond) {
+  std::tm t{};
+  t.tm_year = 2024 - 1900, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 7, t.tm_min = 8, t.tm_sec = 9;
+  EXPECT_EQ(log_file_name(kGameRun, t), "Glimwick-20240305-070809.log");
+  EXPECT_EQ(log_file_name(kKeyInstallRun, t), "Glimwick-keys-20240305-070809.log");
+  EXPECT_EQ(exit_code_text(1), "0x00000001");
+  EXPECT_EQ(exit_code_text(10), "0x0000000A");
+  EXPECT_EQ(exit_code_text(0xC0000005u), "0xC0000005");
+}
+
+// Twelve game logs and two key install logs, oldest first within each kind.
+std::vector<std::string> fourteen_logs() {
+  std::vector<std::string> names;
+  for (int day = 1; day <= 12; ++day) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Glimwick-202401%02d-120000.log", day);
+    names.push_back(name);
+  }
+  names.push_back("Glimwick-keys-20230101-000000.log");
+  names.push_back("Glimwick-keys-20240101-000000.log");
+  return names;
+}
+
+// Files that look like logs but are not the launcher's: never deleted.
+const char* const kForeignFiles[] = {
+    "Glimwick-20200101-000000.LOG", "Other-20200101-000000.log", "Glimwick-20200101-000000.txt",
+    "glimwick-20200101-000000.log", "Glimwick-20200101-000000.log.bak", "notes.txt",
+};
+
+std::set<std::string> names_in(const fs::path& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    names.insert(it->path().filename().string());
+  }
+  return names;
+}
+
+TEST(Pruning, KeepsRoomForTheNewLogDeletingGameLogsFirst) {
+  TempPackage pkg;
+  const fs::path dir = pkg / "logs";
+  for (const std::string& name : fourteen_logs()) pkg.write(fs::path("logs") / name, "old");
+  for (const char* name : kForeignFiles) pkg.write(fs::path("logs") / name, "foreign");
+  fs::create_directories(dir / "Glimwick-00000000-000000.log");  // a directory is no log
+
+  prune_logs(dir);
+
+  const std::set<std::string> left = names_in(dir);
+  const std::vector<std::string> logs = fourteen_logs();
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(left.count(logs[i]), i < 5 ? 0u : 1u) << logs[i];
+  for (const char* name : kForeignFiles) EXPECT_EQ(left.count(name), 1u) << name;
+  EXPECT_EQ(left.count("Glimwick-00000000-000000.log"), 1u);
+}
+
+TEST(Pruning, CountsOnlyWhatIsThereAndNeverFails) {
+  struct Case {
+    int game_logs;
+    int expected_left;
+  };
+  for (const Case c : {Case{0, 0}, Case{9, 9}, Case{10, 9}, Case{11, 9}}) {
+    TempPackage pkg;
+    for (int i = 0; i < c.game_logs; ++i) {
+      pkg.write("logs/Glimwick-2024010" + std::to_string(i) + "-000000.log", "x");
+    }
+    prune_logs(pkg / "logs");
+    EXPECT_EQ(static_cast<int>(names_in(pkg / "logs").size()), c.expected_left) << c.game_logs << " logs";
+  }
+  TempPackage pkg;
+  pkg.write("log-file", "a file where the directory should be");
+  prune_logs(pkg / "log-file");
+  prune_logs(pkg / "missing");
+  EXPECT_EQ(pkg.read("log-file"), "a file where the directory should be");
+}
+
+#ifndef _WIN32
+TEST(Pruning, FollowsLinksToFilesAndSkipsBrokenOnes) {
+  TempPackage pkg;
+  for (int i = 0; i < 9; ++i) pkg.write("logs/Glimwick-2024010" + std::to_string(i) + "-000000.log", "x");
+  pkg.write("target.txt", "kept");
+  fs::create_symlink(pkg / "target.txt", pkg / "logs" / "Glimwick-00000000-link.log");
+  fs::create_symlink(pkg / "nowhere", pkg / "logs" / "Glimwick-00000000-broken.log");
+
+  prune_logs(pkg / "logs");
+
+  EXPECT_FALSE(pkg.exists("logs/Glimwick-00000000-link.log"));  // the link, the oldest by name
+  EXPECT_EQ(pkg.read("target.txt"), "kept");
+  EXPECT_TRUE(pkg.exists("logs/Glimwick-00000000-broken.log"));
+  EXPECT_TRUE(pkg.exists("logs/Glimwick-20240100-000000.log"));
+}
+#endif
+
+// A package with the fake interpreter and a launcher state on it, without a window.
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    derive_paths(state(), pkg_.root());
+    state().game_settings = Ini(game_settings_file(state()));
+    state().launcher_settings = Ini(launcher_settings_file(state()));
+    install_fake_interpreter(pkg_);
+    fs::create_directories(pkg_ / "game" / "sce_sys");
+    pkg_.write("game/sce_sys/param.sfo", "sfo");
+    set_folder(platform::utf8_from_path(pkg_ / "game"));
+  }
+  void TearDown() override {
+    if (state().child) {
+      release_file();
+      wait_for_end();
+    }
+  }
+
+  LauncherState& state() { return *state_; }
+  void set_folder(const std::string& folder) {
+    state().game_folder.fill('\0');
+    std::memcpy(state().game_folder.data(), folder.data(), std::min(folder.size(), kGameFolderBytes - 1));
+  }
+  fs::path release_path() const { return pkg_ / "release"; }
+  void release_file() const { pkg_.write("release", ""); }
+  std::string wait_config() const { return "wait " + platform::utf8_from_path(release_path()) + "\n"; }
+
+  // Runs the per-frame check until the child is found ended; false after the time limit.
+  bool wait_for_end(std::chrono::seconds limit = 30s) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (state().child) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(2ms);
+      check_child(state());
+    }
+    return true;
+  }
+
+  // Starts a run and waits for it to end; false when no child was started or it never ended.
+  bool run(RunKind kind) {
+    start_run(state(), kind);
+    if (!state().child) return false;
+    return wait_for_end();
+  }
+
+  std::vector<fs::path> logs() const {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(state_->log_dir, ec), end; !ec && it != end; it.increment(ec)) {
+      found.push_back(it->path());
+    }
+    return found;
+  }
+
+  std::string read_file(const fs::path& file) const {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string expected_header(const std::vector<std::string>& elements) const {
+    std::string line;
+    for (const std::string& e : elements) line += (line.empty() ? "" : " ") + narrow(quote(widen(e)));
+    return "Glimwick launcher log\nCommand: " + line + "\n\n";
+  }
+
+  TempPackage pkg_;
+  ScopedLaunchEnvironment environment_;
+  std::unique_ptr<LauncherState> state_ = std::make_unique<LauncherState>();
+};
+
+TEST_F(RunnerTest, KeyInstallGetsFiveElementsAndALogWithHeaderThenOutput) {
+  state().log_to_file = false;  // a key install keeps its log regardless
+  set_folder("D:\\G\\");
+  ASSERT_TRUE(run(kKeyInstallRun)) << state().status;
+
+  const auto record = fake_record(pkg_);
+  ASSERT_TRUE(record);
+  const std::string interpreter = platform::utf8_from_path(interpreter_path(pkg_.root()));
+  const std::string script = platform::utf8_from_path(launch_script_path(pkg_.root()));
+  EXPECT_EQ(record->args, (std::vector<std::string>{script, "--game", "D:\\G\\", "--install-dlc"}));
+  EXPECT_TRUE(record->stdin_is_null);
+
+  const std::vector<fs::path> files = logs();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(state().log_path, files[0]);
+  EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(Glimwick-keys-\d{8}-\d{6}\.log)")))
+      << files[0];
+  const std::string header = expected_header({interpreter, script, "--game", "D:\\G\\", "--install-dlc"});
+  EXPECT_NE(header.find(" \"D:\\G\\\\\" \"--install-dlc\"\n"), std::string::npos) << header;
+  // Output and error share the log, in the order the child wrote them, after the header.
+  EXPECT_EQ(read_file(files[0]), header + "fake python: out 1\nfake python: err 1\nfake python: out 2\n");
+}
+
+TEST_F(RunnerTest, ChildRunsInThePackageRootWithThePreparedEnvironment) {
+  const std::string bin = platform::utf8_from_path(pkg_ / "bin");
+#ifdef _WIN32
+  const char separator = ';';
+#else
+  const char separator = ':';
+#endif
+  const std::string user_path = std::string("first") + separator + "second";
+  platform::set_environment("PATH", fs::path(user_path));
+  platform::set_environment("PYTHONUNBUFFERED", "0");
+
+  ASSERT_TRUE(run(kGameRun)) << state().status;
+  auto record = fake_record(pkg_);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(fs::path(record->cwd), pkg_.root());
+  EXPECT_EQ(record->env["PATH"], bin + separator + user_path);
+  EXPECT_EQ(record->env["KAVRI_FSR4_DIR"], platform::utf8_from_path(pkg_ / "fsr4_shaders"));
+  EXPECT_EQ(record->env["PYTHONUNBUFFERED"], "1");
+
+  // A long session starts many runs; PATH must not grow with each of them.
+  for (int i = 0; i < 3; ++i) {
+    clear_fake_record(pkg_);
+    ASSERT_TRUE(run(kGameRun)) << state().status;
+  }
+  record = fake_record(pkg_);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->env["PATH"], bin + separator + user_path);
+}
+
+TEST_F(RunnerTest, PathIsTheSearchDirectoryAloneWhenUnsetOrEmpty) {
+  const std::string bin = platform::utf8_from_path(pkg_ / "bin");
+  for (const char* before : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
+#ifdef _WIN32
+    _putenv_s("PATH", before ? before : "");
+#else
+    if (before) ::setenv("PATH", before, 1); else ::unsetenv("PATH");
+#endif
+    clear_fake_record(pkg_);
+    ASSERT_TRUE(run(kGameRun)) << state().status;
+    const auto record = fake_record(pkg_);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->env.at("PATH"), bin) << (before ? "empty" : "unset");
+  }
+}
+
+struct EndCase {
+  RunKind kind;
+  std::uint32_t exit_code;
+  bool log_to_file;
+  const char* status;
+  const char* notice;
+};
+
+const EndCase kEndCases[] = {
+    {kGameRun, 0, true, "", ""},
+    {kGameRun, 1, true,
+     "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file; use Options > "
+     "Open log folder.",
+     ""},
+    {kGameRun, 1, false,
+     "The game closed unexpectedly (exit code 0x00000001). Turn on \"Write log file\" in Options to capture "
+     "details next time.",
+     ""},
+    {kGameRun, 10, true,
+     "The game closed unexpectedly (exit code 0x0000000A). Details were saved to the log file; use Options > "
+     "Open log folder.",
+     ""},
+    {kGameRun, 10, false,
+     "The game closed unexpectedly (exit code 0x0000000A). Turn on \"Write log file\" in Options to capture "
+     "details next time.",
+     ""},
+    {kKeyInstallRun, 0, false, "", ""},
+    {kKeyInstallRun, 10, false, "", "Volume keys installed. They take effect the next time the game starts."},
+    {kKeyInstallRun, 1, true,
+     "Installing the volume keys failed (exit code 0x00000001). Details are in the newest log (Options > Open "
+     "log folder).",
+     ""},
+};
+
+TEST_F(RunnerTest, EachEndingSetsItsLine) {
+  for (const EndCase& c : kEndCases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + ", exit " + std::to_string(c.exit_code) +
+                 (c.log_to_file ? ", log on" : ", log off"));
+    configure_fake_interpreter(pkg_, "exit " + std::to_string(c.exit_code) + "\n");
+    state().log_to_file = c.log_to_file;
+    state().status = "an old error";
+    state().notice = "an old notice";
+    ASSERT_TRUE(run(c.kind)) << state().status;
+    EXPECT_EQ(state().status, c.status);
+    EXPECT_EQ(state().notice, c.notice);
+    EXPECT_EQ(state().mode, c.kind);
+  }
+}
+
+TEST_F(RunnerTest, WithoutLogTheChildSharesTheLaunchersStreamsAndNothingIsPruned) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the child gets a console window of its own";
+#else
+  for (const std::string& name : fourteen_logs()) pkg_.write(fs::relative(state().log_dir, pkg_.root()) / name, "old");
+  state().log_to_file = false;
+
+  // Point the test's own output at a file for the start, so the child's output lands there.
+  const fs::path captured = pkg_ / "captured.txt";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int saved_out = ::dup(STDOUT_FILENO), saved_err = ::dup(STDERR_FILENO);
+  const int capture = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::dup2(capture, STDOUT_FILENO);
+  ::dup2(capture, STDERR_FILENO);
+  start_run(state(), kGameRun);
+  ::dup2(saved_out, STDOUT_FILENO);
+  ::dup2(saved_err, STDERR_FILENO);
+  ::close(saved_out);
+  ::close(saved_err);
+  ::close(capture);
+
+  ASSERT_TRUE(state().child) << state().status;
+  ASSERT_TRUE(wait_for_end());
+  EXPECT_TRUE(state().log_path.empty());
+  EXPECT_EQ(logs().size(), 14u);
+  EXPECT_EQ(read_file(captured), "fake python: out 1\nfake python: err 1\nfake python: out 2\n");
+#endif
+}
+
+TEST_F(RunnerTest, LoggedStartPrunesToTenIncludingTheNewLog) {
+  const fs::path log_rel = fs::relative(state().log_dir, pkg_.root());
+  for (const std::string& name : fourteen_logs()) pkg_.write(log_rel / name, "old");
+  for (const char* name : kForeignFiles) pkg_.write(log_rel / name, "foreign");
+
+  ASSERT_TRUE(run(kGameRun)) << state().status;
+
+  const std::set<std::string> left = names_in(state().log_dir);
+  const std::vector<std::string> old = fourteen_logs();
+  for (int i = 0; i < 14; ++i) EXPECT_EQ(left.count(old[i]), i < 5 ? 0u : 1u) << old[i];
+  for (const char* name : kForeignFiles) EXPECT_EQ(left.count(name), 1u) << name;
+  EXPECT_EQ(left.count(state().log_path.filename().string()), 1u);
+  EXPECT_EQ(left.size(), 10u + std::size(kForeignFiles));
+}
+
+TEST_F(RunnerTest, MissingLauncherFilesAreReportedAfterPruningHasRun) {
+  const fs::path interpreter = fs::path(platform::kInterpreterRelative).make_preferred();
+  const std::string message = "Launcher files are missing (" + platform::utf8_from_path(interpreter) + ", " +
+                              platform::utf8_from_path(fs::path("scripts") / "kavri_launch.py") +
+                              "). Re-extract the full package.";
+  const fs::path log_rel = fs::relative(state().log_dir, pkg_.root());
+  for (const char* missing : {"script", "interpreter"}) {
+    SCOPED_TRACE(missing);
+    TempPackage pkg;
+    derive_paths(state(), pkg.root());
+    install_fake_interpreter(pkg);
+    fs::remove(std::string(missing) == "script" ? launch_script_path(pkg.root()) : interpreter_path(pkg.root()));
+    for (const std::string& name : fourteen_logs()) pkg.write(log_rel / name, "old");
+
+    start_run(state(), kGameRun);
+
+    EXPECT_EQ(state().status, message);
+    EXPECT_FALSE(state().child);
+    EXPECT_TRUE(state().log_path.empty());
+    EXPECT_EQ(names_in(state().log_dir).size(), 9u);  // pruned, and no new log
+    EXPECT_FALSE(fake_record(pkg));
+  }
+#ifndef _WIN32
+  EXPECT_EQ(message,
+            "Launcher files are missing (python/bin/python3, scripts/kavri_launch.py). Re-extract the full package.");
+#endif
+}
+
+TEST_F(RunnerTest, GameFoldersReachTheScriptAsOneArgumentByteForByte) {
+  std::vector<std::string> folders = {
+      "C:\\Games\\Kavri Game",        "C:\\Games\\\"quoted\" name",   "C:\\Games\\Kavri\\",
+      "C:\\Games\\Kavri\\\\",         "/srv/games/kavri/",            "D:\\Spiele\\K\xC3\xA4vri \xE6\x97\xA5\xE6\x9C\xAC",
+      "--install-dlc",                "--game",                       " leading and trailing ",
+      "tab\there",                    "a\\\"b\\\\\"c",                "%PATH% $HOME `id` ;&|<>",
+  };
+  folders.push_back(std::string(4095, 'x'));
+  folders.push_back("/" + std::string(4094, 'y'));
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder.substr(0, 60));
+    set_folder(folder);
+    clear_fake_record(pkg_);
+    ASSERT_TRUE(run(kGameRun)) << state().status;
+    const auto record = fake_record(pkg_);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->args.size(), 3u);
+    EXPECT_EQ(record->args[1], "--game");
+    EXPECT_EQ(record->args[2], folder);
+  }
+}
+
+TEST_F(RunnerTest, FolderThatIsNotUtf8NeverCrashesTheStart) {
+  const std::string folder = "bad \xFF\xFE name \xC3";
+  set_folder(folder);
+  ASSERT_TRUE(run(kGameRun)) << state().status;
+  const auto record = fake_record(pkg_);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->args.size(), 3u);
+#ifdef _WIN32
+  EXPECT_EQ(record->args[2], "bad \xEF\xBF\xBD\xEF\xBF\xBD name \xEF\xBF\xBD");
+#else
+  EXPECT_EQ(record->args[2], folder);  // POSIX file names are bytes: handed over as they are
+#endif
+  // The header is text: the bytes that are not UTF-8 show as replacement characters.
+  EXPECT_NE(read_file(state().log_path).find("\"bad \xEF\xBF\xBD\xEF\xBF\xBD name \xEF\xBF\xBD\""), std::string::npos);
+}
+
+TEST_F(RunnerTest, HeaderNamesANonAsciiFolderInUtf8) {
+  const std::string folder = platform::utf8_from_path(pkg_ / "Spi\xC3\xA9le \xE6\x97\xA5\xE6\x9C\xAC");
+  set_folder(folder);
+  ASSERT_TRUE(run(kGameRun)) << state().status;
+  const std::string log = read_file(state().log_path);
+  EXPECT_EQ(log.substr(0, log.find("\n\n") + 2),
+            expected_header({platform::utf8_from_path(interpreter_path(pkg_.root())),
+                             platform::utf8_from_path(launch_script_path(pkg_.root())), "--game", folder}));
+  EXPECT_NE(log.find("\"" + folder + "\"\n\n"), std::string::npos);
+}
+
+TEST_F(RunnerTest, LogThatCannotBeMadeNeverBlocksTheRun) {
+  // Where the user directory should be lies a file, so the log directory cannot exist.
+  fs::create_directories(state().title_dir);
+  pkg_.write(fs::relative(state().log_dir.parent_path(), pkg_.root()), "in the way");
+
+  ASSERT_TRUE(run(kGameRun)) << state().status;
+  EXPECT_TRUE(fake_record(pkg_));
+  EXPECT_EQ(state().status, "");
+  // The run remembers the log it planned, though the child got none.
+  EXPECT_EQ(state().log_path.parent_path(), state().log_dir);
+  EXPECT_FALSE(fs::exists(state().log_path));
+}
+
+TEST_F(RunnerTest, EndReloadsGameSettingsAndRecountsKeysButNotTheLaunchersOwnSettings) {
+  configure_fake_interpreter(pkg_, wait_config() + "exit 10\n");
+  pkg_.write("out/launcher.ini", "log_to_file=1\n");
+  state().launcher_settings.load();
+  start_run(state(), kKeyInstallRun);
+  ASSERT_TRUE(state().child) << state().status;
+  ASSERT_TRUE(wait_for_fake_record(pkg_));
+
+  // What the game and the script change while the run goes on.
+  pkg_.write(fs::relative(game_settings_file(state()), pkg_.root()), "display_mode=1\n");
+  pkg_.write("out/launcher.ini", "log_to_file=0\n");
+  for (const char* key : {"dlc/QPRD40917/A", "dlc/QPRD40917/B", "out/QPRD40917/player-content/dlc/C"}) {
+    pkg_.write(fs::path(key) / "sce_sys" / "param.sfo", "sfo");
+  }
+  for (int frame = 0; frame < 5; ++frame) check_child(state());
+  EXPECT_TRUE(state().child);  // still waiting: nothing is reloaded yet
+  EXPECT_EQ(state().keys_found, 0);
+
+  release_file();
+  ASSERT_TRUE(wait_for_end());
+  EXPECT_EQ(state().game_settings.str("display_mode", "?"), "1");
+  EXPECT_EQ(state().launcher_settings.str("log_to_file", "?"), "1");
+  EXPECT_EQ(state().keys_found, 3);
+  EXPECT_EQ(state().notice, "Volume keys installed. They take effect the next time the game starts.");
+  EXPECT_EQ(state().mode, kKeyInstallRun);
+  EXPECT_FALSE(state().log_path.empty());
+}
+
+#ifndef _WIN32
+TEST_F(RunnerTest, ChildKilledBySignalIsAFailureWith128PlusTheSignal) {
+  configure_fake_interpreter(pkg_, "signal " + std::to_string(SIGKILL) + "\n");
+  ASSERT_TRUE(run(kGameRun)) << state().status;
+  EXPECT_EQ(state().status, "The game closed unexpectedly (exit code " + exit_code_text(128 + SIGKILL) +
+                                "). Details were saved to the log file; use Options > Open log folder.");
+  EXPECT_EQ(exit_code_text(128 + SIGKILL), "0x00000089");
+}
+
+TEST_F(RunnerTest, FailedStartNamesTheSystemErrorAndKeepsTheHeader) {
+  fs::permissions(interpreter_path(pkg_.root()), fs::perms::owner_read | fs::perms::owner_write);
+  start_run(state(), kGameRun);
+  EXPECT_FALSE(state().child);
+  EXPECT_EQ(state().status, "Couldn't start the game launcher (system error " + std::to_string(EACCES) + ": " +
+                                std::strerror(EACCES) + ").");
+  EXPECT_TRUE(state().log_path.empty());
+  const std::vector<fs::path> files = logs();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(read_file(files[0]).rfind("Glimwick launcher log\nCommand: \"", 0), 0u);
+}
+
+TEST(Process, FullLogDeviceStillStartsTheChild) {
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 3\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {request.program.native(), "--game", "x"};
+  request.working_dir = pkg.root();
+  request.log = "/dev/full";  // every write fails with "no space left"
+  request.log_header = "Glimwick launcher log\nCommand: x\n\n";
+  const platform::SpawnResult started = platform::spawn_child(request);
+  ASSERT_TRUE(started.child) << started.error;
+  std::optional<std::uint32_t> code;
+  for (int i = 0; i < 10000 && !code; ++i) {
+    std::this_thread::sleep_for(2ms);
+    code = platform::poll_child(*started.child);
+  }
+  EXPECT_EQ(code, 3u);
+  ASSERT_TRUE(fake_record(pkg));
+  EXPECT_TRUE(fake_record(pkg)->stdin_is_null);
+}
+
+TEST(Process, ChildReapedElsewhereCountsAsEndedWithUnreadableCode) {
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 7\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {request.program.native()};
+  request.working_dir = pkg.root();
+  const platform::SpawnResult started = platform::spawn_child(request);
+  ASSERT_TRUE(started.child);
+  int status = 0;
+  ASSERT_EQ(::waitpid(static_cast<pid_t>(started.child->native), &status, 0), started.child->native);
+  EXPECT_EQ(platform::poll_child(*started.child), 0u);
+}
+#endif
+
+}  // namespace
