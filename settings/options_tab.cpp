@@ -1,4 +1,221 @@
-// Placeholder until the OPTIONS tab lands.
-#include "launcher/tabs.h"
+// The OPTIONS tab: the game's settings, the launcher's log switch, the log folder and the shader
+// cache. Every control shows what the settings store holds this frame and writes at once.
+#include <imgui.h>
+#include <imgui_internal.h>
 
-void draw_options_tab(LauncherState&) {}
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+#include "launcher/colours.h"
+#include "launcher/state.h"
+#include "launcher/tabs.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "settings/choices.h"
+#include "settings/shader_cache.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kControlColumn = 190;   // where every control starts, from the region's left
+constexpr float kControlWidth = 250;    // combos and the slider
+constexpr float kHintWrap = 432;        // hint texts wrap here, from the region's left
+constexpr float kAccentButtonWidth = 200;
+constexpr float kMessageGap = 12;
+
+constexpr const char* kCacheCleared = "Shader cache cleared.";
+constexpr const char* kCacheAlreadyEmpty = "The shader cache is already empty.";
+
+void section_header(const char* text, bool first = false) {
+  if (!first) ImGui::Spacing();  // the first header sits under the region's own top spacing
+  ImGui::PushStyleColor(ImGuiCol_Text, kLabel);
+  ImGui::TextUnformatted(text);
+  ImGui::PopStyleColor();
+  ImGui::Separator();
+}
+
+void hint(const char* text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+  ImGui::PushTextWrapPos(kHintWrap);
+  ImGui::TextUnformatted(text);
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+}
+
+// The label on the left, then the cursor in the control column, ready for the control.
+void row_label(const char* label) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(label);
+  ImGui::SameLine(kControlColumn);
+}
+
+// Dear ImGui names most widgets to an attached test engine, but not a combo box. Name a closed
+// one here (an open one has already begun its popup) so that the GUI tests can find it by id;
+// without a test engine this is one flag test.
+void announce_closed_combo(const char* id) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  IMGUI_TEST_ENGINE_ITEM_INFO(g.LastItemData.ID, id, g.LastItemData.StatusFlags);
+}
+
+// Draws the combo and, while it is open, the rows `offered` accepts; returns the clicked row, or
+// -1. Clicking the row already shown still counts, so that picking it rewrites the file as the
+// user asked.
+template <typename Row, typename Offered>
+int combo_rows(const char* id, const Row* table, int rows, int shown, Offered offered) {
+  ImGui::SetNextItemWidth(kControlWidth);
+  if (!ImGui::BeginCombo(id, table[shown].label)) {
+    announce_closed_combo(id);
+    return -1;
+  }
+  int clicked = -1;
+  for (int row = 0; row < rows; ++row) {
+    if (!offered(row)) continue;
+    if (ImGui::Selectable(table[row].label, row == shown)) clicked = row;
+  }
+  ImGui::EndCombo();
+  return clicked;
+}
+
+template <typename Row>
+int combo_rows(const char* id, const Row* table, int rows, int shown) {
+  return combo_rows(id, table, rows, shown, [](int) { return true; });
+}
+
+void combo(const char* label, const char* id, const Opt* table, int rows, Ini& ini, const char* key,
+           const char* fallback) {
+  const int shown = shown_row(table, rows, ini.str(key, fallback));
+  row_label(label);
+  const int clicked = combo_rows(id, table, rows, shown);
+  if (clicked >= 0) ini.set(key, table[clicked].value);
+}
+
+// Returns the internal resolution the rows below it work with: the one just picked, if any.
+const ResOpt& internal_resolution_row(Ini& ini) {
+  int shown = shown_resolution(ini.str("render_resolution", "native"));
+  row_label("Internal resolution");
+  const int clicked = combo_rows("##render_resolution", kResolutions, static_cast<int>(std::size(kResolutions)), shown);
+  if (clicked >= 0) {
+    ini.set("render_resolution", kResolutions[clicked].value);
+    shown = clicked;
+  }
+  return kResolutions[shown];
+}
+
+void output_row(Ini& ini, const ResOpt& internal) {
+  const std::string stored = ini.str("output_res", "native");
+  const int shown = shown_output(stored, internal);
+  // The upscaler only enlarges, and keeps the shape: a stored size the internal resolution cannot
+  // be enlarged to becomes native at once, so the file never holds what the combo cannot show.
+  if (stored != kOutputs[shown].value) ini.set("output_res", kOutputs[shown].value);
+  row_label("FSR upscale output");
+  const int clicked =
+      combo_rows("##output_res", kOutputs, static_cast<int>(std::size(kOutputs)), shown,
+                 [&internal](int row) { return row == 0 || output_fits(internal, kOutputs[row]); });
+  if (clicked >= 0) ini.set("output_res", kOutputs[clicked].value);
+}
+
+void checkbox_row(const char* label, const char* id, Ini& ini, const char* key, bool ticked) {
+  row_label(label);
+  if (ImGui::Checkbox(id, &ticked)) ini.set(key, ticked ? "1" : "0");
+}
+
+void sharpening_row(Ini& ini) {
+  int percent = sharpening_percent(ini.num("sharpen", 0), ini.str("sharpness", "0"));
+  row_label("Sharpening");
+  ImGui::SetNextItemWidth(kControlWidth);
+  // Typed-in values (Ctrl+click) are held to the slider's ends too: the game expects a fraction
+  // of one.
+  if (ImGui::SliderInt("##sharpening", &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp)) {
+    ini.set("sharpness", sharpness_text(percent));
+    ini.set("sharpen", percent != 0 ? "1" : "0");
+  }
+}
+
+const std::string& log_hint() {
+  // Names the folder the way the user's own file manager spells it.
+  static const std::string text =
+      "Saves everything the game prints to " +
+      platform::utf8_from_path((fs::path("out") / kTitleId / "user" / "log").make_preferred()) +
+      ", so crash details survive. Keeps the 10 newest logs. Attach the file to bug reports.";
+  return text;
+}
+
+void open_log_folder(const LauncherState& state) {
+  std::error_code ec;
+  fs::create_directories(state.log_dir, ec);  // the file manager says so if this failed
+  platform::open_folder(state.log_dir);
+}
+
+void clear_shader_cache(LauncherState& state) {
+  if (state.child) return;  // the running game holds the cache open and may be writing it
+  const fs::path cache = state.title_dir / "user" / "gpu" / "cache";
+  std::error_code ec;
+  const fs::file_status status = fs::status(cache, ec);
+  if (ec || !fs::exists(status)) {
+    state.shader_cache_message = kCacheAlreadyEmpty;
+    return;
+  }
+  state.shader_cache_message = empty_directory(cache) != 0 ? kCacheCleared : kCacheAlreadyEmpty;
+}
+
+void draw_game_settings(Ini& game) {
+  section_header("DISPLAY", true);
+  combo("Window mode", "##display_mode", kDisplayModes, static_cast<int>(std::size(kDisplayModes)), game,
+        "display_mode", "windowed");
+  combo("Frame rate limit", "##fps_limit", kFpsLimits, static_cast<int>(std::size(kFpsLimits)), game, "fps_limit",
+        "0");
+  checkbox_row("FPS counter", "##show_fps", game, "show_fps", game.num("show_fps", 0) != 0);
+
+  section_header("RENDERING (applied on restart)");
+  const ResOpt& internal = internal_resolution_row(game);
+  combo("Graphics quality", "##graphics_quality", kQualities, static_cast<int>(std::size(kQualities)), game,
+        "graphics_quality", "max");
+  combo("Anisotropic filtering", "##anisotropy", kAniso, static_cast<int>(std::size(kAniso)), game, "anisotropy",
+        "0");
+
+  section_header("UPSCALING");
+  combo("FSR", "##upscaler", kUpscalers, static_cast<int>(std::size(kUpscalers)), game, "upscaler", "off");
+  output_row(game, internal);
+  sharpening_row(game);
+  hint("FSR output has no effect while FSR is off. Picking the same size as the internal resolution gives FSR "
+       "anti-aliasing only.");
+}
+
+void draw_logging(LauncherState& state) {
+  section_header("LOGGING");
+  row_label("Write log file");
+  if (ImGui::Checkbox("##log", &state.log_to_file)) {
+    state.launcher_settings.set("log_to_file", state.log_to_file ? "1" : "0");
+  }
+  hint(log_hint().c_str());
+  if (accent_button("Open log folder", ImVec2(kAccentButtonWidth, 0))) open_log_folder(state);
+}
+
+void draw_shader_cache(LauncherState& state) {
+  section_header("SHADER CACHE");
+  hint("If the game shows exploding or stretched geometry, deleting the shader cache usually fixes it. It is "
+       "rebuilt automatically; expect some stutter the first time through each area.");
+  if (accent_button("Clear shader cache", ImVec2(kAccentButtonWidth, 0))) clear_shader_cache(state);
+  if (!state.shader_cache_message.empty()) {
+    ImGui::SameLine(0, kMessageGap);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(state.shader_cache_message.c_str());
+  }
+}
+
+}  // namespace
+
+void draw_options_tab(LauncherState& state) {
+  ImGui::BeginChild("##opts", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+  ImGui::Spacing();
+  draw_game_settings(state.game_settings);
+  draw_logging(state);
+  draw_shader_cache(state);
+  ImGui::Dummy(ImVec2(0, 6));
+  hint("Changes are saved immediately and apply the next time the game starts. The in-game menu (Insert) edits the "
+       "same settings.");
+  ImGui::EndChild();
+}

@@ -1,0 +1,725 @@
+// The OPTIONS tab driven as a user drives it: scroll, click combos and their rows, tick boxes,
+// move the slider, press the buttons; then read the settings files and the package on disk.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "gui_harness.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
+#include "settings/choices.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kGameIni = fs::path("out") / "QPRD40917" / "kavri.ini";
+const fs::path kLauncherIni = fs::path("out") / "launcher.ini";
+const fs::path kLogDir = fs::path("out") / "QPRD40917" / "user" / "log";
+const fs::path kCacheDir = fs::path("out") / "QPRD40917" / "user" / "gpu" / "cache";
+
+constexpr const char* kCleared = "Shader cache cleared.";
+constexpr const char* kAlreadyEmpty = "The shader cache is already empty.";
+
+// The content area the tab scrolls inside, in design units.
+constexpr float kVisibleTop = 188;
+constexpr float kVisibleBottom = 552;
+constexpr ImVec2 kOverTheTab{60, 370};       // inside the tab, on no widget
+constexpr ImVec2 kOutsideEverything{800, 300};  // closes an open combo when clicked
+
+// The value of the last line of `key` in `bytes`, or "<absent>".
+std::string setting(const std::string& bytes, const std::string& key) {
+  std::string value = "<absent>";
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.compare(0, key.size() + 1, key + "=") == 0) value = line.substr(key.size() + 1);
+    start = end + 1;
+  }
+  return value;
+}
+
+std::vector<fs::path> g_opened;
+void record_open(const fs::path& folder) { g_opened.push_back(folder); }
+
+// Puts a recording stand-in in the place of the desktop's file manager for one test.
+struct RecordingOpener {
+  platform::FolderOpener previous = platform::set_folder_opener(&record_open);
+  RecordingOpener() { g_opened.clear(); }
+  ~RecordingOpener() { platform::set_folder_opener(previous); }
+};
+
+#ifndef _WIN32
+// A real process that stays alive until the test lets it go, so that the launcher's per-frame
+// check of its child keeps finding it running.
+class RunningChild {
+ public:
+  RunningChild() : pid_(::fork()) {
+    if (pid_ == 0) {
+      for (;;) ::pause();
+    }
+  }
+  ~RunningChild() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  RunningChild(const RunningChild&) = delete;
+  RunningChild& operator=(const RunningChild&) = delete;
+  bool started() const { return pid_ > 0; }
+  platform::Child child() const { return platform::Child{static_cast<std::intptr_t>(pid_)}; }
+
+ private:
+  pid_t pid_;
+};
+#endif
+
+class OptionsTab : public ::testing::Test {
+ protected:
+  // Starts the launcher on whatever the test put into the package, and opens the tab.
+  void open() {
+    gui_ = std::make_unique<GuiHarness>(pkg_);
+    gui_->frame();
+    gui_->click("OPTIONS");
+    gui_->frame();
+    ASSERT_EQ(state().tab, kTabOptions);
+  }
+
+  void TearDown() override {
+    if (gui_) state().child.reset();  // shutdown would let go of a child the test only borrowed
+    gui_.reset();
+  }
+
+  GuiHarness& gui() { return *gui_; }
+  LauncherState& state() { return gui_->state(); }
+  std::string game_ini() const { return pkg_.read(kGameIni); }
+  std::string game(const std::string& key) const { return setting(game_ini(), key); }
+
+  // As when the game has ended and the launcher reads its settings file again.
+  void game_wrote(const std::string& bytes) {
+    pkg_.write(kGameIni, bytes);
+    state().game_settings.load();
+    gui_->frame();
+  }
+
+  void wheel(float notches) {
+    gui_->move_mouse(kOverTheTab);
+    gui_->frame();
+    SDL_Event e{};
+    e.type = SDL_EVENT_MOUSE_WHEEL;
+    e.wheel.windowID = SDL_GetWindowID(state().window);
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.mouse_x = kOverTheTab.x;
+    e.wheel.mouse_y = kOverTheTab.y;
+    gui_->push(e);
+    gui_->frame();
+  }
+
+  // Scrolls the tab until the widget's middle is inside the visible part.
+  void reveal(const std::string& label) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      const HarnessItem* it = gui_->item(label);
+      ASSERT_NE(it, nullptr) << "no widget " << label;
+      const float y = it->centre().y;
+      if (y > kVisibleTop + 6 && y < kVisibleBottom - 6) return;
+      wheel(y < kVisibleTop ? 1.0f : -1.0f);
+    }
+    FAIL() << "cannot scroll " << label << " into view";
+  }
+
+  void click(const std::string& label) {
+    reveal(label);
+    gui_->click(label);
+  }
+
+  // Opens the combo and leaves it open.
+  void open_combo(const std::string& combo) {
+    click(combo);
+    gui_->frame();
+  }
+
+  void close_combo() {
+    gui_->click(kOutsideEverything);
+    gui_->frame();
+  }
+
+  // Opens the combo and clicks one of its rows.
+  void pick(const std::string& combo, const std::string& row) {
+    open_combo(combo);
+    ASSERT_NE(gui_->item(row), nullptr) << combo << " has no row " << row;
+    gui_->click(row);
+    gui_->frame();
+  }
+
+  // The labels of `table` that the open combo lists, in table order.
+  template <typename Row, std::size_t N>
+  std::vector<std::string> listed(const Row (&table)[N]) {
+    std::vector<std::string> labels;
+    for (const Row& row : table) {
+      if (gui_->item(row.label)) labels.emplace_back(row.label);
+    }
+    return labels;
+  }
+
+  // Ctrl+click turns the slider into a text field; type the number and press Enter.
+  void type_into_slider(const std::string& label, const std::string& number) {
+    reveal(label);
+    SDL_Event ctrl{};
+    ctrl.type = SDL_EVENT_KEY_DOWN;
+    ctrl.key.scancode = SDL_SCANCODE_LCTRL;
+    ctrl.key.key = SDLK_LCTRL;
+    ctrl.key.mod = SDL_KMOD_LCTRL;
+    ctrl.key.down = true;
+    gui_->push(ctrl);
+    gui_->click(label);
+    ctrl.type = SDL_EVENT_KEY_UP;
+    ctrl.key.mod = SDL_KMOD_NONE;
+    ctrl.key.down = false;
+    gui_->push(ctrl);
+    gui_->frame();
+    gui_->type(number);
+    gui_->frame();
+    gui_->key(SDL_SCANCODE_RETURN);
+    gui_->frame(2);
+  }
+
+  TempPackage pkg_;
+  std::unique_ptr<GuiHarness> gui_;
+};
+
+// ---- showing the tab ------------------------------------------------------------------------
+
+TEST_F(OptionsTab, WithoutSettingsFilesEveryRowShowsItsDefaultAndNothingIsWritten) {
+  const std::string before = pkg_.listing();
+  open();
+  gui().frame(3);
+  for (const char* row : {"Window mode { Windowed }", "Frame rate limit { 60 (original) }", "FPS counter [ ]",
+                          "Internal resolution { 1920 x 1080 (original) }", "Graphics quality { Max (original) }",
+                          "Anisotropic filtering { Game default }", "FSR { Off }",
+                          "FSR upscale output { Native (AA only) }", "Sharpening { 0% }", "Write log file [x]"}) {
+    EXPECT_TRUE(gui().shows(row)) << row << "\n" << gui().texts();
+  }
+  // Scrolling through the whole tab changes nothing either.
+  reveal("Clear shader cache");
+  reveal("##display_mode");
+  EXPECT_EQ(pkg_.listing(), before);
+}
+
+TEST_F(OptionsTab, TextsSectionsAndHintsInTheirOrder) {
+  open();
+  const std::string log_hint = "Saves everything the game prints to " +
+                               platform::utf8_from_path(kLogDir) +
+                               ", so crash details survive. Keeps the 10 newest logs. Attach the file to bug reports.";
+#ifdef _WIN32
+  EXPECT_NE(log_hint.find("out\\QPRD40917\\user\\log"), std::string::npos);
+#else
+  EXPECT_NE(log_hint.find("out/QPRD40917/user/log"), std::string::npos);
+#endif
+  const std::vector<std::string> in_order = {
+      "DISPLAY", "Window mode", "Frame rate limit", "FPS counter", "RENDERING (applied on restart)",
+      "Internal resolution", "Graphics quality", "Anisotropic filtering", "UPSCALING", "FSR {",
+      "FSR upscale output", "Sharpening",
+      "FSR output has no effect while FSR is off. Picking the same size as the internal resolution gives FSR "
+      "anti-aliasing only.",
+      "LOGGING", "Write log file", log_hint, "Open log folder", "SHADER CACHE",
+      "If the game shows exploding or stretched geometry, deleting the shader cache usually fixes it. It is "
+      "rebuilt automatically; expect some stutter the first time through each area.",
+      "Clear shader cache",
+      "Changes are saved immediately and apply the next time the game starts. The in-game menu (Insert) edits the "
+      "same settings."};
+  size_t at = 0;
+  for (const std::string& text : in_order) {
+    const size_t found = gui().texts().find(text, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << gui().texts();
+    at = found + text.size();
+  }
+}
+
+TEST_F(OptionsTab, StoredValuesOutsideTheTablesShowTheFallbacksAndStayInTheFile) {
+  const std::string odd = lines_of({"[Display]", "display_mode=exclusive", "fps_limit=60fps", "show_fps=yes",
+                                    "render_resolution=8k", "graphics_quality=", "anisotropy=3", "upscaler=FSR1",
+                                    "output_res=native", "sharpen=1", "sharpness=nan"});
+  pkg_.write(kGameIni, odd);
+  open();
+  gui().frame(3);
+  for (const char* row : {"Window mode { Windowed }", "Frame rate limit { 60 (original) }", "FPS counter [ ]",
+                          "Internal resolution { 1920 x 1080 (original) }", "Graphics quality { Max (original) }",
+                          "Anisotropic filtering { Game default }", "FSR { Off }",
+                          "FSR upscale output { Native (AA only) }", "Sharpening { 0% }"}) {
+    EXPECT_TRUE(gui().shows(row)) << row << "\n" << gui().texts();
+  }
+  EXPECT_EQ(game_ini(), odd);
+
+  // Picking a row is what replaces the odd value.
+  pick("##display_mode", "Borderless");
+  EXPECT_EQ(game("display_mode"), "borderless");
+}
+
+TEST_F(OptionsTab, SharpeningShowsOnlyPositionsOnTheSlider) {
+  open();
+  const struct {
+    const char* sharpen;
+    const char* sharpness;
+    const char* shown;
+  } cases[] = {
+      {"0", "0.50", "Sharpening { 0% }"},   {"1", "0.5", "Sharpening { 50% }"},
+      {"1", "nan", "Sharpening { 0% }"},    {"1", "inf", "Sharpening { 100% }"},
+      {"1", "-5", "Sharpening { 0% }"},     {"1", "1e9", "Sharpening { 100% }"},
+      {"1", "", "Sharpening { 0% }"},       {"1", "0.35abc", "Sharpening { 35% }"},
+      {"on", "0.5", "Sharpening { 0% }"},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = lines_of({("sharpen=" + std::string(c.sharpen)).c_str(),
+                                        ("sharpness=" + std::string(c.sharpness)).c_str()});
+    game_wrote(bytes);
+    EXPECT_TRUE(gui().shows(c.shown)) << c.sharpen << " / " << c.sharpness << "\n" << gui().texts();
+    EXPECT_EQ(game_ini(), bytes) << "showing never writes";
+  }
+}
+
+// ---- combos ---------------------------------------------------------------------------------
+
+TEST_F(OptionsTab, EveryComboWritesThePickedRowsValue) {
+  open();
+  const struct {
+    const char* combo;
+    const char* row;
+    const char* key;
+    const char* value;
+    const char* shown;
+  } cases[] = {
+      {"##display_mode", "Fullscreen", "display_mode", "fullscreen", "Window mode { Fullscreen }"},
+      {"##display_mode", "Borderless", "display_mode", "borderless", "Window mode { Borderless }"},
+      {"##fps_limit", "30", "fps_limit", "30", "Frame rate limit { 30 }"},
+      {"##render_resolution", "1280 x 720", "render_resolution", "720p", "Internal resolution { 1280 x 720 }"},
+      {"##graphics_quality", "Low", "graphics_quality", "low", "Graphics quality { Low }"},
+      {"##anisotropy", "16x", "anisotropy", "16", "Anisotropic filtering { 16x }"},
+      {"##upscaler", "FSR 4 v07", "upscaler", "fsr4", "FSR { FSR 4 v07 }"},
+      {"##upscaler", "FSR 1", "upscaler", "fsr1", "FSR { FSR 1 }"},
+      {"##output_res", "3840 x 2160 (4K)", "output_res", "3840x2160", "FSR upscale output { 3840 x 2160 (4K) }"},
+      {"##output_res", "1920 x 1080", "output_res", "1920x1080", "FSR upscale output { 1920 x 1080 }"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.combo) + " -> " + c.row);
+    pick(c.combo, c.row);
+    EXPECT_EQ(game(c.key), c.value);
+    EXPECT_TRUE(gui().shows(c.shown)) << gui().texts();
+  }
+  EXPECT_EQ(game_ini(), lines_of({"display_mode=borderless", "fps_limit=30", "render_resolution=720p",
+                                  "graphics_quality=low", "anisotropy=16", "upscaler=fsr1",
+                                  "output_res=1920x1080"}));
+}
+
+TEST_F(OptionsTab, PickingTheRowAlreadyShownStillWritesIt) {
+  open();
+  const struct {
+    const char* combo;
+    const char* row;
+    const char* line;
+  } cases[] = {
+      {"##display_mode", "Windowed", "display_mode=windowed"},
+      {"##fps_limit", "60 (original)", "fps_limit=0"},
+      {"##render_resolution", "1920 x 1080 (original)", "render_resolution=native"},
+      {"##output_res", "Native (AA only)", "output_res=native"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.combo);
+    std::error_code ec;
+    fs::remove(pkg_ / kGameIni, ec);
+    pick(c.combo, c.row);
+    EXPECT_NE(game_ini().find(c.line), std::string::npos) << game_ini();
+  }
+}
+
+TEST_F(OptionsTab, OutputListFollowsTheInternalResolution) {
+  open();
+  const struct {
+    const char* internal;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"540p", {"Native (AA only)", "1920 x 1080", "2560 x 1440", "3840 x 2160 (4K)"}},
+      {"720p", {"Native (AA only)", "1920 x 1080", "2560 x 1440", "3840 x 2160 (4K)"}},
+      {"native", {"Native (AA only)", "2560 x 1440", "3840 x 2160 (4K)"}},
+      {"1440p", {"Native (AA only)", "3840 x 2160 (4K)"}},
+      {"2160p", {"Native (AA only)"}},
+      {"2560x1080", {"Native (AA only)", "3440 x 1440"}},
+      {"3440x1440", {"Native (AA only)"}},
+      {"3840x1440", {"Native (AA only)"}},
+      {"3840x1080", {"Native (AA only)", "5120 x 1440"}},
+      {"5120x1440", {"Native (AA only)"}},
+      {"unlisted", {"Native (AA only)", "2560 x 1440", "3840 x 2160 (4K)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.internal);
+    game_wrote(lines_of({("render_resolution=" + std::string(c.internal)).c_str()}));
+    open_combo("##output_res");
+    EXPECT_EQ(listed(kOutputs), c.listed);
+    close_combo();
+    EXPECT_EQ(game_ini(), lines_of({("render_resolution=" + std::string(c.internal)).c_str()}))
+        << "looking at the list writes nothing";
+  }
+}
+
+TEST_F(OptionsTab, AnOutputTheInternalResolutionCannotFeedIsCorrectedWithoutAClick) {
+  const struct {
+    const char* internal;
+    const char* stored;
+    const char* after;
+  } cases[] = {
+      {"1440p", "2560x1440", "native"},     // not strictly larger
+      {"native", "3440x1440", "native"},    // another shape
+      {"2160p", "3840x2160", "native"},
+      {"native", "", "native"},
+      {"native", "bogus", "native"},
+      {"native", "3840x2160", "3840x2160"},  // fits: left alone
+      {"2560x1080", "3440x1440", "3440x1440"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.internal) + " / " + c.stored);
+    TempPackage pkg;
+    const std::string stored = lines_of({"# kept", ("render_resolution=" + std::string(c.internal)).c_str(),
+                                         ("output_res=" + std::string(c.stored)).c_str(), "upscaler=off"});
+    pkg.write(kGameIni, stored);
+    {
+      GuiHarness gui(pkg);
+      gui.frame();
+      EXPECT_EQ(pkg.read(kGameIni), stored) << "another tab writes nothing";
+      gui.click("OPTIONS");
+      gui.frame();
+    }
+    EXPECT_EQ(pkg.read(kGameIni), lines_of({"# kept", ("render_resolution=" + std::string(c.internal)).c_str(),
+                                            ("output_res=" + std::string(c.after)).c_str(), "upscaler=off"}));
+  }
+}
+
+TEST_F(OptionsTab, PickingASmallerOutputsWorthOfResolutionCorrectsTheOutputInTheSameFrame) {
+  pkg_.write(kGameIni, lines_of({"render_resolution=native", "output_res=3840x2160"}));
+  open();
+  open_combo("##render_resolution");
+  const HarnessItem* row = gui().item("3840 x 2160 (4K)");
+  ASSERT_NE(row, nullptr);
+  const ImVec2 at = row->centre();
+
+  // The click by hand, so that the file can be read after every single frame.
+  gui().move_mouse(at);
+  gui().frame();
+  SDL_Event button{};
+  button.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  button.button.button = SDL_BUTTON_LEFT;
+  button.button.down = true;
+  button.button.clicks = 1;
+  button.button.x = at.x;
+  button.button.y = at.y;
+  bool picked = false;
+  for (int step = 0; step < 2; ++step) {
+    gui().push(button);
+    gui().frame();
+    if (game("render_resolution") == "2160p") {
+      picked = true;
+      EXPECT_EQ(game("output_res"), "native") << "after the frame that picked 2160p";
+    }
+    button.type = SDL_EVENT_MOUSE_BUTTON_UP;
+    button.button.down = false;
+  }
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(game_ini(), lines_of({"render_resolution=2160p", "output_res=native"}));
+}
+
+// ---- checkboxes and slider ------------------------------------------------------------------
+
+TEST_F(OptionsTab, FpsCounterShowsTheFileAndWritesOneOrZero) {
+  open();
+  const struct {
+    const char* stored;  // nullptr: no such line
+    const char* shown;
+    const char* written;
+  } cases[] = {
+      {nullptr, "FPS counter [ ]", "1"}, {"0", "FPS counter [ ]", "1"},  {"1", "FPS counter [x]", "0"},
+      {" 2", "FPS counter [x]", "0"},    {"yes", "FPS counter [ ]", "1"}, {"-1", "FPS counter [x]", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(absent)");
+    game_wrote(c.stored ? lines_of({("show_fps=" + std::string(c.stored)).c_str()}) : std::string());
+    EXPECT_TRUE(gui().shows(c.shown)) << gui().texts();
+    click("##show_fps");
+    EXPECT_EQ(game_ini(), lines_of({("show_fps=" + std::string(c.written)).c_str()}));
+  }
+}
+
+TEST_F(OptionsTab, SliderMovesWriteTheFractionThenTheSwitch) {
+  open();
+  // From an empty file, the two lines appear in the order they are written.
+  game_wrote("");
+  type_into_slider("##sharpening", "35");
+  EXPECT_EQ(game_ini(), lines_of({"sharpness=0.35", "sharpen=1"}));
+  EXPECT_TRUE(gui().shows("Sharpening { 35% }")) << gui().texts();
+
+  const struct {
+    const char* how;
+    const char* typed;  // nullptr: click the slider's end instead
+    bool right_end;
+    const char* sharpness;
+    const char* sharpen;
+  } cases[] = {
+      {"to the left end", nullptr, false, "0.00", "0"},
+      {"to the right end", nullptr, true, "1.00", "1"},
+      {"typing 35", "35", false, "0.35", "1"},
+      {"typing 0", "0", false, "0.00", "0"},
+      {"typing 100", "100", false, "1.00", "1"},
+      // Typed numbers stay on the slider: the game takes a fraction of one.
+      {"typing 500", "500", false, "1.00", "1"},
+      {"typing -5", "-5", false, "0.00", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    game_wrote(lines_of({"sharpen=1", "sharpness=0.50"}));
+    if (c.typed) {
+      type_into_slider("##sharpening", c.typed);
+    } else {
+      reveal("##sharpening");
+      const HarnessItem* slider = gui().item("##sharpening");
+      ASSERT_NE(slider, nullptr);
+      gui().click(ImVec2(c.right_end ? slider->max.x - 1 : slider->min.x + 1, slider->centre().y));
+    }
+    EXPECT_EQ(game_ini(), lines_of({("sharpen=" + std::string(c.sharpen)).c_str(),
+                                    ("sharpness=" + std::string(c.sharpness)).c_str()}));
+  }
+}
+
+TEST_F(OptionsTab, WriteLogFileTogglesTheLaunchersOwnSetting) {
+  open();
+  EXPECT_TRUE(state().log_to_file);
+  EXPECT_TRUE(gui().shows("Write log file [x]"));
+  click("##log");
+  EXPECT_FALSE(state().log_to_file);
+  EXPECT_EQ(pkg_.read(kLauncherIni), lines_of({"log_to_file=0"}));
+  EXPECT_TRUE(gui().shows("Write log file [ ]"));
+  click("##log");
+  EXPECT_TRUE(state().log_to_file);
+  EXPECT_EQ(pkg_.read(kLauncherIni), lines_of({"log_to_file=1"}));
+  EXPECT_FALSE(pkg_.exists(kGameIni)) << "the game's file is not the launcher's";
+}
+
+TEST_F(OptionsTab, WriteLogFileStartsFromTheLaunchersFile) {
+  pkg_.write(kLauncherIni, lines_of({"other=kept", "log_to_file=0"}));
+  open();
+  EXPECT_FALSE(state().log_to_file);
+  EXPECT_TRUE(gui().shows("Write log file [ ]"));
+  click("##log");
+  EXPECT_EQ(pkg_.read(kLauncherIni), lines_of({"other=kept", "log_to_file=1"}));
+}
+
+// ---- buttons --------------------------------------------------------------------------------
+
+TEST_F(OptionsTab, OpenLogFolderCreatesTheFolderAndHandsItOver) {
+  RecordingOpener opener;
+  open();
+  ASSERT_FALSE(pkg_.exists("out"));
+  click("Open log folder");
+  EXPECT_TRUE(fs::is_directory(pkg_ / kLogDir));
+  ASSERT_EQ(g_opened.size(), 1u);
+  EXPECT_EQ(g_opened[0], fs::absolute(pkg_ / kLogDir));
+
+  // Also while the game runs, and when the folder is there already.
+#ifndef _WIN32
+  RunningChild game;
+  ASSERT_TRUE(game.started());
+  state().child = game.child();
+#else
+  state().child = platform::Child{};
+#endif
+  click("Open log folder");
+  state().child.reset();
+  ASSERT_EQ(g_opened.size(), 2u);
+  EXPECT_EQ(g_opened[1], g_opened[0]);
+}
+
+TEST_F(OptionsTab, OpenLogFolderWithAFileInTheWayStillAsksTheDesktop) {
+  RecordingOpener opener;
+  pkg_.write(fs::path("out") / "QPRD40917" / "user", "not a folder");
+  open();
+  click("Open log folder");
+  EXPECT_EQ(g_opened.size(), 1u);
+  EXPECT_EQ(pkg_.read(fs::path("out") / "QPRD40917" / "user"), "not a folder");
+}
+
+TEST_F(OptionsTab, ClearShaderCacheEmptiesTheCacheAndSaysWhatItDid) {
+  open();
+  const struct {
+    const char* name;
+    void (*make)(const TempPackage&);
+    const char* message;
+    bool folder_stays;
+  } cases[] = {
+      {"no folder", [](const TempPackage&) {}, kAlreadyEmpty, false},
+      {"an empty folder", [](const TempPackage& p) { fs::create_directories(p / kCacheDir); }, kAlreadyEmpty, true},
+      {"a full folder",
+       [](const TempPackage& p) {
+         p.write(kCacheDir / "a.bin", "shader");
+         p.write(kCacheDir / "sub" / "deeper" / "b.bin", "shader");
+         fs::create_directories(p / kCacheDir / "empty-sub");
+       },
+       kCleared, true},
+      {"one file", [](const TempPackage& p) { p.write(kCacheDir / "only.bin", ""); }, kCleared, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(pkg_ / kCacheDir, ec);
+    c.make(pkg_);
+    state().shader_cache_message.clear();
+    click("Clear shader cache");
+    EXPECT_EQ(state().shader_cache_message, c.message);
+    EXPECT_TRUE(gui().shows(std::string("[ Clear shader cache ] ") + c.message)) << gui().texts();
+    EXPECT_EQ(fs::is_directory(pkg_ / kCacheDir), c.folder_stays);
+    EXPECT_TRUE(fs::is_empty(pkg_ / kCacheDir, ec) || !c.folder_stays);
+  }
+  EXPECT_TRUE(fs::exists(pkg_ / kCacheDir.parent_path())) << "only what is inside the cache goes";
+}
+
+TEST_F(OptionsTab, ClearShaderCacheOnAFileLeavesItAlone) {
+  pkg_.write(kCacheDir, "a file where the cache should be");
+  open();
+  click("Clear shader cache");
+  EXPECT_EQ(state().shader_cache_message, kAlreadyEmpty);
+  EXPECT_EQ(pkg_.read(kCacheDir), "a file where the cache should be");
+}
+
+TEST_F(OptionsTab, ClearShaderCacheDoesNothingWhileAChildRuns) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a running process to stand in for the game";
+#else
+  open();
+  click("Clear shader cache");
+  ASSERT_EQ(state().shader_cache_message, kAlreadyEmpty);
+
+  pkg_.write(kCacheDir / "a.bin", "shader");
+  RunningChild game;
+  ASSERT_TRUE(game.started());
+  state().child = game.child();
+  click("Clear shader cache");
+  gui().frame();
+  ASSERT_TRUE(state().child.has_value()) << "the stand-in game must still count as running";
+  EXPECT_EQ(pkg_.read(kCacheDir / "a.bin"), "shader");
+  EXPECT_EQ(state().shader_cache_message, kAlreadyEmpty) << "the earlier message stays";
+  EXPECT_TRUE(gui().shows(std::string("[ Clear shader cache ] ") + kAlreadyEmpty));
+
+  state().child.reset();
+  click("Clear shader cache");
+  EXPECT_FALSE(pkg_.exists(kCacheDir / "a.bin"));
+  EXPECT_EQ(state().shader_cache_message, kCleared);
+#endif
+}
+
+#ifdef __linux__
+// Makes a file that even root cannot remove (the immutable attribute), or failing that a folder
+// whose entries its owner cannot remove; undoes it when the test ends.
+class Unremovable {
+ public:
+  explicit Unremovable(const fs::path& file) : file_(file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      int flags = 0;
+      if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags |= FS_IMMUTABLE_FL;
+        immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+      }
+      ::close(fd);
+    }
+    if (!immutable_ && ::geteuid() != 0) {
+      std::error_code ec;
+      fs::permissions(file.parent_path(), fs::perms::owner_read | fs::perms::owner_exec, ec);
+      locked_dir_ = !ec;
+    }
+  }
+  ~Unremovable() {
+    if (immutable_) {
+      const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+      int flags = 0;
+      if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      if (fd >= 0) ::close(fd);
+    }
+    std::error_code ec;
+    if (locked_dir_) fs::permissions(file_.parent_path(), fs::perms::owner_all, ec);
+  }
+  bool works() const { return immutable_ || locked_dir_; }
+
+ private:
+  fs::path file_;
+  bool immutable_ = false;
+  bool locked_dir_ = false;
+};
+
+TEST_F(OptionsTab, ClearShaderCacheRemovesWhatItCanAndCountsOnlyThat) {
+  open();
+  struct Case {
+    const char* name;
+    bool with_removable;
+    const char* message;
+  } cases[] = {
+      // Nothing could go: a failed removal must not count as a removed one.
+      {"only stuck entries", false, kAlreadyEmpty},
+      {"stuck and loose entries", true, kCleared},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pkg_.write(kCacheDir / "stuck" / "pinned.bin", "held");
+    if (c.with_removable) {
+      pkg_.write(kCacheDir / "loose.bin", "shader");
+      pkg_.write(kCacheDir / "loose-dir" / "x.bin", "shader");
+    }
+    Unremovable pin(pkg_ / kCacheDir / "stuck" / "pinned.bin");
+    if (!pin.works()) GTEST_SKIP() << "cannot make an entry that resists removal here";
+    state().shader_cache_message.clear();
+    click("Clear shader cache");
+    EXPECT_EQ(state().shader_cache_message, c.message);
+    EXPECT_EQ(pkg_.read(kCacheDir / "stuck" / "pinned.bin"), "held");
+    EXPECT_FALSE(pkg_.exists(kCacheDir / "loose.bin"));
+    EXPECT_FALSE(pkg_.exists(kCacheDir / "loose-dir"));
+  }
+}
+
+TEST_F(OptionsTab, ClearShaderCacheCountsWhatAFailedRemovalTookWithIt) {
+  // One entry whose removal fails after taking some of its contents: which siblings go first
+  // is up to the file system, so the message is checked against what really went.
+  constexpr int kSiblings = 8;
+  for (int i = 0; i < kSiblings; ++i) pkg_.write(kCacheDir / "stuck" / ("s" + std::to_string(i) + ".bin"), "x");
+  pkg_.write(kCacheDir / "stuck" / "pinned.bin", "held");
+  Unremovable pin(pkg_ / kCacheDir / "stuck" / "pinned.bin");
+  if (!pin.works()) GTEST_SKIP() << "cannot make an entry that resists removal here";
+  open();
+  click("Clear shader cache");
+  int gone = 0;
+  for (int i = 0; i < kSiblings; ++i) gone += !pkg_.exists(kCacheDir / "stuck" / ("s" + std::to_string(i) + ".bin"));
+  EXPECT_EQ(pkg_.read(kCacheDir / "stuck" / "pinned.bin"), "held");
+  EXPECT_EQ(state().shader_cache_message, gone > 0 ? kCleared : kAlreadyEmpty) << gone << " siblings went";
+}
+#endif
+
+}  // namespace
