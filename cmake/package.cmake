@@ -6,6 +6,8 @@ set(GLIMWICK_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf CACHE FIL
 add_custom_target(glimwick_package ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${GLIMWICK_LAUNCHER_DIR}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${GLIMWICK_FONT_FILE} ${GLIMWICK_LAUNCHER_DIR}/DejaVuSans.ttf
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/assets/background.png
+          ${CMAKE_SOURCE_DIR}/assets/logo.png ${GLIMWICK_LAUNCHER_DIR}/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:SDL3::SDL3-shared> ${GLIMWICK_LAUNCHER_DIR}/
   COMMENT "Laying out the package in ${GLIMWICK_PACKAGE_DIR}"
   VERBATIM)

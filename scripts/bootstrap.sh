@@ -22,6 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  librsvg2-bin  # scripts/render-assets.sh
   # SDL3's X11 video back end and its desktop services (folder dialog via the portal)
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
   libxtst-dev libxkbcommon-dev libdbus-1-dev
