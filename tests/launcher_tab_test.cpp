@@ -104,12 +104,16 @@ void SDL_ShowOpenFolderDialog(SDL_DialogFileCallback callback, void* userdata, S
 
 namespace {
 
+// Tests that count window calls or answer the dialog need the stand-ins above.
+#ifdef GLIMWICK_SDL_STAND_INS
+#define REQUIRE_SDL_STAND_INS() (void)0
+#else
+#define REQUIRE_SDL_STAND_INS() GTEST_SKIP() << "the SDL stand-ins need ELF linking"
+#endif
+
 class LauncherTab : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifndef GLIMWICK_SDL_STAND_INS
-    GTEST_SKIP() << "needs the SDL stand-ins, which only ELF linking allows";
-#endif
     g_sdl = SdlCalls{};
     install_fake_interpreter(pkg_);
     pkg_.write("game/sce_sys/param.sfo", "sfo");
@@ -180,7 +184,9 @@ TEST_F(LauncherTab, FolderRowSaysWhetherTheFolderIsUsable) {
     EXPECT_TRUE(gui().shows("GAME FOLDER"));
     EXPECT_TRUE(gui().shows(c.line)) << gui().texts();
     for (const Case& other : cases) {
-      if (other.line != c.line) EXPECT_FALSE(gui().shows(other.line)) << other.line;
+      if (other.line != c.line) {
+        EXPECT_FALSE(gui().shows(other.line)) << other.line;
+      }
     }
     gui().click("PLAY");
     EXPECT_EQ(state().child.has_value(), c.playable);
@@ -216,6 +222,7 @@ TEST_F(LauncherTab, FolderCheckFollowsTheDiskAndTheTypedText) {
 }
 
 TEST_F(LauncherTab, PlayStartsAGameRunThatMinimisesAndComesBack) {
+  REQUIRE_SDL_STAND_INS();
   hold_runs(0);
   start(game_dir());
   gui().click("PLAY");
@@ -272,6 +279,7 @@ TEST_F(LauncherTab, FailedGameRunShowsItsLineUntilTheNextStart) {
 }
 
 TEST_F(LauncherTab, KeyInstallKeepsTheWindowAndDropsTheButtonOnceThreeKeysExist) {
+  REQUIRE_SDL_STAND_INS();
   hold_runs(10);
   pkg_.write("dlc/QPRD40917/A/sce_sys/param.sfo", "sfo");
   pkg_.write("dlc/QPRD40917/B/sce_sys/param.sfo", "sfo");
@@ -324,6 +332,7 @@ TEST_F(LauncherTab, LineSetOnAnotherTabIsShownOnReturn) {
 }
 
 TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
+  REQUIRE_SDL_STAND_INS();
   start(game_dir());
   state().status = "an old error";
   state().notice = "an old notice";
@@ -361,6 +370,7 @@ TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
 }
 
 TEST_F(LauncherTab, DialogWithoutDefaultLocationAndAnswerBeforeItReturns) {
+  REQUIRE_SDL_STAND_INS();
   start("");
   // Where no dialog service exists, SDL answers as a cancel at once, inside the call.
   g_sdl.answer_inside_call = true;

@@ -542,6 +542,21 @@ TEST_F(RunnerTest, LogThatCannotBeMadeNeverBlocksTheRun) {
   EXPECT_FALSE(fs::exists(state().log_path));
 }
 
+#ifndef _WIN32
+TEST_F(RunnerTest, UnreadableLogDirectoryNeverBlocksTheRun) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  const fs::path log_rel = fs::relative(state().log_dir, pkg_.root());
+  for (const std::string& name : fourteen_logs()) pkg_.write(log_rel / name, "old");
+  fs::permissions(state().log_dir, fs::perms::none);
+  start_run(state(), kGameRun);
+  fs::permissions(state().log_dir, fs::perms::owner_all);
+  ASSERT_TRUE(state().child) << state().status;
+  ASSERT_TRUE(wait_for_end());
+  EXPECT_EQ(state().status, "");
+  EXPECT_EQ(names_in(state().log_dir).size(), 14u);  // nothing could be listed, nothing deleted
+}
+#endif
+
 TEST_F(RunnerTest, EndReloadsGameSettingsAndRecountsKeysButNotTheLaunchersOwnSettings) {
   configure_fake_interpreter(pkg_, wait_config() + "exit 10\n");
   pkg_.write("out/launcher.ini", "log_to_file=1\n");

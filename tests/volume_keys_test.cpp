@@ -8,6 +8,10 @@
 #include "launcher/volume_keys.h"
 #include "temp_package.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -107,6 +111,17 @@ TEST(InstalledKeys, FollowsLinksAndSkipsBrokenOnes) {
   fs::create_directory_symlink(pkg / kRuntimeDlc / "loop", pkg / kRuntimeDlc / "loop");
 
   EXPECT_EQ(installed_keys(pkg.root()), 2);
+}
+
+TEST(InstalledKeys, UnreadableFoldersCountAsAbsent) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  TempPackage pkg;
+  key_folder(pkg, kPackageDlc, "A");
+  key_folder(pkg, kPackageDlc, "B");
+  key_folder(pkg, kRuntimeDlc, "C");
+  fs::permissions(pkg / kPackageDlc / "B", fs::perms::none);  // its param.sfo cannot be seen
+  fs::permissions(pkg / kRuntimeDlc, fs::perms::none);        // cannot be listed
+  EXPECT_EQ(installed_keys(pkg.root()), 1);
 }
 #endif
 
