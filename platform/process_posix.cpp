@@ -120,6 +120,9 @@ SpawnResult spawn_child(const SpawnRequest& request) {
 std::optional<std::uint32_t> poll_child(Child child) {
   int status = 0;
   const pid_t pid = static_cast<pid_t>(child.native);
+  // 0 and -1 are no process id: waitpid would take any child of ours for them. Like a wait
+  // on an invalid handle on Windows, that counts as "still running".
+  if (pid <= 0) return std::nullopt;
   const pid_t got = ::waitpid(pid, &status, WNOHANG);
   if (got == pid) {
     if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));

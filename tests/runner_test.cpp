@@ -640,6 +640,26 @@ TEST(Process, ChildReapedElsewhereCountsAsEndedWithUnreadableCode) {
   ASSERT_EQ(::waitpid(static_cast<pid_t>(started.child->native), &status, 0), started.child->native);
   EXPECT_EQ(platform::poll_child(*started.child), 0u);
 }
+
+TEST(Process, HandleThatIsNoProcessCountsAsStillRunning) {
+  // Another child of the test process must not be taken for it.
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 4\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {request.program.native()};
+  request.working_dir = pkg.root();
+  const platform::SpawnResult other = platform::spawn_child(request);
+  ASSERT_TRUE(other.child);
+  ASSERT_TRUE(wait_for_fake_record(pkg));
+  std::this_thread::sleep_for(50ms);
+  for (const std::intptr_t nothing : {std::intptr_t{0}, std::intptr_t{-1}}) {
+    EXPECT_FALSE(platform::poll_child(platform::Child{nothing})) << nothing;
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(static_cast<pid_t>(other.child->native), &status, 0), other.child->native);
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+}
 #endif
 
 }  // namespace
