@@ -1,10 +1,13 @@
 // Key names and key capture: the binding table, short names, and every branch of OnKey.
 #include <SDL3/SDL_keyboard.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <memory>
 #include <string>
 
 #include "controls/panel.h"
+#include "gui_harness.h"
 #include "platform/platform.h"
 #include "temp_package.h"
 
@@ -187,6 +190,70 @@ TEST(ControlsCapture, ReservedKeysNeverBecomeBindings) {
     EXPECT_EQ(store.panel.Get("key_move_up", "absent"), key == SDL_SCANCODE_DELETE ? "" : "absent")
         << SDL_GetScancodeName(key);
   }
+}
+
+// Through the real event loop: while a binding waits, its key press never reaches the GUI, so
+// a text field that has the keyboard keeps its text; held-key repeats go to the GUI as usual.
+class CaptureInTheEventLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui_ = std::make_unique<GuiHarness>(pkg_);
+    gui_->frame();
+    gui_->click("CONTROLS");
+    gui_->frame();
+    // Ctrl+click turns the sensitivity slider into a text field holding "1.00".
+    const HarnessItem* slider = gui_->item("Sensitivity");
+    ASSERT_NE(slider, nullptr);
+    modifier(SDL_EVENT_KEY_DOWN, SDL_KMOD_LCTRL);
+    gui_->click(slider->centre());
+    modifier(SDL_EVENT_KEY_UP, SDL_KMOD_NONE);
+    gui_->key(SDL_SCANCODE_END);  // drop the selection, caret after "1.00"
+    gui_->frame();
+    ASSERT_EQ(field_text(), "1.00");
+  }
+  // The text of the field that has the keyboard, or "<none>".
+  static std::string field_text() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) return "<none>";
+    return std::string(g.InputTextState.TextA.Data, static_cast<size_t>(g.InputTextState.TextLen));
+  }
+  void modifier(SDL_EventType type, SDL_Keymod mod) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.scancode = SDL_SCANCODE_LCTRL;
+    e.key.key = SDLK_LCTRL;
+    e.key.mod = mod;
+    e.key.down = type == SDL_EVENT_KEY_DOWN;
+    gui_->push(e);
+    gui_->frame();
+  }
+  Panel& panel() { return gui_->state().controls; }
+  std::string file() const { return pkg_.read(kMouseFile); }
+
+  TempPackage pkg_;
+  std::unique_ptr<GuiHarness> gui_;
+};
+
+TEST_F(CaptureInTheEventLoop, TakenKeyNeverReachesTheFocusedField) {
+  panel().capture = 8;  // Cross
+  gui_->key(SDL_SCANCODE_BACKSPACE);
+  gui_->frame();
+  EXPECT_EQ(panel().capture, -1);
+  EXPECT_EQ(file(), nl("key_touchpad_right=\nkey_cross=Backspace\n"));
+  EXPECT_EQ(field_text(), "1.00") << "the field must not see the key";
+
+  gui_->key(SDL_SCANCODE_BACKSPACE);  // nothing waits now: the field gets it
+  gui_->frame();
+  EXPECT_EQ(field_text(), "1.0");
+}
+
+TEST_F(CaptureInTheEventLoop, KeyRepeatsPassThroughAndTheBindingKeepsWaiting) {
+  panel().capture = 8;
+  gui_->key(SDL_SCANCODE_BACKSPACE, /*repeat=*/true);
+  gui_->frame();
+  EXPECT_EQ(panel().capture, 8);
+  EXPECT_EQ(file(), "<missing>");
+  EXPECT_EQ(field_text(), "1.0") << "the repeat goes to the field";
 }
 
 }  // namespace

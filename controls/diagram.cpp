@@ -1,0 +1,185 @@
+// The CONTROLS tab: the controller picture with a clickable caption on each button, the reset
+// row and status line below it, and the list of everything the picture has no place for.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "controls/panel.h"
+#include "launcher/colours.h"
+#include "launcher/state.h"
+#include "launcher/tabs.h"
+
+namespace KavriControls {
+
+namespace {
+
+constexpr float kCaptionPadX = 14;
+constexpr float kCaptionPadY = 8;
+constexpr float kCaptionMinWidth = 44;
+constexpr float kCaptionRounding = 6;
+
+struct CaptionColours {
+  ImU32 fill, border, text;
+};
+constexpr CaptionColours kWaiting{IM_COL32(240, 178, 51, 245), IM_COL32(255, 255, 255, 255), IM_COL32(20, 12, 30, 255)};
+constexpr CaptionColours kHovered{IM_COL32(178, 96, 242, 245), IM_COL32(255, 255, 255, 255),
+                                  IM_COL32(255, 255, 255, 255)};
+constexpr CaptionColours kResting{IM_COL32(115, 43, 184, 235), IM_COL32(255, 255, 255, 170),
+                                  IM_COL32(255, 255, 255, 255)};
+
+ImVec2 operator+(ImVec2 a, ImVec2 b) { return ImVec2(a.x + b.x, a.y + b.y); }
+ImVec2 operator-(ImVec2 a, ImVec2 b) { return ImVec2(a.x - b.x, a.y - b.y); }
+ImVec2 half(ImVec2 a) { return ImVec2(a.x * 0.5f, a.y * 0.5f); }
+
+}  // namespace
+
+int Panel::IndexOf(const char* name) const {
+  if (!name) return -1;
+  for (int i = 0; i < kBindingCount; ++i) {
+    if (std::strcmp(kBindings[i].name, name) == 0) return i;
+  }
+  return -1;
+}
+
+void Panel::Cap(int index, ImVec2 centre, const char* caption) {
+  if (index < 0 || index >= kBindingCount) return;
+  ReloadCheck();
+  const bool waiting = index == capture;
+
+  const std::string key_name = KeyName(index);
+  std::string text;
+  if (waiting) {
+    text = "press key";
+  } else if (caption) {
+    text = std::string(caption) + ": " + ShortName(key_name);
+  } else {
+    text = ShortName(key_name);
+  }
+
+  const ImVec2 text_size = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size());
+  const ImVec2 size(std::max(text_size.x + kCaptionPadX, kCaptionMinWidth), text_size.y + kCaptionPadY);
+  const ImVec2 lo = centre - half(size), hi = centre + half(size);
+
+  ImGui::SetCursorScreenPos(lo);
+  ImGui::PushID(index + 2000);
+  const bool clicked = ImGui::InvisibleButton("##cap", size);
+  const bool hovered = ImGui::IsItemHovered();
+  ImGui::PopID();
+
+  const CaptionColours& colours = waiting ? kWaiting : hovered ? kHovered : kResting;
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled(lo, hi, colours.fill, kCaptionRounding);
+  draw->AddRect(lo, hi, colours.border, kCaptionRounding, 0, 1.0f);
+  draw->AddText(centre - half(text_size), colours.text, text.c_str(), text.c_str() + text.size());
+
+  if (hovered) {
+    const char* detail = waiting ? "press the new key (Esc cancels, Delete unbinds)"
+                                 : key_name.empty() ? "(none)" : key_name.c_str();
+    ImGui::SetTooltip("%s: %s", kBindings[index].label, detail);
+  }
+  if (clicked) ToggleCapture(index);
+}
+
+void Panel::Draw() {
+  DrawMouse();
+  ImGui::TextDisabled("%s", "Click a key, then press the new one. Esc cancels, Delete unbinds.");
+  for (const char* group : {"Movement (left stick)", "Camera keys (right stick)", "Buttons", "D-pad", "Weapon slots"}) {
+    DrawGroup(group);
+  }
+  if (!status.empty()) {
+    ImGui::Spacing();
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(status.c_str(), status.c_str() + status.size());
+    ImGui::PopTextWrapPos();
+  }
+  DrawResets();
+}
+
+}  // namespace KavriControls
+
+namespace {
+
+// The picture's own design space is 1100 x 742 units, drawn at 0.62 of that.
+constexpr float kPictureScale = 0.62f;
+constexpr ImVec2 kPictureOffset{12, 10};
+constexpr ImVec2 kPictureSize{1100 * kPictureScale, 742 * kPictureScale};
+constexpr float kPanelRounding = 12;
+
+struct Hotspot {
+  const char* binding;
+  float x, y;          // centre, in the picture's design space
+  const char* prefix;  // caption text before the key, or null for the key alone
+};
+
+}  // namespace
+
+void draw_controls_tab(LauncherState& state) {
+  using KavriControls::Panel;
+  static constexpr Hotspot hot[] = {
+      {"l2", 205, 30, "L2"},
+      {"l1", 215, 88, "L1"},
+      {"r2", 885, 30, "R2"},
+      {"r1", 885, 88, "R1"},
+      {"options", 772, 142, nullptr},
+      {"touchpad_left", 460, 190, "Pad L"},
+      {"touchpad_right", 640, 190, "Pad R"},
+      {"l3", 378, 392, "L3"},
+      {"r3", 728, 392, "R3"},
+      {"dpad_up", 207, 185, nullptr},
+      {"dpad_down", 207, 315, nullptr},
+      {"dpad_left", 140, 250, nullptr},
+      {"dpad_right", 275, 250, nullptr},
+      {"triangle", 894, 167, nullptr},
+      {"circle", 974, 248, nullptr},
+      {"cross", 894, 328, nullptr},
+      {"square", 814, 248, nullptr},
+  };
+  Panel& panel = state.controls;
+
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  draw->AddRectFilled(origin, ImVec2(origin.x + avail.x, origin.y + avail.y), ImGui::ColorConvertFloat4ToU32(kDim),
+                      kPanelRounding, ImDrawFlags_RoundCornersAll);
+
+  if (!state.controller_tex) {
+    panel.Draw();
+    return;
+  }
+
+  const ImVec2 picture(origin.x + kPictureOffset.x, origin.y + kPictureOffset.y);
+  const ImTextureID texture = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(state.controller_tex));
+  draw->AddImage(texture, picture, ImVec2(picture.x + kPictureSize.x, picture.y + kPictureSize.y));
+
+  for (const Hotspot& spot : hot) {
+    panel.Cap(panel.IndexOf(spot.binding),
+              ImVec2(picture.x + spot.x * kPictureScale, picture.y + spot.y * kPictureScale), spot.prefix);
+  }
+
+  const float below_picture = kPictureOffset.y + kPictureSize.y;
+  ImGui::SetCursorPos(ImVec2(16, below_picture + 4));
+  panel.DrawResets();
+  ImGui::SameLine(0, 18);
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextDisabled("%s", "Click a label, then press a key. Changes save at once.");
+
+  ImGui::SetCursorPos(ImVec2(16, below_picture + 40));
+  if (!panel.status.empty()) {
+    ImGui::Spacing();
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(panel.status.c_str(), panel.status.c_str() + panel.status.size());
+    ImGui::PopTextWrapPos();
+  }
+
+  ImGui::SetCursorPos(ImVec2(720, 8));
+  ImGui::BeginChild("##ctl_list", ImVec2(avail.x - 724, avail.y - 16), ImGuiChildFlags_None,
+                    ImGuiWindowFlags_NoBackground);
+  panel.DrawMouse();
+  panel.DrawGroup("Movement (left stick)");
+  panel.DrawGroup("Camera keys (right stick)");
+  panel.DrawGroup("Weapon slots");
+  ImGui::EndChild();
+}

@@ -1,0 +1,187 @@
+// The list widgets of the CONTROLS tab: binding groups, the mouse section and the reset row.
+#include <SDL3/SDL_keyboard.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "controls/panel.h"
+#include "controls/widgets.h"
+
+namespace KavriControls {
+
+const PsName kPsNames[kPsNameCount] = {
+    {"", "(nothing)"},
+    {"cross", "Cross"},
+    {"circle", "Circle"},
+    {"square", "Square"},
+    {"triangle", "Triangle"},
+    {"l1", "L1"},
+    {"r1", "R1"},
+    {"l2", "L2"},
+    {"r2", "R2"},
+    {"l3", "L3"},
+    {"r3", "R3"},
+    {"options", "Options"},
+    {"touchpad_left", "Touchpad (left)"},
+    {"touchpad_right", "Touchpad (right)"},
+    {"up", "D-pad up"},
+    {"down", "D-pad down"},
+    {"left", "D-pad left"},
+    {"right", "D-pad right"},
+};
+
+const MouseButton kMouseButtons[kMouseButtonCount] = {
+    {"mouse_left", "Left button", "r2"},
+    {"mouse_right", "Right button", "l2"},
+    {"mouse_middle", "Middle button", "r3"},
+    {"mouse_x1", "Side button 1 (back)", "l1"},
+    {"mouse_x2", "Side button 2 (forward)", "r1"},
+    {"mouse_wheel_up", "Wheel up", ""},
+    {"mouse_wheel_down", "Wheel down", ""},
+};
+
+namespace {
+
+constexpr const char* kWeaponGroup = "Weapon slots";
+constexpr float kRowControlInset = 170;  // from the content region's right edge
+constexpr float kRowControlWidth = 160;
+constexpr float kSensitivityMin = 0.2f;
+constexpr float kSensitivityMax = 3.0f;
+
+// Settings read as numbers take what the C library makes of them: junk reads as 0.
+bool read_flag(const Panel& panel, const char* key, bool fallback) {
+  std::string value;
+  if (!panel.Find(key, value)) return fallback;
+  return std::strtoll(value.c_str(), nullptr, 10) != 0;
+}
+
+float read_sensitivity(const Panel& panel) {
+  std::string value;
+  if (!panel.Find("mouse_sens", value)) return 1.0f;
+  const float x = static_cast<float>(std::strtod(value.c_str(), nullptr));
+  // "nan" and "1e999" parse, but give the slider nothing it can place.
+  return std::isfinite(x) ? x : 0.0f;
+}
+
+void row_label(const char* label) {
+  ImGui::AlignTextToFramePadding();
+  // Measured at the start of the row, before the label moves the cursor.
+  const float right = content_right();
+  ImGui::TextUnformatted(label);
+  ImGui::SameLine(right - kRowControlInset);
+}
+
+}  // namespace
+
+float content_right() { return ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x; }
+
+int button_combo(const char* id, const std::string& current) {
+  const char* preview = current.empty() ? kPsNames[0].label : current.c_str();
+  for (const PsName& choice : kPsNames) {
+    if (current == choice.value) preview = choice.label;
+  }
+  int chosen = -1;
+  if (!ImGui::BeginCombo(id, preview)) {
+    // Dear ImGui's combo box does not name itself to the item hooks (which only the GUI tests
+    // switch on), so it could not be found by its label; name it here.
+    ImGuiContext& g = *GImGui;
+    IMGUI_TEST_ENGINE_ITEM_INFO(g.LastItemData.ID, id, g.LastItemData.StatusFlags);
+    return chosen;
+  }
+  for (int i = 0; i < kPsNameCount; ++i) {
+    if (ImGui::Selectable(kPsNames[i].label, current == kPsNames[i].value)) chosen = i;
+  }
+  ImGui::EndCombo();
+  return chosen;
+}
+
+void Panel::ToggleCapture(int index) {
+  capture = capture == index ? -1 : index;
+  status.clear();
+}
+
+void Panel::DrawGroup(const char* title) {
+  ReloadCheck();
+  ImGui::SeparatorText(title);
+  const bool weapons = std::string(title) == kWeaponGroup;
+  if (weapons) WeaponSwitchRow();
+
+  int slot = 0;
+  for (int i = 0; i < kBindingCount; ++i) {
+    if (std::string(kBindings[i].group) != title) continue;
+    ImGui::PushID(i + 1000);
+    row_label(kBindings[i].label);
+    std::string text;
+    if (capture == i) {
+      text = "Press a key...";
+    } else {
+      text = KeyName(i);
+      if (text.empty()) text = "(none)";
+    }
+    // "###key" keeps the button's identity while its text changes.
+    if (ImGui::Button((text + "###key").c_str(), ImVec2(kRowControlWidth, 0))) ToggleCapture(i);
+    if (weapons) WeaponCombos(slot++);
+    ImGui::PopID();
+  }
+}
+
+void Panel::DrawMouse() {
+  ReloadCheck();
+  ImGui::SeparatorText("Mouse");
+
+  bool look = read_flag(*this, "mouse_look", true);
+  if (ImGui::Checkbox("Mouse look (the camera follows the mouse)", &look)) Set("mouse_look", look ? "1" : "0", true);
+
+  float sensitivity = read_sensitivity(*this);
+  ImGui::SetNextItemWidth(220);
+  if (ImGui::SliderFloat("Sensitivity", &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f")) {
+    Set("mouse_sens", Num(sensitivity), true);
+  }
+
+  bool invert = read_flag(*this, "mouse_invert_y", false);
+  if (ImGui::Checkbox("Invert vertical look", &invert)) Set("mouse_invert_y", invert ? "1" : "0", true);
+
+  ImGui::TextDisabled("%s", "F8 frees or recaptures the mouse while playing. A controller is not affected.");
+
+  ImGui::SeparatorText("Mouse buttons");
+  for (int r = 0; r < kMouseButtonCount; ++r) {
+    const MouseButton& button = kMouseButtons[r];
+    const std::string current = Get(button.key, button.fallback);
+    ImGui::PushID(r);
+    row_label(button.label);
+    ImGui::SetNextItemWidth(kRowControlWidth);
+    const int chosen = button_combo("##mb", current);
+    if (chosen >= 0) Set(button.key, kPsNames[chosen].value, true);
+    ImGui::PopID();
+  }
+}
+
+void Panel::DrawResets() {
+  ImGui::Spacing();
+  if (ImGui::Button("Reset keys")) {
+    for (const Binding& binding : kBindings) {
+      Set(std::string("key_") + binding.name, SDL_GetScancodeName(binding.key), false);
+    }
+    Set("weapon_switch", "r1", false);
+    for (int slot = 0; slot < kWeaponSlotCount; ++slot) {
+      Set("weapon" + std::to_string(slot + 1), kWeaponDefaults[slot], false);
+    }
+    Save();
+    capture = -1;
+    status = "Keys and weapon slots are back to their defaults.";
+  }
+  ImGui::SameLine();
+  if (ImGui::Button("Reset mouse")) {
+    Set("mouse_look", "1", false);
+    Set("mouse_sens", "1.00", false);
+    Set("mouse_invert_y", "0", false);
+    for (const MouseButton& button : kMouseButtons) Set(button.key, button.fallback, false);
+    Save();
+    status = "Mouse settings are back to their defaults.";
+  }
+}
+
+}  // namespace KavriControls
