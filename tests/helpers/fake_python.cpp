@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,17 +48,19 @@ std::string hex(const std::string& bytes) {
   return out;
 }
 
-bool file_exists(const std::string& path) {
-  std::ifstream probe(path, std::ios::binary);
-  return static_cast<bool>(probe);
-}
+namespace fs = std::filesystem;
 
-std::string directory_of(const std::string& program) {
-  const size_t cut = program.find_last_of("/\\");
-  return cut == std::string::npos ? std::string(".") : program.substr(0, cut);
+// Paths in the configuration are UTF-8; on Windows the narrow file functions would read them
+// in the ANSI code page instead.
+fs::path path_from_utf8(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+bool file_exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
 }
 
 struct Facts {
+  fs::path program;               // argv[0], as the system gave it
   std::vector<std::string> args;  // argv[0] first
   std::string cwd;
   std::vector<std::string> env;
@@ -75,6 +78,7 @@ std::string utf8(const wchar_t* wide) {
 
 Facts gather(int argc, wchar_t** argv) {
   Facts facts;
+  if (argc > 0) facts.program = fs::path(argv[0]);
   for (int i = 0; i < argc; ++i) facts.args.push_back(utf8(argv[i]));
   wchar_t cwd[32768] = {};
   GetCurrentDirectoryW(32768, cwd);
@@ -93,6 +97,7 @@ Facts gather(int argc, wchar_t** argv) {
 #else
 Facts gather(int argc, char** argv) {
   Facts facts;
+  if (argc > 0) facts.program = fs::path(argv[0]);
   for (int i = 0; i < argc; ++i) facts.args.push_back(argv[i]);
   std::vector<char> cwd(1 << 16);
   if (getcwd(cwd.data(), cwd.size())) facts.cwd = cwd.data();
@@ -105,11 +110,11 @@ Facts gather(int argc, char** argv) {
 #endif
 
 int run(const Facts& facts) {
-  const std::string dir = directory_of(facts.args.empty() ? std::string() : facts.args[0]);
+  const fs::path dir = facts.program.parent_path();
 
   int exit_code = 0, signal_number = 0;
   std::string wait_for;
-  std::ifstream config(dir + "/fake_python.cfg");
+  std::ifstream config(dir / "fake_python.cfg");
   for (std::string line; std::getline(config, line);) {
     std::istringstream words(line);
     std::string directive;
@@ -120,7 +125,7 @@ int run(const Facts& facts) {
   }
 
   {
-    std::ofstream record(dir + "/fake_python.record.part", std::ios::binary | std::ios::trunc);
+    std::ofstream record(dir / "fake_python.record.part", std::ios::binary | std::ios::trunc);
     for (size_t i = 1; i < facts.args.size(); ++i) record << "arg " << hex(facts.args[i]) << "\n";
     record << "cwd " << hex(facts.cwd) << "\n";
     for (const std::string& entry : facts.env) record << "env " << hex(entry) << "\n";
@@ -128,8 +133,8 @@ int run(const Facts& facts) {
     record << "done\n";
   }
   // Appear whole or not at all, so a test that sees the record can read it.
-  std::remove((dir + "/fake_python.record").c_str());
-  std::rename((dir + "/fake_python.record.part").c_str(), (dir + "/fake_python.record").c_str());
+  std::error_code ec;
+  fs::rename(dir / "fake_python.record.part", dir / "fake_python.record", ec);
 
   std::fputs("fake python: out 1\n", stdout);
   std::fflush(stdout);
@@ -139,7 +144,7 @@ int run(const Facts& facts) {
   std::fflush(stdout);
 
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!wait_for.empty() && !file_exists(wait_for) && std::chrono::steady_clock::now() < give_up) {
+  while (!wait_for.empty() && !file_exists(path_from_utf8(wait_for)) && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   if (signal_number != 0) std::raise(signal_number);
