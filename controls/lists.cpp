@@ -1,13 +1,13 @@
 // The list widgets of the CONTROLS tab: binding groups, the mouse section and the reset row.
 #include <SDL3/SDL_keyboard.h>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "controls/panel.h"
+#include "launcher/gui_probe.h"
 #include "controls/widgets.h"
 
 namespace KavriControls {
@@ -85,10 +85,7 @@ int button_combo(const char* id, const std::string& current) {
   }
   int chosen = -1;
   if (!ImGui::BeginCombo(id, preview)) {
-    // Dear ImGui's combo box does not name itself to the item hooks (which only the GUI tests
-    // switch on), so it could not be found by its label; name it here.
-    ImGuiContext& g = *GImGui;
-    IMGUI_TEST_ENGINE_ITEM_INFO(g.LastItemData.ID, id, g.LastItemData.StatusFlags);
+    announce_last_item(id);
     return chosen;
   }
   for (int i = 0; i < kPsNameCount; ++i) {

@@ -13,6 +13,11 @@ void set_gui_item_sink(GuiItemSink sink, void* user) {
   if (ImGuiContext* ctx = ImGui::GetCurrentContext()) ctx->TestEngineHookItems = sink != nullptr;
 }
 
+void announce_last_item(const char* label) {
+  ImGuiContext& g = *GImGui;
+  IMGUI_TEST_ENGINE_ITEM_INFO(g.LastItemData.ID, label, g.LastItemData.StatusFlags);
+}
+
 // Dear ImGui's item hooks, compiled in with IMGUI_ENABLE_TEST_ENGINE.
 void ImGuiTestEngineHook_ItemAdd(ImGuiContext*, ImGuiID, const ImRect&, const ImGuiLastItemData*) {}
 

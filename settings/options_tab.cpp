@@ -1,7 +1,6 @@
 // The OPTIONS tab: the game's settings, the launcher's log switch, the log folder and the shader
 // cache. Every control shows what the settings store holds this frame and writes at once.
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <filesystem>
 #include <iterator>
@@ -9,6 +8,7 @@
 #include <system_error>
 
 #include "launcher/colours.h"
+#include "launcher/gui_probe.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "platform/platform.h"
@@ -52,14 +52,6 @@ void row_label(const char* label) {
   ImGui::SameLine(kControlColumn);
 }
 
-// Dear ImGui names most widgets to an attached test engine, but not a combo box. Name a closed
-// one here (an open one has already begun its popup) so that the GUI tests can find it by id;
-// without a test engine this is one flag test.
-void announce_closed_combo(const char* id) {
-  ImGuiContext& g = *ImGui::GetCurrentContext();
-  IMGUI_TEST_ENGINE_ITEM_INFO(g.LastItemData.ID, id, g.LastItemData.StatusFlags);
-}
-
 // Draws the combo and, while it is open, the rows `offered` accepts; returns the clicked row, or
 // -1. Clicking the row already shown still counts, so that picking it rewrites the file as the
 // user asked.
@@ -67,7 +59,7 @@ template <typename Row, typename Offered>
 int combo_rows(const char* id, const Row* table, int rows, int shown, Offered offered) {
   ImGui::SetNextItemWidth(kControlWidth);
   if (!ImGui::BeginCombo(id, table[shown].label)) {
-    announce_closed_combo(id);
+    announce_last_item(id);
     return -1;
   }
   int clicked = -1;

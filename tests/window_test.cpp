@@ -2,7 +2,10 @@
 
 #include <imgui.h>
 
+#include "fake_interpreter.h"
 #include "gui_harness.h"
+#include "launcher/runner.h"
+#include "platform/process.h"
 #include "launcher/frame.h"
 #include "launcher/window.h"
 #include "platform/platform.h"
@@ -78,23 +81,44 @@ TEST_F(WindowFixture, TheDragStripFollowsTheTab) {
   }
 }
 
+// A real child that runs until the test creates the file "release" in the package.
+platform::Child start_waiting_child(const TempPackage& pkg) {
+  install_fake_interpreter(pkg, "wait " + platform::utf8_from_path(pkg / "release") + "\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {platform::utf8_from_path(request.program)};
+  request.command_line = quote(platform::utf16_from_path(request.program));
+  request.working_dir = pkg.root();
+  const platform::SpawnResult started = platform::spawn_child(request);
+  EXPECT_TRUE(started.child.has_value()) << platform::start_error_text(started.error);
+  return started.child.value_or(platform::Child{});
+}
+
 TEST_F(WindowFixture, CloseButtonQuitsOnlyWhileNoChildRuns) {
-  s.child = platform::Child{};
+  s.child = start_waiting_child(pkg);
   gui.click("##close");
   EXPECT_FALSE(s.quit);
-  s.child.reset();
+  ASSERT_TRUE(s.child.has_value());
+
+  pkg.write("release", "");
+  for (int i = 0; i < 3000 && s.child; ++i) {
+    gui.frame();
+    SDL_Delay(1);
+  }
+  ASSERT_FALSE(s.child.has_value());
   gui.click("##close");
   EXPECT_TRUE(s.quit);
 }
 
 TEST_F(WindowFixture, ASystemQuitRequestEndsTheLoopEvenWhileAChildRuns) {
-  s.child = platform::Child{};
+  s.child = start_waiting_child(pkg);
   SDL_Event e{};
   e.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
   gui.push(e);
   gui.frame();
   EXPECT_TRUE(s.quit);
-  s.child.reset();
+  EXPECT_TRUE(s.child.has_value());  // shutdown lets go of it; the game keeps running
+  pkg.write("release", "");
 }
 
 TEST_F(WindowFixture, MinimiseButtonMinimisesTheWindow) {
