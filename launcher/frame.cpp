@@ -32,14 +32,19 @@ void poll_events(LauncherState& s) {
   }
 }
 
+// The minimise and close buttons sit in a child window of their own, submitted after the
+// content area: on the CONTROLS tab the content area covers them, and only a window that comes
+// later is drawn above it and gets the mouse.
 void draw_window_buttons(LauncherState& s) {
   constexpr float kGlyphThickness = 2.5f;
   const ImVec2 button_size{40, 34};
+  ImGui::SetCursorPos(ImVec2(1038, 18));
+  ImGui::BeginChild("##chrome", ImVec2(90, 34), ImGuiChildFlags_None,
+                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
   ImDrawList* draw = ImGui::GetWindowDrawList();
 
-  ImGui::SetCursorPos(ImVec2(1038, 18));
   if (ImGui::Button("##min", button_size)) SDL_MinimizeWindow(s.window);
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
@@ -57,6 +62,7 @@ void draw_window_buttons(LauncherState& s) {
 
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();
+  ImGui::EndChild();
 }
 
 void draw_content(LauncherState& s) {
@@ -100,9 +106,9 @@ void build_gui(LauncherState& s) {
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
   if (s.font_regular) ImGui::PushFont(s.font_regular, 17.0f);
 
-  draw_window_buttons(s);
   g_drag_height.store(s.tab == kTabControls ? 12 : 64);
   draw_content(s);
+  draw_window_buttons(s);
   draw_tab_bar(s);
 
   if (s.font_regular) ImGui::PopFont();

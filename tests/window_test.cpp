@@ -110,6 +110,20 @@ TEST_F(WindowFixture, CloseButtonQuitsOnlyWhileNoChildRuns) {
   EXPECT_TRUE(s.quit);
 }
 
+TEST_F(WindowFixture, TheWindowButtonsWorkOnEveryTab) {
+  for (const char* tab : {"OPTIONS", "CONTROLS", "LAUNCHER"}) {
+    gui.click(tab);
+    gui.frame();
+    SDL_ClearError();
+    gui.click("##min");
+    EXPECT_STREQ(SDL_GetError(), "That operation is not supported") << tab;
+  }
+  gui.click("CONTROLS");
+  gui.frame();
+  gui.click("##close");
+  EXPECT_TRUE(s.quit);
+}
+
 TEST_F(WindowFixture, ASystemQuitRequestEndsTheLoopEvenWhileAChildRuns) {
   s.child = start_waiting_child(pkg);
   SDL_Event e{};
