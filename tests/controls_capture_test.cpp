@@ -19,15 +19,6 @@ namespace {
 
 const fs::path kMouseFile = fs::path("out") / "QPRD40917" / "kavri_mouse.ini";
 
-std::string nl(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\n') out += platform::kLineEnd;
-    else out += c;
-  }
-  return out;
-}
-
 struct Store {
   TempPackage pkg;
   Panel panel;

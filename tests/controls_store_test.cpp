@@ -40,15 +40,6 @@ struct Store {
   }
 };
 
-std::string nl(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\n') out += platform::kLineEnd;
-    else out += c;
-  }
-  return out;
-}
-
 struct FindCase {
   const char* what;
   std::string bytes;

@@ -32,15 +32,6 @@ struct Area {
 constexpr Area kSideList{24, 550, {745, 300}};
 constexpr Area kWholeTab{16, 558, {30, 300}};
 
-std::string nl(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '\n') out += platform::kLineEnd;
-    else out += c;
-  }
-  return out;
-}
-
 // A launcher on a fresh package, showing the CONTROLS tab, with or without the picture.
 struct ControlsTab {
   TempPackage pkg;

@@ -79,3 +79,15 @@ std::string lines_of(std::initializer_list<const char*> lines) {
   }
   return bytes;
 }
+
+std::string nl(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += platform::kLineEnd;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}

@@ -29,3 +29,5 @@ class TempPackage {
 
 // Shorthand for file contents in tests: joins lines, each followed by the platform's line end.
 std::string lines_of(std::initializer_list<const char*> lines);
+// `text` with every LF turned into the platform's line end, as the stores write it.
+std::string nl(const std::string& text);
