@@ -106,38 +106,41 @@ void BM_SdlWindowAndRendererOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlWindowAndRendererOnly)->Unit(benchmark::kMillisecond);
 
-void BM_LauncherFrame(benchmark::State& state) {
+// A launcher started on a copy of the package, shut down at the end of the benchmark.
+struct StartedLauncher {
   BenchPackage pkg;
-  use_headless_drivers();
-  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  auto s = std::make_unique<LauncherState>();
-  if (!start_up(*s, pkg.root)) {
-    state.SkipWithError(SDL_GetError());
-    SDL_Quit();
-    return;
+  std::unique_ptr<LauncherState> state = std::make_unique<LauncherState>();
+  bool started = false;
+  explicit StartedLauncher(benchmark::State& bench) {
+    use_headless_drivers();
+    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    started = start_up(*state, pkg.root);
+    if (!started) bench.SkipWithError(SDL_GetError());
   }
+  ~StartedLauncher() {
+    if (started) shut_down(*state);
+    SDL_Quit();
+  }
+};
+
+void BM_LauncherFrame(benchmark::State& state) {
+  StartedLauncher launcher(state);
+  if (!launcher.started) return;
+  LauncherState* s = launcher.state.get();
   s->tab = static_cast<int>(state.range(0));
   for (int i = 0; i < 5; ++i) frame(*s);  // let fonts bake and layouts settle
   GuiBuildTimer timer;
   timer.install();
   for (auto _ : state) frame(*s);
   timer.report(state);
-  shut_down(*s);
-  SDL_Quit();
 }
 BENCHMARK(BM_LauncherFrame)->Arg(kTabLauncher)->Arg(kTabOptions)->Arg(kTabControls)->Unit(benchmark::kMicrosecond);
 
 // The yardstick: the same context, fonts, backends and renderer, one empty window.
 void BM_BareImGuiFrame(benchmark::State& state) {
-  BenchPackage pkg;
-  use_headless_drivers();
-  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  auto s = std::make_unique<LauncherState>();
-  if (!start_up(*s, pkg.root)) {
-    state.SkipWithError(SDL_GetError());
-    SDL_Quit();
-    return;
-  }
+  StartedLauncher launcher(state);
+  if (!launcher.started) return;
+  LauncherState* s = launcher.state.get();
   auto bare_frame = [&] {
     SDL_Event e;
     while (SDL_PollEvent(&e)) ImGui_ImplSDL3_ProcessEvent(&e);
@@ -159,8 +162,6 @@ void BM_BareImGuiFrame(benchmark::State& state) {
   timer.install();
   for (auto _ : state) bare_frame();
   timer.report(state);
-  shut_down(*s);
-  SDL_Quit();
 }
 BENCHMARK(BM_BareImGuiFrame)->Unit(benchmark::kMicrosecond);
 
