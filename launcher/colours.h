@@ -11,10 +11,11 @@ inline constexpr ImVec4 kWhite{1.00f, 1.00f, 1.00f, 1.00f};     // accent button
 inline constexpr ImVec4 kLabel{0.80f, 0.70f, 1.00f, 1.00f};     // captions and section headers
 
 // Draws an accent button: white 2 px border, purple face with brighter hover and darker press.
-inline bool accent_button(const char* label, const ImVec2& size = ImVec2(0, 0)) {
+// The tab buttons give it a dimmer resting face while their tab is not the current one.
+inline bool accent_button(const char* label, const ImVec2& size = ImVec2(0, 0), const ImVec4& face = kPurple) {
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
-  ImGui::PushStyleColor(ImGuiCol_Button, kPurple);
+  ImGui::PushStyleColor(ImGuiCol_Button, face);
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kPurpleHi);
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, kPurpleLo);
   const bool clicked = ImGui::Button(label, size);

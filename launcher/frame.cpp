@@ -144,15 +144,8 @@ FRectF logo_rect(float output_w, float output_h) {
 }
 
 bool gw_button(const char* label, const ImVec2& size, bool selected) {
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
-  ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
-  ImGui::PushStyleColor(ImGuiCol_Button, selected ? kPurple : ImVec4(0.20f, 0.12f, 0.32f, 0.80f));
-  ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kPurpleHi);
-  ImGui::PushStyleColor(ImGuiCol_ButtonActive, kPurpleLo);
-  const bool clicked = ImGui::Button(label, size);
-  ImGui::PopStyleColor(4);
-  ImGui::PopStyleVar();
-  return clicked;
+  constexpr ImVec4 kTabIdleFace{0.20f, 0.12f, 0.32f, 0.80f};
+  return accent_button(label, size, selected ? kPurple : kTabIdleFace);
 }
 
 void frame(LauncherState& s) {

@@ -41,4 +41,8 @@ void round_window_corners(SDL_Window* window);
 // change is not lost. Missing parent directories are created first.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes);
 
+// The file a chain of symbolic links ends at (the path itself when it is no link). A dangling
+// link resolves to the file it names.
+std::filesystem::path final_target(const std::filesystem::path& path);
+
 }  // namespace platform

@@ -36,19 +36,6 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Follows a chain of symbolic links to the file that really holds the contents, so that
-// the rename replaces the file and not the link. A dangling link resolves to its target.
-fs::path final_target(const fs::path& target) {
-  fs::path p = target;
-  std::error_code ec;
-  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
-    fs::path next = fs::read_symlink(p, ec);
-    if (ec) break;
-    p = next.is_absolute() ? next : p.parent_path() / next;
-  }
-  return p;
-}
-
 bool write_in_place(const fs::path& target, std::string_view bytes) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;

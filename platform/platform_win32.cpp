@@ -48,18 +48,6 @@ void round_window_corners(SDL_Window* window) {
 
 namespace {
 
-// Follows a chain of symbolic links to the file that really holds the contents.
-fs::path final_target(const fs::path& target) {
-  fs::path p = target;
-  std::error_code ec;
-  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
-    fs::path next = fs::read_symlink(p, ec);
-    if (ec) break;
-    p = next.is_absolute() ? next : p.parent_path() / next;
-  }
-  return p;
-}
-
 // Creates or truncates `file` and writes `bytes` to it, flushed to the disk.
 bool write_file(const fs::path& file, std::string_view bytes, DWORD share) {
   HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
