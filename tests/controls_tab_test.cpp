@@ -66,15 +66,7 @@ struct ControlsTab {
       if (found.size() <= n) return false;
       const HarnessItem& it = found[n];
       if (it.min.y >= area.top && it.max.y <= area.bottom) return true;
-      gui->move_mouse(area.wheel_at);
-      gui->frame();
-      SDL_Event e{};
-      e.type = SDL_EVENT_MOUSE_WHEEL;
-      e.wheel.windowID = SDL_GetWindowID(gui->state().window);
-      e.wheel.y = it.min.y < area.top ? 4.0f : -4.0f;  // about 340 pixels, less than either area
-      e.wheel.mouse_x = area.wheel_at.x;
-      e.wheel.mouse_y = area.wheel_at.y;
-      gui->push(e);
+      gui->wheel(area.wheel_at, it.min.y < area.top ? 4.0f : -4.0f);  // about 340 pixels, less than either area
       gui->frame(2);
     }
     return false;

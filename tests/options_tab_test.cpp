@@ -125,16 +125,7 @@ class OptionsTab : public ::testing::Test {
   }
 
   void wheel(float notches) {
-    gui_->move_mouse(kOverTheTab);
-    gui_->frame();
-    SDL_Event e{};
-    e.type = SDL_EVENT_MOUSE_WHEEL;
-    e.wheel.windowID = SDL_GetWindowID(state().window);
-    e.wheel.y = notches;
-    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    e.wheel.mouse_x = kOverTheTab.x;
-    e.wheel.mouse_y = kOverTheTab.y;
-    gui_->push(e);
+    gui_->wheel(kOverTheTab, notches);
     gui_->frame();
   }
 
@@ -426,23 +417,14 @@ TEST_F(OptionsTab, PickingASmallerOutputsWorthOfResolutionCorrectsTheOutputInThe
   // The click by hand, so that the file can be read after every single frame.
   gui().move_mouse(at);
   gui().frame();
-  SDL_Event button{};
-  button.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
-  button.button.button = SDL_BUTTON_LEFT;
-  button.button.down = true;
-  button.button.clicks = 1;
-  button.button.x = at.x;
-  button.button.y = at.y;
   bool picked = false;
-  for (int step = 0; step < 2; ++step) {
-    gui().push(button);
+  for (const bool down : {true, false}) {
+    gui().mouse_button(at, down);
     gui().frame();
     if (game("render_resolution") == "2160p") {
       picked = true;
       EXPECT_EQ(game("output_res"), "native") << "after the frame that picked 2160p";
     }
-    button.type = SDL_EVENT_MOUSE_BUTTON_UP;
-    button.button.down = false;
   }
   EXPECT_TRUE(picked);
   EXPECT_EQ(game_ini(), lines_of({"render_resolution=2160p", "output_res=native"}));

@@ -74,6 +74,7 @@ void GuiHarness::push(SDL_Event event) {
     case SDL_EVENT_KEY_DOWN:
     case SDL_EVENT_KEY_UP: event.key.windowID = id; break;
     case SDL_EVENT_TEXT_INPUT: event.text.windowID = id; break;
+    case SDL_EVENT_MOUSE_WHEEL: event.wheel.windowID = id; break;
     default:
       if (event.type >= SDL_EVENT_WINDOW_FIRST && event.type <= SDL_EVENT_WINDOW_LAST) event.window.windowID = id;
   }
@@ -88,22 +89,36 @@ void GuiHarness::move_mouse(ImVec2 p) {
   push(e);
 }
 
-void GuiHarness::click(ImVec2 p) {
-  move_mouse(p);
-  frame();
+void GuiHarness::mouse_button(ImVec2 p, bool down) {
   SDL_Event e{};
-  e.type = SDL_EVENT_MOUSE_BUTTON_DOWN;
+  e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
   e.button.button = SDL_BUTTON_LEFT;
-  e.button.down = true;
+  e.button.down = down;
   e.button.clicks = 1;
   e.button.x = p.x;
   e.button.y = p.y;
   push(e);
+}
+
+void GuiHarness::click(ImVec2 p) {
+  move_mouse(p);
   frame();
-  e.type = SDL_EVENT_MOUSE_BUTTON_UP;
-  e.button.down = false;
+  mouse_button(p, true);
+  frame();
+  mouse_button(p, false);
+  frame();
+}
+
+void GuiHarness::wheel(ImVec2 p, float notches) {
+  move_mouse(p);
+  frame();
+  SDL_Event e{};
+  e.type = SDL_EVENT_MOUSE_WHEEL;
+  e.wheel.y = notches;
+  e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  e.wheel.mouse_x = p.x;
+  e.wheel.mouse_y = p.y;
   push(e);
-  frame();
 }
 
 void GuiHarness::click(const std::string& label) {

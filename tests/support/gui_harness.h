@@ -39,6 +39,11 @@ class GuiHarness {
   // Clicks the centre of the widget labelled `label` in the last frame; fails the test if absent.
   void click(const std::string& label);
   void move_mouse(ImVec2 point);
+  // Queues a left-button press or release at `point` for the next frame.
+  void mouse_button(ImVec2 point, bool down);
+  // Moves the mouse to `point`, runs a frame, then queues `notches` of the wheel there
+  // (positive scrolls up) for the next frame.
+  void wheel(ImVec2 point, float notches);
   // Queues a key press (and its release) for the next frame.
   void key(SDL_Scancode scancode, bool repeat = false);
   // Queues typed text for the next frame.
