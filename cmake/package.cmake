@@ -17,4 +17,9 @@ if(NOT WIN32)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_SONAME_FILE:SDL3::SDL3-shared> ${GLIMWICK_LAUNCHER_DIR}/
     VERBATIM)
 endif()
+if(WIN32 AND GLIMWICK_FFMPEG_DLLS)
+  add_custom_command(TARGET glimwick_package POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${GLIMWICK_FFMPEG_DLLS} ${GLIMWICK_LAUNCHER_DIR}/
+    VERBATIM)
+endif()
 add_dependencies(glimwick_package glimwick)

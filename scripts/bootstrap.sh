@@ -26,6 +26,8 @@ packages=(
   # SDL3's X11 video back end and its desktop services (folder dialog via the portal)
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
   libxtst-dev libxkbcommon-dev libdbus-1-dev
+  # the Windows build (scripts/test-windows.sh): MinGW-w64, its zlib, and Wine to run the tests
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -46,7 +48,7 @@ install_packages() {
 fetch_sources() {
   local dest=$1; shift
   local work; work=$(mktemp -d)
-  trap 'rm -rf "$work"' RETURN
+  trap 'rm -rf "$work"; trap - RETURN' RETURN
   mkdir -p "$work/parts" "$work/lists/partial"
   local uris
   uris=$( { grep -rhoE '^URIs:.*' /etc/apt/sources.list.d/*.sources 2>/dev/null | sed 's/^URIs:[[:space:]]*//' | tr ' ' '\n';

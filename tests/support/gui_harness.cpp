@@ -55,6 +55,8 @@ void GuiHarness::on_new_frame(ImGuiContext*, ImGuiContextHook* hook) {
 void GuiHarness::on_end_frame(ImGuiContext* ctx, ImGuiContextHook* hook) {
   auto* self = static_cast<GuiHarness*>(hook->UserData);
   self->texts_.assign(ctx->LogBuffer.c_str());
+  // Dear ImGui's log ends its lines with CR LF on Windows; the tests read them as plain lines.
+  std::erase(self->texts_, '\r');
   ImGui::LogFinish();
   self->items_ = self->pending_items_;
 }

@@ -13,11 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path make_unique_dir() {
+fs::path make_unique_dir(std::string_view name_suffix) {
   static unsigned counter = 0;
   const fs::path base = fs::temp_directory_path();
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    const fs::path dir = base / ("glimwick-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++counter));
+    fs::path dir = base / ("glimwick-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(++counter));
+    dir += platform::path_from_utf8(name_suffix);
     std::error_code ec;
     if (fs::create_directory(dir, ec)) return dir;
   }
@@ -26,7 +27,7 @@ fs::path make_unique_dir() {
 
 }  // namespace
 
-TempPackage::TempPackage(bool with_font) : root_(make_unique_dir()) {
+TempPackage::TempPackage(bool with_font, std::string_view name_suffix) : root_(make_unique_dir(name_suffix)) {
   fs::create_directories(root_ / "launcher");
   if (with_font) fs::copy_file(GLIMWICK_FONT_FILE, root_ / "launcher" / "DejaVuSans.ttf");
 }

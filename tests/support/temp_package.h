@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 class TempPackage {
  public:
   // `with_font`: copy the fallback font into launcher/ as the real package has it.
-  explicit TempPackage(bool with_font = true);
+  // `name_suffix` (UTF-8) ends the root's own directory name, for roots with unusual names.
+  explicit TempPackage(bool with_font = true, std::string_view name_suffix = {});
   ~TempPackage();
   TempPackage(const TempPackage&) = delete;
   TempPackage& operator=(const TempPackage&) = delete;
