@@ -25,13 +25,18 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // A package root with the real package's launcher files (font, pictures) and nothing else.
+// Without pictures it keeps only the font, to show what decoding them costs at start-up.
 struct BenchPackage {
   fs::path root = fs::temp_directory_path() / ("glimwick-bench-" + std::to_string(::getpid()) + "-" +
                                                std::to_string(++created));
   static inline int created = 0;
-  BenchPackage() {
+  explicit BenchPackage(bool with_pictures = true) {
     fs::create_directories(root);
     fs::copy(GLIMWICK_PACKAGE_LAUNCHER_DIR, root / "launcher", fs::copy_options::recursive);
+    if (!with_pictures) {
+      fs::remove(root / "launcher" / "background.png");
+      fs::remove(root / "launcher" / "logo.png");
+    }
   }
   ~BenchPackage() {
     std::error_code ec;
@@ -75,7 +80,7 @@ struct GuiBuildTimer {
 };
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
-  BenchPackage pkg;
+  BenchPackage pkg(state.range(0) != 0);
   use_headless_drivers();
   for (auto _ : state) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -90,7 +95,9 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
     SDL_Quit();
   }
 }
-BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+// Arg 1: the real package; arg 0: no background or logo file (the controller picture is
+// compiled in and always decoded).
+BENCHMARK(BM_StartUpToFirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // What start-up cannot avoid: SDL itself, its window and its renderer.
 void BM_SdlWindowAndRendererOnly(benchmark::State& state) {
