@@ -89,6 +89,7 @@ platform::Child start_waiting_child(const TempPackage& pkg) {
   request.argv = {platform::utf8_from_path(request.program)};
   request.command_line = quote(platform::utf16_from_path(request.program));
   request.working_dir = pkg.root();
+  request.log = pkg / "child.log";  // keeps the child off the test's own output streams
   const platform::SpawnResult started = platform::spawn_child(request);
   EXPECT_TRUE(started.child.has_value()) << platform::start_error_text(started.error);
   return started.child.value_or(platform::Child{});
@@ -131,8 +132,17 @@ TEST_F(WindowFixture, ASystemQuitRequestEndsTheLoopEvenWhileAChildRuns) {
   gui.push(e);
   gui.frame();
   EXPECT_TRUE(s.quit);
-  EXPECT_TRUE(s.child.has_value());  // shutdown lets go of it; the game keeps running
+  ASSERT_TRUE(s.child.has_value());  // shutdown lets go of it; the game keeps running
+
+  // Let the stand-in end before its package goes away.
   pkg.write("release", "");
+  std::optional<std::uint32_t> ended;
+  for (int i = 0; i < 3000 && !ended; ++i) {
+    ended = platform::poll_child(*s.child);
+    if (!ended) SDL_Delay(1);
+  }
+  EXPECT_TRUE(ended.has_value());
+  s.child.reset();
 }
 
 TEST_F(WindowFixture, MinimiseButtonMinimisesTheWindow) {
