@@ -108,10 +108,8 @@ void BM_PruneLogs_1000(benchmark::State& bench) {
 }
 BENCHMARK(BM_PruneLogs_1000)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
 
-// Click to child started, scanning 1,000 other files that are never deleted.
-void BM_StartRun_Scanning1000OtherFiles(benchmark::State& bench) {
-  BenchPackage pkg;
-  pkg.fill_logs(1000, "Other-");
+// Times game-run starts only; each started child is waited for outside the timing.
+void time_starts(benchmark::State& bench, BenchPackage& pkg) {
   for (auto _ : bench) {
     start_run(pkg.state(), kGameRun);
     bench.PauseTiming();
@@ -120,19 +118,20 @@ void BM_StartRun_Scanning1000OtherFiles(benchmark::State& bench) {
     bench.ResumeTiming();
   }
 }
+
+// Click to child started, scanning 1,000 other files that are never deleted.
+void BM_StartRun_Scanning1000OtherFiles(benchmark::State& bench) {
+  BenchPackage pkg;
+  pkg.fill_logs(1000, "Other-");
+  time_starts(bench, pkg);
+}
 BENCHMARK(BM_StartRun_Scanning1000OtherFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Click to child started without a log ("Write log file" off).
 void BM_StartRun_WithoutLog(benchmark::State& bench) {
   BenchPackage pkg;
   pkg.state().log_to_file = false;
-  for (auto _ : bench) {
-    start_run(pkg.state(), kGameRun);
-    bench.PauseTiming();
-    if (!pkg.state().child) bench.SkipWithError(pkg.state().status.c_str());
-    pkg.wait_for_end();
-    bench.ResumeTiming();
-  }
+  time_starts(bench, pkg);
 }
 BENCHMARK(BM_StartRun_WithoutLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
