@@ -69,16 +69,23 @@ SRC
   (cd "$dest" && apt-get "${opts[@]}" source --download-only "$@" >&2)
 }
 
+# The orig tarball of Debian source package `package` at `version`, fetched once into the cache.
+source_tarball() {
+  local package=$1 version=$2 dl="$GLIMWICK_CACHE/src"
+  local tarball="$dl/${package}_${version%-*}.orig.tar.xz"
+  [ -f "$tarball" ] || fetch_sources "$dl" "$package=$version"
+  printf '%s\n' "$tarball"
+}
+
 build_sdl3() {
   local stamp="$GLIMWICK_SDL3_PREFIX/.built-$SDL3_SRC_VERSION"
   [ -f "$stamp" ] && return 0
   say "building SDL3 $SDL3_SRC_VERSION into $GLIMWICK_SDL3_PREFIX"
-  local dl="$GLIMWICK_CACHE/src"
-  [ -f "$dl/libsdl3_${SDL3_SRC_VERSION%-*}.orig.tar.xz" ] || fetch_sources "$dl" "libsdl3=$SDL3_SRC_VERSION"
+  local tarball; tarball=$(source_tarball libsdl3 "$SDL3_SRC_VERSION")
   local srcdir="$GLIMWICK_CACHE/src/sdl3" builddir="$GLIMWICK_CACHE/build/sdl3"
   rm -rf "$srcdir" "$builddir" "$GLIMWICK_SDL3_PREFIX"
   mkdir -p "$srcdir"
-  tar -xf "$dl/libsdl3_${SDL3_SRC_VERSION%-*}.orig.tar.xz" -C "$srcdir" --strip-components=1
+  tar -xf "$tarball" -C "$srcdir" --strip-components=1
   cmake -S "$srcdir" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$GLIMWICK_SDL3_PREFIX" -DSDL_SHARED=ON -DSDL_STATIC=OFF \
     -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF \
@@ -95,11 +102,10 @@ unpack_imgui() {
   local stamp="$GLIMWICK_IMGUI_DIR/.unpacked-$IMGUI_SRC_VERSION"
   [ -f "$stamp" ] && return 0
   say "unpacking Dear ImGui $IMGUI_SRC_VERSION into $GLIMWICK_IMGUI_DIR"
-  local dl="$GLIMWICK_CACHE/src"
-  [ -f "$dl/imgui_${IMGUI_SRC_VERSION%-*}.orig.tar.xz" ] || fetch_sources "$dl" "imgui=$IMGUI_SRC_VERSION"
+  local tarball; tarball=$(source_tarball imgui "$IMGUI_SRC_VERSION")
   rm -rf "$GLIMWICK_IMGUI_DIR"
   mkdir -p "$GLIMWICK_IMGUI_DIR"
-  tar -xf "$dl/imgui_${IMGUI_SRC_VERSION%-*}.orig.tar.xz" -C "$GLIMWICK_IMGUI_DIR" --strip-components=1
+  tar -xf "$tarball" -C "$GLIMWICK_IMGUI_DIR" --strip-components=1
   touch "$stamp"
 }
 
