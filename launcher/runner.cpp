@@ -10,6 +10,7 @@
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "launcher/volume_keys.h"
+#include "launcher/window.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 
@@ -238,8 +239,5 @@ void check_child(LauncherState& s) {
   s.game_settings.load();
   s.keys_found = installed_keys(s.package_root);
   report_run_end(s, *exit_code);
-  if (s.window) {
-    SDL_RestoreWindow(s.window);
-    SDL_RaiseWindow(s.window);
-  }
+  if (s.window) bring_window_back(s.window);
 }

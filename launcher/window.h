@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "launcher/state.h"
@@ -23,6 +25,10 @@ void set_up_gui(LauncherState& state);
 // Shuts the GUI backends and context down (SDL itself is shut down by the caller).
 void shut_down_gui();
 
+// Brings the window back to the front after a run, whether it is minimised, restored already,
+// or was unmapped by the window manager when it was iconified.
+void bring_window_back(SDL_Window* window);
+
 SDL_HitTestResult SDLCALL hit_test(SDL_Window* window, const SDL_Point* point, void* data);
 
 // The shade veil: 384 x 216 RGBA pixels, most opaque at the bottom-left corner.
@@ -35,4 +41,6 @@ struct FontCandidates {
   std::vector<std::filesystem::path> regular;
   std::vector<std::filesystem::path> bold;
 };
-FontCandidates font_candidates(const char* windir, const std::filesystem::path& launcher_dir);
+// `windir` is the Windows directory, when the system has one.
+FontCandidates font_candidates(const std::optional<std::filesystem::path>& windir,
+                               const std::filesystem::path& launcher_dir);

@@ -18,6 +18,12 @@ fs::path path_from_utf8(std::string_view utf8) { return fs::path(std::string(utf
 
 std::string utf8_from_path(const fs::path& path) { return path.native(); }
 
+std::optional<fs::path> environment_path(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::nullopt;
+  return fs::path(value);
+}
+
 void round_window_corners(SDL_Window*) {
   // X11 and Wayland windows get their shape from the compositor; nothing to do here.
 }
