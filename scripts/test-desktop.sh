@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real-display tier: the packaged launcher as a user meets it, on an X server of its own
 # (Xvfb) with a real window manager (openbox), driven with synthetic input (xdotool) and checked
-# by window states, screenshots and exit codes (tests/desktop/desktop_probe.cpp, compiled here,
-# takes the screenshots and reads their pixels). The Linux package runs first, then the Windows
-# package under Wine on the same display.
+# by window states, screenshots and exit codes. tests/desktop/desktop_probe.cpp, compiled here
+# into <build>/desktop, takes the screenshots and reads their pixels. The Linux package runs
+# first, then the Windows package under Wine on the same display.
 #
 # Needs both builds (scripts/build.sh and scripts/test-windows.sh) and the packages that
 # scripts/bootstrap.sh installs; installs nothing itself. Ends with "desktop: N passed, N failed".
@@ -126,7 +126,7 @@ rm -f "$shots"/*.png
 started=$SECONDS
 require "tools" tools_present
 require "builds" builds_present
-require "probe" build_probe "$work"
+require "probe" build_probe "$linux_build/desktop"
 require "X server" start_display "${GLIMWICK_DESKTOP_DISPLAY:-90}"
 require "window manager" start_window_manager
 printf 'desktop: Xvfb on %s with openbox; screenshots in %s\n' "$DISPLAY" "$shots"

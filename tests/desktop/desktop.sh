@@ -220,8 +220,8 @@ screenshot() {
   "$probe" grab "$window" "$1" || fail "could not take a screenshot"
 }
 
-# The colour of pixel (X, Y) of FILE as "R,G,B".
-pixel_of() { "$probe" pixel "$1" "$2" "$3"; }
+# The colours of pixels (X, Y)... of FILE, as "R,G,B", one a line.
+pixel_of() { "$probe" pixel "$@"; }
 
 # colour_near "R,G,B" "R,G,B": each channel within 3.
 colour_near() {
@@ -242,12 +242,16 @@ count_colour() { "$probe" count "$1" "$2" "$3" 16; }
 # differing_pixels A B WxH+X+Y: how many pixels of that area differ between screenshots A and B.
 differing_pixels() { "$probe" diff "$1" "$2" "$3"; }
 
-# build_probe DIR: compiles the screenshot and pixel helper into DIR and sets `probe`.
+# build_probe DIR: compiles the screenshot and pixel helper into DIR (again only when its
+# source is newer) and sets `probe`.
 probe=""
 build_probe() {
-  local source
+  local source compiler=(c++)
   source="$(dirname "${BASH_SOURCE[0]}")/desktop_probe.cpp"
-  c++ -std=c++17 -O2 -o "$1/desktop_probe" "$source" -lX11 -lpng 2> "$1/probe-build.log" ||
-    fail "desktop_probe did not build: $(head -n 5 "$1/probe-build.log" | tr '\n' ' ')" || return 1
   probe="$1/desktop_probe"
+  [ "$probe" -nt "$source" ] && return 0
+  mkdir -p "$1"
+  ! command -v ccache > /dev/null || compiler=(ccache c++)
+  "${compiler[@]}" -std=c++17 -O2 -o "$probe" "$source" -lX11 -lpng 2> "$1/probe-build.log" ||
+    fail "desktop_probe did not build: $(head -n 5 "$1/probe-build.log" | tr '\n' ' ')"
 }

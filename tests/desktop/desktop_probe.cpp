@@ -3,7 +3,7 @@
 //
 //   desktop_probe grab WINDOW FILE          the window's area of the screen, as a user sees
 //                                           it, saved as PNG; WINDOW "root": the whole screen
-//   desktop_probe pixel FILE X Y            prints the pixel's colour as R,G,B
+//   desktop_probe pixel FILE X Y [X Y...]   prints each pixel's colour as R,G,B, one a line
 //   desktop_probe count FILE AREA R,G,B T   prints how many pixels of AREA lie within T of that
 //                                           colour on every channel
 //   desktop_probe diff FILE FILE AREA       prints how many pixels of AREA differ
@@ -124,12 +124,14 @@ int run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "grab" && argc == 4) {
     save(grab(argv[2]), argv[3]);
-  } else if (command == "pixel" && argc == 5) {
+  } else if (command == "pixel" && argc >= 5 && argc % 2 == 1) {
     const Image image = load(argv[2]);
-    const int x = std::atoi(argv[3]), y = std::atoi(argv[4]);
-    if (x < 0 || y < 0 || x >= image.width || y >= image.height) die("the pixel lies outside the picture");
-    const unsigned char* p = image.at(x, y);
-    std::printf("%d,%d,%d\n", p[0], p[1], p[2]);
+    for (int i = 3; i + 1 < argc; i += 2) {
+      const int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]);
+      if (x < 0 || y < 0 || x >= image.width || y >= image.height) die("the pixel lies outside the picture");
+      const unsigned char* p = image.at(x, y);
+      std::printf("%d,%d,%d\n", p[0], p[1], p[2]);
+    }
   } else if (command == "count" && argc == 6) {
     const Image image = load(argv[2]);
     const Area a = parse_area(argv[3], image);
@@ -153,7 +155,7 @@ int run(int argc, char** argv) {
     }
     std::printf("%ld\n", count);
   } else {
-    die("usage: desktop_probe grab WINDOW FILE | pixel FILE X Y | count FILE AREA R,G,B T | diff FILE FILE AREA");
+    die("usage: desktop_probe grab WINDOW FILE | pixel FILE X Y... | count FILE AREA R,G,B T | diff FILE FILE AREA");
   }
   return 0;
 }

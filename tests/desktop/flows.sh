@@ -18,16 +18,18 @@ readonly status_red="255,158,158"                     # the red error line, (1.0
 
 # tab_shows N FILE: a fresh screenshot in FILE shows tab N as the current one.
 tab_shows() {
-  local tab=$1 file=$2 i
+  local tab=$1 file=$2 i=0 colour
   screenshot "$file" || return 1
-  for i in 0 1 2; do
-    # shellcheck disable=SC2086  # the probe is "X Y"
-    if colour_near "$(pixel_of "$file" ${tab_face_probes[i]})" "$selected_face"; then
+  # shellcheck disable=SC2068  # each probe is "X Y"
+  for colour in $(pixel_of "$file" ${tab_face_probes[@]}); do
+    if colour_near "$colour" "$selected_face"; then
       [ "$i" = "$tab" ] || return 1
     else
       [ "$i" != "$tab" ] || return 1
     fi
+    i=$((i + 1))
   done
+  [ "$i" = 3 ]
 }
 
 # show_tab N: clicks tab N's button and waits until it is drawn as current; the screenshot is
