@@ -102,7 +102,8 @@ void Panel::DrawMouse() {
   bool invert = read_flag(*this, kMouseInvertY);
   if (ImGui::Checkbox("Invert vertical look", &invert)) set_flag(*this, kMouseInvertY, invert);
 
-  ImGui::TextDisabled("%s", "F8 frees or recaptures the mouse while playing. A controller is not affected.");
+  // Wrapped: beside the picture the list is narrower than this sentence.
+  hint_text("F8 frees or recaptures the mouse while playing. A controller is not affected.");
 
   ImGui::SeparatorText("Mouse buttons");
   for (int r = 0; r < kMouseButtonCount; ++r) {

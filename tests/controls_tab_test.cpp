@@ -2,12 +2,14 @@
 // mouse section, groups and weapon slots, the resets, and the plain list without the picture.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/tables.h"
@@ -44,6 +46,14 @@ struct Area {
 };
 constexpr Area kSideList{24, 550, {745, 300}};
 constexpr Area kWholeTab{16, 558, {30, 300}};
+
+// The list beside the picture, as the last frame laid it out.
+const ImGuiWindow* side_list() {
+  for (const ImGuiWindow* window : GImGui->Windows) {
+    if (std::string_view(window->Name).find("/##ctl_list_") != std::string_view::npos) return window;
+  }
+  return nullptr;
+}
 
 // A launcher on a fresh package, showing the CONTROLS tab, with or without the picture.
 struct ControlsTab {
@@ -241,6 +251,17 @@ TEST(ControlsTab, MouseSectionShowsItsDefaultsOnAnEmptyFile) {
     EXPECT_TRUE(tab.gui->shows(line)) << line << "\n" << tab.gui->texts();
   }
   EXPECT_EQ(tab.file(), "<missing>") << "showing the tab writes nothing";
+}
+
+TEST(ControlsTab, EveryTextOfTheSideListFitsItsWidth) {
+  ControlsTab tab;
+  tab.gui->frame(2);  // the scroll bar comes in once the list has measured itself
+  const ImGuiWindow* list = side_list();
+  ASSERT_NE(list, nullptr);
+  // Whatever reaches past the list's right edge is cut off there, and no scroll bar shows it.
+  EXPECT_LE(list->DC.CursorMaxPos.x, list->WorkRect.Max.x) << "the list is " << list->WorkRect.GetWidth() << " wide";
+  EXPECT_TRUE(tab.gui->shows("F8 frees or recaptures the mouse while playing. A controller is not affected."))
+      << tab.gui->texts();
 }
 
 TEST(ControlsTab, MouseSettingsReadAsTheNumberConversionGives) {
