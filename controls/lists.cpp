@@ -79,8 +79,9 @@ void Panel::DrawGroup(const char* title) {
       text = KeyName(i);
       if (text.empty()) text = "(none)";
     }
-    // "###key" keeps the button's identity while its text changes.
-    if (ImGui::Button((text + "###key").c_str(), ImVec2(kRowControlWidth, 0))) ToggleCapture(i);
+    // Shown whole, since key names may hold "#" ("Keypad #"); "###key" keeps the button's
+    // identity while its text changes.
+    if (text_button(text, "###key", ImVec2(kRowControlWidth, 0))) ToggleCapture(i);
     if (weapons) WeaponCombos(slot++);
     ImGui::PopID();
   }

@@ -381,6 +381,27 @@ TEST(ControlsTab, RowButtonsWaitForAKey) {
   EXPECT_TRUE(tab.gui->shows("Weapon slot 1 is now unbound.")) << tab.gui->texts();
 }
 
+TEST(ControlsTab, RowButtonsShowKeyNamesWithHashSignsWhole) {
+  for (const auto& [scancode, name] : {std::pair{SDL_SCANCODE_NONUSHASH, std::string("#")},
+                                       std::pair{SDL_SCANCODE_KP_HASH, std::string("Keypad #")}}) {
+    SCOPED_TRACE(name);
+    ControlsTab tab;
+    ASSERT_TRUE(tab.reveal("W###key", 0, kSideList));
+    const ImGuiID forward = tab.all("W###key")[0].id;
+    tab.click_nth("W###key", 0, kSideList);
+    tab.gui->key(scancode);
+    tab.gui->frame();
+    EXPECT_EQ(tab.file(), nl("key_move_up=" + name + "\n"));
+    EXPECT_TRUE(tab.gui->shows("Forward (left stick up) [ " + name + " ]")) << tab.gui->texts();
+
+    // The same widget as before, found by what it shows; clicking it starts the wait again.
+    ASSERT_TRUE(tab.reveal(name + "###key", 0, kSideList));
+    EXPECT_EQ(tab.all(name + "###key")[0].id, forward);
+    tab.click_nth(name + "###key", 0, kSideList);
+    EXPECT_EQ(tab.panel().capture, 0);
+  }
+}
+
 TEST(ControlsTab, WithoutThePictureThePlainListHasAllFiveGroups) {
   ControlsTab tab("", false);
   EXPECT_TRUE(tab.all("##cap").empty());
