@@ -5,6 +5,8 @@
 #include <imgui_impl_sdlrenderer3.h>
 
 #include "launcher/colours.h"
+#include "launcher/folder_picker.h"
+#include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "launcher/window.h"
@@ -45,7 +47,7 @@ void draw_window_buttons(LauncherState& s) {
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
   ImDrawList* draw = ImGui::GetWindowDrawList();
 
-  if (ImGui::Button("##min", button_size)) SDL_MinimizeWindow(s.window);
+  if (ImGui::Button("##min", button_size)) minimise_window(s.window);
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     const float y = (lo.y + hi.y) * 0.5f + 3;
@@ -151,7 +153,7 @@ bool gw_button(const char* label, const ImVec2& size, bool selected) {
 void frame(LauncherState& s) {
   poll_events(s);
   take_folder_answer(s);
-  check_child(s);
+  if (check_child(s)) bring_window_back(s.window);  // whatever the run was, and however it ended
   ImGui_ImplSDLRenderer3_NewFrame();
   ImGui_ImplSDL3_NewFrame();
   ImGui::NewFrame();
