@@ -2,9 +2,10 @@
 // is the folder picker's and the runner's: folder_picker.h, runner.h.)
 #pragma once
 
+#include "controls/controls_tab.h"
+#include "settings/options_tab.h"
+
 struct LauncherState;
 
 // Inside the content area, for the current tab.
 void draw_launcher_tab(LauncherState& state);
-void draw_options_tab(LauncherState& state);
-void draw_controls_tab(LauncherState& state);

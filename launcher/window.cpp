@@ -10,8 +10,9 @@
 #include <system_error>
 
 #include "images/texture.h"
-#include "launcher/colours.h"
 #include "platform/platform.h"
+#include "ui/colours.h"
+#include "ui/fonts.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +22,6 @@ namespace {
 
 WindowWatcher g_window_watcher = nullptr;
 
-constexpr float kRegularFontPx = 17.0f;
-constexpr float kBoldFontPx = 18.0f;
-constexpr float kLargeFontPx = 28.0f;
 // Points right of this never drag the window: the minimise button starts at x 1038.
 constexpr int kDragStripRight = 1032;
 

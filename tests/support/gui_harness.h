@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/gui_probe.h"
+#include "ui/gui_probe.h"
 #include "launcher/state.h"
 #include "temp_package.h"
 
