@@ -20,6 +20,8 @@ std::atomic<int> g_drag_height{64};
 
 namespace {
 
+WindowWatcher g_window_watcher = nullptr;
+
 // Points right of this never drag the window: the minimise button starts at x 1038.
 constexpr int kDragStripRight = 1032;
 
@@ -162,13 +164,26 @@ void set_up_gui(LauncherState& s) {
   s.shade_tex = make_shade_texture(s.renderer);
 }
 
+void minimise_window(SDL_Window* window) {
+  if (g_window_watcher) g_window_watcher(WindowChange::kMinimise, window);
+  if (window) SDL_MinimizeWindow(window);
+}
+
 void bring_window_back(SDL_Window* window) {
+  if (g_window_watcher) g_window_watcher(WindowChange::kBringBack, window);
+  if (!window) return;
   // An X11 window manager unmaps a window it iconifies, and SDL then counts the window as
   // hidden; restoring a hidden window only notes the wish for when it is shown again. Showing
   // it first maps it, and the restore and raise then act on a visible window.
   if (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window);
   SDL_RestoreWindow(window);
   SDL_RaiseWindow(window);
+}
+
+WindowWatcher set_window_watcher(WindowWatcher watcher) {
+  const WindowWatcher previous = g_window_watcher;
+  g_window_watcher = watcher;
+  return previous;
 }
 
 void shut_down_gui() {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"  // every caller of this layer converts paths at its boundary
+
 struct SDL_Window;
 
 namespace platform {
@@ -19,11 +21,6 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 #else
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
-
-// Path <-> UTF-8 at the boundary to SDL and the GUI. Invalid UTF-8 never throws: the bytes that
-// cannot be decoded become U+FFFD on Windows and are kept as they are elsewhere.
-std::filesystem::path path_from_utf8(std::string_view utf8);
-std::string utf8_from_path(const std::filesystem::path& path);
 
 // The directory named by the environment variable `name`, or none when the variable is unset
 // or empty. Windows matches the name without regard to case, as the system itself does: it

@@ -14,10 +14,6 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
-fs::path path_from_utf8(std::string_view utf8) { return fs::path(std::string(utf8)); }
-
-std::string utf8_from_path(const fs::path& path) { return path.native(); }
-
 std::optional<fs::path> environment_path(const char* name) {
   const char* value = std::getenv(name);
   if (!value || !*value) return std::nullopt;
