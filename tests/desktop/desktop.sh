@@ -156,7 +156,19 @@ find_window() {
   [ -n "$window" ]
 }
 
-# start_launcher ROOT: starts the launcher of the package at ROOT and waits for its window.
+# Every start shows the LAUNCHER tab, whose button face is then kPurple at this point.
+readonly first_frame_probe="45 597" first_frame_colour="153,69,224"
+
+# The launcher's window is up and has drawn a frame. SDL may replace the first window it makes
+# (Windows' OpenGL renderer needs a window of its own kind), so the window is looked up afresh
+# until one shows a frame.
+window_draws() {
+  find_window && read_window_position && "$probe" grab "$window" "$work/first-frame.png" 2> /dev/null || return 1
+  # shellcheck disable=SC2086
+  colour_near "$(pixel_of "$work/first-frame.png" $first_frame_probe)" "$first_frame_colour"
+}
+
+# start_launcher ROOT: starts the launcher of the package at ROOT and waits for its first frame.
 start_launcher() {
   local root=$1
   case "$platform" in
@@ -164,8 +176,7 @@ start_launcher() {
     windows) "$wine" "$root/$launcher_exe" > "$root/launcher.out" 2>&1 & ;;
   esac
   launcher_pid=$!
-  wait_for "the launcher's window" 30 find_window || return 1
-  read_window_position
+  wait_for "the launcher's window to draw its first frame" 30 window_draws
 }
 
 read_window_position() {
