@@ -41,6 +41,7 @@ failed=0
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimwick-desktop.XXXXXX")
 cleanup() {
   stop_launcher
+  release_stand_ins
   [ -z "$wine_server_started" ] || "$wine_dir/wineserver" -k 2> /dev/null
   stop_display
   rm -rf "$work"
@@ -75,6 +76,14 @@ require() {
   fi
 }
 
+# Lets every interpreter stand-in that still waits for its release end now.
+release_stand_ins() {
+  local package
+  for package in "$work"/*/; do
+    [ ! -d "$package/launcher" ] || : > "$package/release"
+  done
+}
+
 run_flow() {
   local name="$platform/$1" started=$SECONDS
   fail_reason=""
@@ -86,6 +95,7 @@ run_flow() {
     [ -z "$out" ] || [ ! -s "$out" ] || fail_reason+=$'\n'"  launcher output: $(tail -n 5 "$out")"
   fi
   stop_launcher
+  release_stand_ins
   window=""
   report "$name" $((SECONDS - started))
 }
