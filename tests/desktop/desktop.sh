@@ -181,13 +181,13 @@ start_launcher() {
 
 read_window_position() {
   local info
-  info=$(xwininfo -id "$window")
+  info=$(xwininfo -id "$window" 2> /dev/null) || return 1
   window_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<< "$info")
   window_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<< "$info")
 }
 
 window_size() {
-  xwininfo -id "$window" | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w "x" h}'
+  xwininfo -id "$window" 2> /dev/null | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w "x" h}'
 }
 
 # The ICCCM state the window manager gives the window: Normal, Iconic or Withdrawn.
