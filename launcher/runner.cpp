@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view kLogPrefix = "Glimwick-";
 constexpr std::string_view kKeyLogPrefix = "Glimwick-keys-";
 constexpr std::string_view kLogExtension = ".log";
+// Repeat starts within one second: "_02" to "_99", two digits so that byte order is age order.
+constexpr int kFirstRepeat = 2;
+constexpr int kLastRepeat = 99;
 constexpr std::string_view kLogHeaderStart = "Glimwick launcher log\nCommand: ";
 constexpr std::string_view kLogHeaderEnd = "\n\n";
 // The launch script answers a key install with this code when it installed the keys.
@@ -48,11 +51,17 @@ std::tm local_now() {
 // The logged run's file, after making room for it; empty when this run keeps no log.
 fs::path plan_log(const LauncherState& s, RunKind kind) {
   if (kind != kKeyInstallRun && !s.log_to_file) return {};
-  const std::string name = log_file_name(kind, local_now());
+  const std::tm now = local_now();
   std::error_code ec;
   fs::create_directories(s.log_dir, ec);
   prune_logs(s.log_dir);
-  return s.log_dir / name;
+  return new_log_path(s.log_dir, kind, now);
+}
+
+// Anything at all of that name, a dangling link included: opening it would overwrite something.
+bool is_taken(const fs::path& file) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(file, ec));
 }
 
 platform::SpawnRequest build_request(const LauncherState& s, RunKind kind) {
@@ -116,6 +125,18 @@ std::string log_file_name(RunKind kind, const std::tm& local_time) {
   char stamp[32] = {};
   if (std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local_time) == 0) stamp[0] = '\0';
   return std::string(kind == kKeyInstallRun ? kKeyLogPrefix : kLogPrefix) + stamp + std::string(kLogExtension);
+}
+
+fs::path new_log_path(const fs::path& log_dir, RunKind kind, const std::tm& local_time) {
+  const std::string name = log_file_name(kind, local_time);
+  const std::string stem = name.substr(0, name.size() - kLogExtension.size());
+  fs::path log = log_dir / name;
+  for (int repeat = kFirstRepeat; repeat <= kLastRepeat && is_taken(log); ++repeat) {
+    char suffix[8] = {};
+    std::snprintf(suffix, sizeof suffix, "_%02d", repeat);
+    log = log_dir / (stem + suffix + std::string(kLogExtension));
+  }
+  return log;
 }
 
 void prune_logs(const fs::path& log_dir) {
