@@ -191,6 +191,7 @@ RunStart start_run(LauncherState& s, RunKind kind) {
   }
 
   const platform::SpawnResult started = platform::spawn_child(request);
+  s.log_opened = started.logged;
   if (!started.child) {
     s.status = "Couldn't start the game launcher (" + platform::start_error_text(started.error) + ").";
     s.log_path.clear();
@@ -201,20 +202,26 @@ RunStart start_run(LauncherState& s, RunKind kind) {
 }
 
 void report_run_end(LauncherState& s, std::uint32_t exit_code) {
+  // A log was planned but could not be opened: the child ran without one, so the line must
+  // not send the user looking for details that were never saved.
+  constexpr const char* kLogNotWritten = " The log file could not be written, so no details were saved.";
   const std::string code = exit_code_text(exit_code);
   if (s.mode == kKeyInstallRun) {
     if (exit_code == kKeysInstalledExitCode) {
       s.notice = "Volume keys installed. They take effect the next time the game starts.";
     } else if (exit_code != 0) {
-      s.status = "Installing the volume keys failed (exit code " + code +
-                 "). Details are in the newest log (Options > Open log folder).";
+      s.status = "Installing the volume keys failed (exit code " + code + ").";
+      s.status += s.log_opened ? " Details are in the newest log (Options > Open log folder)." : kLogNotWritten;
     }
     return;
   }
   if (exit_code == 0) return;
   s.status = "The game closed unexpectedly (exit code " + code + ").";
-  s.status += s.log_path.empty() ? " Turn on \"Write log file\" in Options to capture details next time."
-                                 : " Details were saved to the log file; use Options > Open log folder.";
+  if (s.log_path.empty()) {
+    s.status += " Turn on \"Write log file\" in Options to capture details next time.";
+  } else {
+    s.status += s.log_opened ? " Details were saved to the log file; use Options > Open log folder." : kLogNotWritten;
+  }
 }
 
 std::optional<std::uint32_t> check_child(LauncherState& s) {
