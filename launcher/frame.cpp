@@ -2,7 +2,6 @@
 
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdl3.h>
-#include <imgui_impl_sdlrenderer3.h>
 
 #include "launcher/colours.h"
 #include "launcher/state.h"
@@ -27,8 +26,10 @@ void poll_events(LauncherState& s) {
         s.controls.OnKey(event.key.scancode)) {
       continue;  // the waiting binding took the key; the GUI never sees it
     }
+    mouse_event_to_design_units(s.window, event);
     ImGui_ImplSDL3_ProcessEvent(&event);
     if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
+    if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s);
   }
 }
 
@@ -132,7 +133,7 @@ void render(LauncherState& s) {
     const FRectF logo = logo_rect(whole.w, whole.h);
     draw_texture(s.renderer, s.logo_tex, SDL_FRect{logo.x, logo.y, logo.w, logo.h});
   }
-  ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), s.renderer);
+  render_gui(s.renderer);
   SDL_RenderPresent(s.renderer);
 }
 
@@ -152,9 +153,7 @@ void frame(LauncherState& s) {
   poll_events(s);
   take_folder_answer(s);
   check_child(s);
-  ImGui_ImplSDLRenderer3_NewFrame();
-  ImGui_ImplSDL3_NewFrame();
-  ImGui::NewFrame();
+  begin_gui_frame(s);
   build_gui(s);
   render(s);
 }
