@@ -3,10 +3,12 @@
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdl3.h>
 
-#include "launcher/colours.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "launcher/window.h"
+#include "ui/colours.h"
+#include "ui/fonts.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -83,15 +85,16 @@ void draw_tab_bar(LauncherState& s) {
   static constexpr const char* kTabLabels[] = {"LAUNCHER", "OPTIONS", "CONTROLS"};
   const ImVec2 tab_size{140, 46};
   ImGui::SetCursorPos(ImVec2(36, 574));
-  if (s.font_bold) ImGui::PushFont(s.font_bold, 18.0f);
-  for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
-    if (tab != kTabLauncher) ImGui::SameLine(0, 12);
-    if (gw_button(kTabLabels[tab], tab_size, s.tab == tab)) {
-      s.controls.capture = -1;
-      s.tab = tab;
+  {
+    const FontScope bold(s.font_bold, kBoldFontPx);
+    for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
+      if (tab != kTabLauncher) ImGui::SameLine(0, 12);
+      if (gw_button(kTabLabels[tab], tab_size, s.tab == tab)) {
+        s.controls.capture = -1;
+        s.tab = tab;
+      }
     }
   }
-  if (s.font_bold) ImGui::PopFont();
 
   ImGui::SameLine(0, 18);
   ImGui::AlignTextToFramePadding();
@@ -105,14 +108,13 @@ void build_gui(LauncherState& s) {
                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
-  if (s.font_regular) ImGui::PushFont(s.font_regular, 17.0f);
-
-  g_drag_height.store(s.tab == kTabControls ? 12 : 64);
-  draw_content(s);
-  draw_window_buttons(s);
-  draw_tab_bar(s);
-
-  if (s.font_regular) ImGui::PopFont();
+  {
+    const FontScope regular(s.font_regular, kRegularFontPx);
+    g_drag_height.store(s.tab == kTabControls ? 12 : 64);
+    draw_content(s);
+    draw_window_buttons(s);
+    draw_tab_bar(s);
+  }
   ImGui::End();
   ImGui::Render();
 }
@@ -142,11 +144,6 @@ void render(LauncherState& s) {
 FRectF logo_rect(float output_w, float output_h) {
   const float sx = output_w / kDesignWidth, sy = output_h / kDesignHeight;
   return {34 * sx, 22 * sy, 390 * sx, 134.875f * sy};
-}
-
-bool gw_button(const char* label, const ImVec2& size, bool selected) {
-  constexpr ImVec4 kTabIdleFace{0.20f, 0.12f, 0.32f, 0.80f};
-  return accent_button(label, size, selected ? kPurple : kTabIdleFace);
 }
 
 void frame(LauncherState& s) {

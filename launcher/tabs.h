@@ -1,6 +1,9 @@
 // The per-frame entry points of the three tabs and of the LAUNCHER tab's background work.
 #pragma once
 
+#include "controls/controls_tab.h"
+#include "settings/options_tab.h"
+
 struct LauncherState;
 
 // Before the GUI frame: the folder dialog's answer, if it arrived, and the running child.
@@ -9,5 +12,3 @@ void check_child(LauncherState& state);
 
 // Inside the content area, for the current tab.
 void draw_launcher_tab(LauncherState& state);
-void draw_options_tab(LauncherState& state);
-void draw_controls_tab(LauncherState& state);

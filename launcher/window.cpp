@@ -12,8 +12,9 @@
 #include <system_error>
 
 #include "images/texture.h"
-#include "launcher/colours.h"
 #include "platform/platform.h"
+#include "ui/colours.h"
+#include "ui/fonts.h"
 
 namespace fs = std::filesystem;
 
@@ -21,9 +22,6 @@ std::atomic<int> g_drag_height{64};
 
 namespace {
 
-constexpr float kRegularFontPx = 17.0f;
-constexpr float kBoldFontPx = 18.0f;
-constexpr float kLargeFontPx = 28.0f;
 
 bool is_existing_file(const fs::path& p) {
   std::error_code ec;

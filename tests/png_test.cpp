@@ -24,6 +24,7 @@
 #endif
 
 #include "assets/controller_png.h"
+#include "controls/tables.h"
 #include "gui_harness.h"
 #include "images/png.h"
 #include "images/texture.h"
@@ -689,19 +690,6 @@ TEST_F(Textures, AnythingButARegularPngFileGivesNoTexture) {
 
 // ---- the pictures we ship -----------------------------------------------------------------------
 
-// Where the CONTROLS tab centres each caption, in its 1100 x 742 layout.
-struct CaptionPoint {
-  const char* binding;
-  float x, y;
-};
-constexpr CaptionPoint kCaptionPoints[] = {
-    {"l2", 205, 30},          {"l1", 215, 88},          {"r2", 885, 30},        {"r1", 885, 88},
-    {"options", 772, 142},    {"touchpad_left", 460, 190}, {"touchpad_right", 640, 190},
-    {"l3", 378, 392},         {"r3", 728, 392},         {"dpad_up", 207, 185},  {"dpad_down", 207, 315},
-    {"dpad_left", 140, 250},  {"dpad_right", 275, 250}, {"triangle", 894, 167}, {"circle", 974, 248},
-    {"cross", 894, 328},      {"square", 814, 248},
-};
-
 bool light_ink(const std::array<std::uint8_t, 4>& p) { return p[3] > 160 && p[0] > 170 && p[1] > 170 && p[2] > 170; }
 
 TEST(ShippedPictures, TheControllerPictureIs880x594RgbaWithEachControlUnderItsCaption) {
@@ -736,7 +724,8 @@ TEST(ShippedPictures, TheControllerPictureIs880x594RgbaWithEachControlUnderItsCa
     }
     return false;
   };
-  for (const CaptionPoint& c : kCaptionPoints) {
+  // The CONTROLS tab's own caption table, in its 1100 x 742 layout.
+  for (const KavriControls::Hotspot& c : KavriControls::kHotspots) {
     const int cx = static_cast<int>(c.x * 0.8f), cy = static_cast<int>(c.y * 0.8f);
     for (const auto& d : kDirections) {
       bool found = false;

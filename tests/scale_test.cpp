@@ -16,6 +16,7 @@
 #include "launcher/scale.h"
 #include "launcher/window.h"
 #include "platform/platform.h"
+#include "ui/fonts.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ TEST_P(ScaledLauncher, TextIsRasterisedAtTheDisplaysScale) {
   ImFontBaked* used = nullptr;
   for (int i = 0; i < atlas->Builder->BakedPool.Size; ++i) {
     ImFontBaked& baked = atlas->Builder->BakedPool[i];
-    if (baked.ContainerFont == s.font_regular && baked.Size == 17.0f && baked.FindGlyphNoFallback('G')) used = &baked;
+    if (baked.ContainerFont == s.font_regular && baked.Size == kRegularFontPx && baked.FindGlyphNoFallback('G')) used = &baked;
   }
   ASSERT_NE(used, nullptr);
   EXPECT_FLOAT_EQ(used->RasterizerDensity, scale());

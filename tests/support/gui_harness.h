@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/gui_probe.h"
 #include "launcher/scale.h"
+#include "ui/gui_probe.h"
 #include "launcher/state.h"
 #include "temp_package.h"
 
