@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdl3.h>
 
+#include "launcher/backdrop.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "launcher/window.h"
@@ -32,6 +33,10 @@ void poll_events(LauncherState& s) {
     ImGui_ImplSDL3_ProcessEvent(&event);
     if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
     if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s);
+    // A renderer that lost its device or its render targets lost the composed backdrop too.
+    if (event.type == SDL_EVENT_RENDER_TARGETS_RESET || event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
+      forget_backdrop(s.backdrop);
+    }
   }
 }
 
@@ -119,24 +124,35 @@ void build_gui(LauncherState& s) {
   ImGui::Render();
 }
 
-void draw_texture(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_FRect& to) {
-  if (tex) SDL_RenderTexture(renderer, tex, nullptr, &to);
-}
-
 void render(LauncherState& s) {
-  SDL_SetRenderDrawColor(s.renderer, 10, 6, 18, 255);
-  SDL_RenderClear(s.renderer);
+  clear_to_backdrop_colour(s.renderer);
   int w = 0, h = 0;
   if (!SDL_GetRenderOutputSize(s.renderer, &w, &h)) w = h = 0;
-  const SDL_FRect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
-  draw_texture(s.renderer, s.background_tex, whole);
-  draw_texture(s.renderer, s.shade_tex, whole);
-  if (s.tab != kTabControls) {
-    const FRectF logo = logo_rect(whole.w, whole.h);
-    draw_texture(s.renderer, s.logo_tex, SDL_FRect{logo.x, logo.y, logo.w, logo.h});
+  draw_backdrop(s, w, h);
+  if (s.tab != kTabControls && s.logo_tex) {
+    const FRectF logo = logo_rect(static_cast<float>(w), static_cast<float>(h));
+    const SDL_FRect to{logo.x, logo.y, logo.w, logo.h};
+    SDL_RenderTexture(s.renderer, s.logo_tex, nullptr, &to);
   }
   render_gui(s.renderer);
   SDL_RenderPresent(s.renderer);
+}
+
+// Whether anyone can see the window: a minimised, hidden or fully covered window shows
+// nothing, so its frames build and draw nothing either.
+bool window_is_seen(SDL_Window* window) {
+  constexpr SDL_WindowFlags kUnseen = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN | SDL_WINDOW_OCCLUDED;
+  return window && (SDL_GetWindowFlags(window) & kUnseen) == 0;
+}
+
+// The one piece of a tab body's work that is not drawing: the CONTROLS body asks, before its
+// first caption, whether another program changed the mouse settings file (at most every
+// 700 ms). It goes on while the window is away, so the editor's copy follows the file just as
+// it does on screen. The other bodies only read their models, except the OPTIONS tab's
+// correction of a stored output size, which matters only once that tab is on screen: the first
+// visible frame makes it before anything shows.
+void keep_up_unseen_tab(LauncherState& s) {
+  if (s.tab == kTabControls) s.controls.ReloadCheck();
 }
 
 }  // namespace
@@ -149,7 +165,11 @@ FRectF logo_rect(float output_w, float output_h) {
 void frame(LauncherState& s) {
   poll_events(s);
   take_folder_answer(s);
-  check_child(s);
+  check_child(s);  // may bring the window back, so it is looked at only afterwards
+  if (!window_is_seen(s.window)) {
+    keep_up_unseen_tab(s);
+    return;
+  }
   begin_gui_frame(s);
   build_gui(s);
   render(s);

@@ -3,7 +3,8 @@
 
 struct LauncherState;
 
-// Events, background checks, the GUI, and drawing; everything but the pacing sleep.
+// Events, background checks, the GUI, and drawing; everything but the pacing sleep. While the
+// window is minimised, hidden or covered, only the events and the background checks.
 void frame(LauncherState& state);
 // Frames, 16 ms apart, until `quit` is set.
 void run_frame_loop(LauncherState& state);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "controls/panel.h"
+#include "launcher/backdrop.h"
 #include "platform/process.h"
 #include "settings/ini.h"
 
@@ -56,6 +57,7 @@ struct LauncherState {
   SDL_Texture* logo_tex = nullptr;
   SDL_Texture* controller_tex = nullptr;
   SDL_Texture* shade_tex = nullptr;
+  Backdrop backdrop;  // background and shade composed into one texture, made by the first frame
   int tab = kTabLauncher;
   bool quit = false;
 
