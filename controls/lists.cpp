@@ -79,8 +79,9 @@ void Panel::DrawGroup(const char* title) {
       text = KeyName(i);
       if (text.empty()) text = "(none)";
     }
-    // "###key" keeps the button's identity while its text changes.
-    if (ImGui::Button((text + "###key").c_str(), ImVec2(kRowControlWidth, 0))) ToggleCapture(i);
+    // Shown whole, since key names may hold "#" ("Keypad #"); "###key" keeps the button's
+    // identity while its text changes.
+    if (text_button(text, "###key", ImVec2(kRowControlWidth, 0))) ToggleCapture(i);
     if (weapons) WeaponCombos(slot++);
     ImGui::PopID();
   }
@@ -102,7 +103,8 @@ void Panel::DrawMouse() {
   bool invert = read_flag(*this, kMouseInvertY);
   if (ImGui::Checkbox("Invert vertical look", &invert)) set_flag(*this, kMouseInvertY, invert);
 
-  ImGui::TextDisabled("%s", "F8 frees or recaptures the mouse while playing. A controller is not affected.");
+  // Wrapped: beside the picture the list is narrower than this sentence.
+  hint_text("F8 frees or recaptures the mouse while playing. A controller is not affected.");
 
   ImGui::SeparatorText("Mouse buttons");
   for (int r = 0; r < kMouseButtonCount; ++r) {

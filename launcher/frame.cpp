@@ -4,6 +4,8 @@
 #include <imgui_impl_sdl3.h>
 
 #include "launcher/backdrop.h"
+#include "launcher/folder_picker.h"
+#include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "launcher/window.h"
@@ -53,7 +55,7 @@ void draw_window_buttons(LauncherState& s) {
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
   ImDrawList* draw = ImGui::GetWindowDrawList();
 
-  if (ImGui::Button("##min", button_size)) SDL_MinimizeWindow(s.window);
+  if (ImGui::Button("##min", button_size)) minimise_window(s.window);
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     const float y = (lo.y + hi.y) * 0.5f + 3;
@@ -165,7 +167,9 @@ FRectF logo_rect(float output_w, float output_h) {
 void frame(LauncherState& s) {
   poll_events(s);
   take_folder_answer(s);
-  check_child(s);  // may bring the window back, so it is looked at only afterwards
+  // Whatever the run was and however it ended, the window comes back; so whether it is seen
+  // is looked at only afterwards.
+  if (check_child(s)) bring_window_back(s.window);
   if (!window_is_seen(s.window)) {
     keep_up_unseen_tab(s);
     return;

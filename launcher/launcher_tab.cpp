@@ -7,6 +7,7 @@
 #include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
+#include "launcher/window.h"
 #include "platform/platform.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"
@@ -96,5 +97,8 @@ void draw_launcher_tab(LauncherState& s) {
   hint_text("First run on v01.00 files asks for the v01.03 update PKG. Back up your game folder before updating.",
             kWrapX);
 
-  if ((play_clicked || keys_clicked) && found && !s.child) start_run(s, keys_clicked ? kKeyInstallRun : kGameRun);
+  if ((play_clicked || keys_clicked) && found && !s.child) {
+    // A game run leaves the desktop to the game at once; a key install keeps the window.
+    if (start_run(s, keys_clicked ? kKeyInstallRun : kGameRun) == RunStart::kGameRun) minimise_window(s.window);
+  }
 }

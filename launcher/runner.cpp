@@ -1,14 +1,11 @@
 #include "launcher/runner.h"
 
-#include <SDL3/SDL_video.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
 #include <vector>
 
 #include "launcher/state.h"
-#include "launcher/tabs.h"
 #include "launcher/volume_keys.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -115,36 +112,6 @@ std::u16string quote(std::u16string_view argument) {
   return quoted;
 }
 
-std::string utf8_from_utf16(std::u16string_view utf16) {
-  std::string out;
-  out.reserve(utf16.size());
-  for (size_t i = 0; i < utf16.size(); ++i) {
-    char32_t cp = utf16[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
-
 std::string log_file_name(RunKind kind, const std::tm& local_time) {
   char stamp[32] = {};
   if (std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local_time) == 0) stamp[0] = '\0';
@@ -181,7 +148,7 @@ fs::path interpreter_path(const fs::path& package_root) {
 
 fs::path launch_script_path(const fs::path& package_root) { return package_root / script_relative(); }
 
-void start_run(LauncherState& s, RunKind kind) {
+RunStart start_run(LauncherState& s, RunKind kind) {
   s.mode = kind;
   s.status.clear();
   s.notice.clear();
@@ -190,7 +157,7 @@ void start_run(LauncherState& s, RunKind kind) {
   if (!is_present_file(interpreter_path(s.package_root)) || !is_present_file(launch_script_path(s.package_root))) {
     s.status = missing_files_message();
     s.log_path.clear();
-    return;
+    return RunStart::kNothing;
   }
 
   platform::SpawnRequest request = build_request(s, kind);
@@ -198,7 +165,7 @@ void start_run(LauncherState& s, RunKind kind) {
   request.log = s.log_path;
   if (!request.log.empty()) {
     // UTF-8, so that a game folder with letters outside ASCII reads right in the log.
-    request.log_header = std::string(kLogHeaderStart) + utf8_from_utf16(request.command_line) +
+    request.log_header = std::string(kLogHeaderStart) + platform::utf8_from_utf16(request.command_line) +
                          std::string(kLogHeaderEnd);
   }
 
@@ -206,10 +173,10 @@ void start_run(LauncherState& s, RunKind kind) {
   if (!started.child) {
     s.status = "Couldn't start the game launcher (" + platform::start_error_text(started.error) + ").";
     s.log_path.clear();
-    return;
+    return RunStart::kNothing;
   }
   s.child = started.child;
-  if (kind == kGameRun && s.window) SDL_MinimizeWindow(s.window);
+  return kind == kKeyInstallRun ? RunStart::kKeyInstallRun : RunStart::kGameRun;
 }
 
 void report_run_end(LauncherState& s, std::uint32_t exit_code) {
@@ -229,17 +196,14 @@ void report_run_end(LauncherState& s, std::uint32_t exit_code) {
                                  : " Details were saved to the log file; use Options > Open log folder.";
 }
 
-void check_child(LauncherState& s) {
-  if (!s.child) return;
+std::optional<std::uint32_t> check_child(LauncherState& s) {
+  if (!s.child) return std::nullopt;
   const std::optional<std::uint32_t> exit_code = platform::poll_child(*s.child);
-  if (!exit_code) return;
+  if (!exit_code) return std::nullopt;
   s.child.reset();
   // The game's own menu edits the same settings file while it runs.
   s.game_settings.load();
   s.keys_found = installed_keys(s.package_root);
   report_run_end(s, *exit_code);
-  if (s.window) {
-    SDL_RestoreWindow(s.window);
-    SDL_RaiseWindow(s.window);
-  }
+  return exit_code;
 }

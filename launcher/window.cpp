@@ -22,6 +22,7 @@ std::atomic<int> g_drag_height{64};
 
 namespace {
 
+WindowWatcher g_window_watcher = nullptr;
 
 bool is_existing_file(const fs::path& p) {
   std::error_code ec;
@@ -275,6 +276,24 @@ void set_up_gui(LauncherState& s) {
   s.logo_tex = load_texture(s.renderer, s.launcher_dir / "logo.png");
   s.controller_tex = controller_texture(s.renderer);
   s.shade_tex = make_shade_texture(s.renderer);
+}
+
+void minimise_window(SDL_Window* window) {
+  if (g_window_watcher) g_window_watcher(WindowChange::kMinimise, window);
+  if (window) SDL_MinimizeWindow(window);
+}
+
+void bring_window_back(SDL_Window* window) {
+  if (g_window_watcher) g_window_watcher(WindowChange::kBringBack, window);
+  if (!window) return;
+  SDL_RestoreWindow(window);
+  SDL_RaiseWindow(window);
+}
+
+WindowWatcher set_window_watcher(WindowWatcher watcher) {
+  const WindowWatcher previous = g_window_watcher;
+  g_window_watcher = watcher;
+  return previous;
 }
 
 void shut_down_gui() {

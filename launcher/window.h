@@ -24,6 +24,18 @@ void set_up_gui(LauncherState& state);
 // Shuts the GUI backends and context down (SDL itself is shut down by the caller).
 void shut_down_gui();
 
+// Minimises the window (the minimise button; a game run's start). Null-safe.
+void minimise_window(SDL_Window* window);
+// Restores the window, then raises it to the front (any run's end). Null-safe.
+void bring_window_back(SDL_Window* window);
+
+// Lets a test see the two calls above on a video driver that can neither minimise nor
+// restore: the watcher is told of each call before it goes to SDL. Null stops watching;
+// returns the watcher it replaces.
+enum class WindowChange { kMinimise, kBringBack };
+using WindowWatcher = void (*)(WindowChange change, SDL_Window* window);
+WindowWatcher set_window_watcher(WindowWatcher watcher);
+
 SDL_HitTestResult SDLCALL hit_test(SDL_Window* window, const SDL_Point* point, void* data);
 
 // Takes the scale of the display the window is on now (after the display's scale changed, or

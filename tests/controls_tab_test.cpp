@@ -2,12 +2,14 @@
 // mouse section, groups and weapon slots, the resets, and the plain list without the picture.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/tables.h"
@@ -44,6 +46,14 @@ struct Area {
 };
 constexpr Area kSideList{24, 550, {745, 300}};
 constexpr Area kWholeTab{16, 558, {30, 300}};
+
+// The list beside the picture, as the last frame laid it out.
+const ImGuiWindow* side_list() {
+  for (const ImGuiWindow* window : GImGui->Windows) {
+    if (std::string_view(window->Name).find("/##ctl_list_") != std::string_view::npos) return window;
+  }
+  return nullptr;
+}
 
 // A launcher on a fresh package, showing the CONTROLS tab, with or without the picture.
 struct ControlsTab {
@@ -243,6 +253,17 @@ TEST(ControlsTab, MouseSectionShowsItsDefaultsOnAnEmptyFile) {
   EXPECT_EQ(tab.file(), "<missing>") << "showing the tab writes nothing";
 }
 
+TEST(ControlsTab, EveryTextOfTheSideListFitsItsWidth) {
+  ControlsTab tab;
+  tab.gui->frame(2);  // the scroll bar comes in once the list has measured itself
+  const ImGuiWindow* list = side_list();
+  ASSERT_NE(list, nullptr);
+  // Whatever reaches past the list's right edge is cut off there, and no scroll bar shows it.
+  EXPECT_LE(list->DC.CursorMaxPos.x, list->WorkRect.Max.x) << "the list is " << list->WorkRect.GetWidth() << " wide";
+  EXPECT_TRUE(tab.gui->shows("F8 frees or recaptures the mouse while playing. A controller is not affected."))
+      << tab.gui->texts();
+}
+
 TEST(ControlsTab, MouseSettingsReadAsTheNumberConversionGives) {
   struct Case {
     const char* file;
@@ -358,6 +379,27 @@ TEST(ControlsTab, RowButtonsWaitForAKey) {
   EXPECT_EQ(tab.file(), nl("key_weapon1=\n"));
   EXPECT_TRUE(tab.gui->shows("Weapon slot 1 [ (none) ]")) << tab.gui->texts();
   EXPECT_TRUE(tab.gui->shows("Weapon slot 1 is now unbound.")) << tab.gui->texts();
+}
+
+TEST(ControlsTab, RowButtonsShowKeyNamesWithHashSignsWhole) {
+  for (const auto& [scancode, name] : {std::pair{SDL_SCANCODE_NONUSHASH, std::string("#")},
+                                       std::pair{SDL_SCANCODE_KP_HASH, std::string("Keypad #")}}) {
+    SCOPED_TRACE(name);
+    ControlsTab tab;
+    ASSERT_TRUE(tab.reveal("W###key", 0, kSideList));
+    const ImGuiID forward = tab.all("W###key")[0].id;
+    tab.click_nth("W###key", 0, kSideList);
+    tab.gui->key(scancode);
+    tab.gui->frame();
+    EXPECT_EQ(tab.file(), nl("key_move_up=" + name + "\n"));
+    EXPECT_TRUE(tab.gui->shows("Forward (left stick up) [ " + name + " ]")) << tab.gui->texts();
+
+    // The same widget as before, found by what it shows; clicking it starts the wait again.
+    ASSERT_TRUE(tab.reveal(name + "###key", 0, kSideList));
+    EXPECT_EQ(tab.all(name + "###key")[0].id, forward);
+    tab.click_nth(name + "###key", 0, kSideList);
+    EXPECT_EQ(tab.panel().capture, 0);
+  }
 }
 
 TEST(ControlsTab, WithoutThePictureThePlainListHasAllFiveGroups) {

@@ -38,7 +38,7 @@ namespace {
 const std::string kChildOutput =
     lines_of({"fake python: out 1", "fake python: err 1", "fake python: out 2"});
 
-std::string narrow(const std::u16string& text) { return utf8_from_utf16(text); }
+std::string narrow(const std::u16string& text) { return platform::utf8_from_utf16(text); }
 std::u16string widen(const std::string& text) { return platform::utf16_from_utf8(text); }
 
 // The documented rules by which the C runtime splits a command line's arguments (after the
@@ -111,27 +111,6 @@ TEST(Quote, CommandLineSplitsBackIntoTheSameArguments) {
   std::u16string line;
   for (const std::u16string& a : arguments) line += (line.empty() ? u"" : u" ") + quote(a);
   EXPECT_EQ(split_like_crt(line), arguments) << narrow(line);
-}
-
-TEST(Utf, ConversionsReplaceWhatIsNotText) {
-  struct Case {
-    std::string utf8;
-    std::u16string utf16;
-  };
-  const Case cases[] = {
-      {"plain", u"plain"},
-      {"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\xAE", u"\u00E9\u65E5\U0001F3AE"},
-      {"a\xFF" "b", u"a\uFFFD" "b"},               // a byte that never starts a character
-      {"a\xC3", u"a\uFFFD"},                       // cut inside a character
-      {"\xE6\x97" "x", u"\uFFFD" "x"},             // one replacement for the broken prefix
-#ifndef _WIN32  // Windows replaces these by its own count, which is MultiByteToWideChar's to keep
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},               // an overlong form
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},     // an encoded surrogate
-#endif
-  };
-  for (const Case& c : cases) EXPECT_EQ(platform::utf16_from_utf8(c.utf8), c.utf16) << c.utf8;
-  EXPECT_EQ(utf8_from_utf16(u"\u00E9\U0001F3AE"), "\xC3\xA9\xF0\x9F\x8E\xAE");
-  EXPECT_EQ(utf8_from_utf16(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
 
 TEST(LogNaming, StampIsLocalTimeToTheSecond) {
@@ -253,21 +232,30 @@ class RunnerTest : public ::testing::Test {
   void release_file() const { pkg_.write("release", ""); }
   std::string wait_config() const { return "wait " + platform::utf8_from_path(release_path()) + "\n"; }
 
-  // Runs the per-frame check until the child is found ended; false after the time limit.
+  // Runs the per-frame check until the child is found ended; false after the time limit. The
+  // check answers with the exit code exactly once, in the frame that finds the end.
   bool wait_for_end(std::chrono::seconds limit = 30s) {
     const auto give_up = std::chrono::steady_clock::now() + limit;
+    ended_with_.reset();
     while (state().child) {
       if (std::chrono::steady_clock::now() > give_up) return false;
       std::this_thread::sleep_for(2ms);
-      check_child(state());
+      const std::optional<std::uint32_t> ended = check_child(state());
+      EXPECT_EQ(ended.has_value(), !state().child);
+      if (ended) ended_with_ = ended;
     }
+    EXPECT_FALSE(check_child(state()));
     return true;
   }
 
   // Starts a run and waits for it to end; false when no child was started or it never ended.
   bool run(RunKind kind) {
-    start_run(state(), kind);
-    if (!state().child) return false;
+    const RunStart started = start_run(state(), kind);
+    if (!state().child) {
+      EXPECT_EQ(started, RunStart::kNothing);
+      return false;
+    }
+    EXPECT_EQ(started, kind == kKeyInstallRun ? RunStart::kKeyInstallRun : RunStart::kGameRun);
     return wait_for_end();
   }
 
@@ -294,6 +282,7 @@ class RunnerTest : public ::testing::Test {
   TempPackage pkg_;
   ScopedLaunchEnvironment environment_;
   std::unique_ptr<LauncherState> state_ = std::make_unique<LauncherState>();
+  std::optional<std::uint32_t> ended_with_;  // what the check answered for the last run
 };
 
 TEST_F(RunnerTest, KeyInstallGetsFiveElementsAndALogWithHeaderThenOutput) {
@@ -407,6 +396,7 @@ TEST_F(RunnerTest, EachEndingSetsItsLine) {
     state().status = "an old error";
     state().notice = "an old notice";
     ASSERT_TRUE(run(c.kind)) << state().status;
+    EXPECT_EQ(ended_with_, c.exit_code);
     EXPECT_EQ(state().status, c.status);
     EXPECT_EQ(state().notice, c.notice);
     EXPECT_EQ(state().mode, c.kind);
@@ -472,7 +462,7 @@ TEST_F(RunnerTest, MissingLauncherFilesAreReportedAfterPruningHasRun) {
     fs::remove(std::string(missing) == "script" ? launch_script_path(pkg.root()) : interpreter_path(pkg.root()));
     for (const std::string& name : fourteen_logs()) pkg.write(log_rel / name, "old");
 
-    start_run(state(), kGameRun);
+    EXPECT_EQ(start_run(state(), kGameRun), RunStart::kNothing);
 
     EXPECT_EQ(state().status, message);
     EXPECT_FALSE(state().child);
@@ -577,7 +567,7 @@ TEST_F(RunnerTest, EndReloadsGameSettingsAndRecountsKeysButNotTheLaunchersOwnSet
   for (const char* key : {"dlc/QPRD40917/A", "dlc/QPRD40917/B", "out/QPRD40917/player-content/dlc/C"}) {
     pkg_.write(fs::path(key) / "sce_sys" / "param.sfo", "sfo");
   }
-  for (int frame = 0; frame < 5; ++frame) check_child(state());
+  for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(check_child(state()));
   EXPECT_TRUE(state().child);  // still waiting: nothing is reloaded yet
   EXPECT_EQ(state().keys_found, 0);
 
@@ -602,7 +592,7 @@ TEST_F(RunnerTest, ChildKilledBySignalIsAFailureWith128PlusTheSignal) {
 
 TEST_F(RunnerTest, FailedStartNamesTheSystemErrorAndKeepsTheHeader) {
   fs::permissions(interpreter_path(pkg_.root()), fs::perms::owner_read | fs::perms::owner_write);
-  start_run(state(), kGameRun);
+  EXPECT_EQ(start_run(state(), kGameRun), RunStart::kNothing);
   EXPECT_FALSE(state().child);
   EXPECT_EQ(state().status, "Couldn't start the game launcher (system error " + std::to_string(EACCES) + ": " +
                                 std::strerror(EACCES) + ").");

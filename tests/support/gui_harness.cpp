@@ -48,7 +48,7 @@ GuiHarness::~GuiHarness() {
 }
 
 void GuiHarness::on_item(void* self, const GuiItem& item) {
-  static_cast<GuiHarness*>(self)->pending_items_.push_back({item.label, item.min, item.max});
+  static_cast<GuiHarness*>(self)->pending_items_.push_back({item.label, item.min, item.max, item.id});
 }
 
 void GuiHarness::on_new_frame(ImGuiContext*, ImGuiContextHook* hook) {

@@ -18,6 +18,7 @@
 struct HarnessItem {
   std::string label;
   ImVec2 min, max;
+  ImGuiID id = 0;  // Dear ImGui's identity of the widget
   ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
 };
 
