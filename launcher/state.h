@@ -41,6 +41,7 @@ struct LauncherState {
 
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  float scale = 1.0f;  // device pixels per design unit the window is sized for
   ImFont* font_regular = nullptr;
   ImFont* font_bold = nullptr;
   ImFont* font_large = nullptr;
