@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "launcher/state.h"
 #include "ui/colours.h"
 #include "ui/text.h"
+#include "ui/blits.h"
 
 namespace KavriControls {
 
@@ -115,8 +115,8 @@ void draw_controls_tab(LauncherState& state) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(origin, ImVec2(origin.x + avail.x, origin.y + avail.y), ImGui::ColorConvertFloat4ToU32(kDim),
-                      kPanelRounding, ImDrawFlags_RoundCornersAll);
+  fill_rounded_rect(draw, origin, ImVec2(origin.x + avail.x, origin.y + avail.y), ImGui::ColorConvertFloat4ToU32(kDim),
+                    kPanelRounding);
 
   if (!state.controller_tex) {
     panel.Draw();
@@ -124,8 +124,8 @@ void draw_controls_tab(LauncherState& state) {
   }
 
   const ImVec2 picture(origin.x + kPictureOffset.x, origin.y + kPictureOffset.y);
-  const ImTextureID texture = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(state.controller_tex));
-  draw->AddImage(texture, picture, ImVec2(picture.x + kPictureSize.x, picture.y + kPictureSize.y));
+  // A plain copy: Dear ImGui's textured triangles cost a software rasteriser far more.
+  add_texture_copy(draw, state.controller_tex, picture, ImVec2(picture.x + kPictureSize.x, picture.y + kPictureSize.y));
 
   for (const Hotspot& spot : kHotspots) {
     panel.Cap(panel.IndexOf(spot.binding),

@@ -2,7 +2,6 @@
 
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdl3.h>
-#include <imgui_impl_sdlrenderer3.h>
 
 #include "launcher/backdrop.h"
 #include "launcher/folder_picker.h"
@@ -32,8 +31,10 @@ void poll_events(LauncherState& s) {
         s.controls.OnKey(event.key.scancode)) {
       continue;  // the waiting binding took the key; the GUI never sees it
     }
+    mouse_event_to_design_units(s.window, event);
     ImGui_ImplSDL3_ProcessEvent(&event);
     if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
+    if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s);
     // A renderer that lost its device or its render targets lost the composed backdrop too.
     if (event.type == SDL_EVENT_RENDER_TARGETS_RESET || event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
       forget_backdrop(s.backdrop);
@@ -140,7 +141,7 @@ void render(LauncherState& s) {
     const SDL_FRect to{logo.x, logo.y, logo.w, logo.h};
     SDL_RenderTexture(s.renderer, s.logo_tex, nullptr, &to);
   }
-  ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), s.renderer);
+  render_gui(s.renderer);
   SDL_RenderPresent(s.renderer);
 }
 
@@ -178,9 +179,7 @@ void frame(LauncherState& s) {
     keep_up_unseen_tab(s);
     return;
   }
-  ImGui_ImplSDLRenderer3_NewFrame();
-  ImGui_ImplSDL3_NewFrame();
-  ImGui::NewFrame();
+  begin_gui_frame(s);
   build_gui(s);
   render(s);
 }

@@ -20,6 +20,9 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   librsvg2-bin  # scripts/render-assets.sh
+  # a real desktop for bench/desktop_cpu.sh: X server, window manager, synthetic input, and
+  # OpenGL through Mesa's software rasteriser
+  xvfb openbox xdotool libgl1-mesa-dri
   # SDL3's X11 video back end and its desktop services (folder dialog via the portal)
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
   libxtst-dev libxkbcommon-dev libdbus-1-dev

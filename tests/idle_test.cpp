@@ -1,4 +1,5 @@
-// What the frame loop does while nobody can see the window, and the layers it draws only once.
+// What the frame loop does while nobody can see the window, the layers it draws only once, and
+// the large shapes it draws the cheap way.
 //
 // SDL's headless driver can hide a window but has no window manager to minimise or cover it.
 // This program puts its own definitions of a few SDL functions in front of SDL's (ELF only):
@@ -9,12 +10,15 @@
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
+#include <imgui_impl_sdl3.h>
+#include <imgui_impl_sdlrenderer3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +35,8 @@
 #include "launcher/runner.h"
 #include "launcher/tabs.h"
 #include "platform/platform.h"
+#include "ui/blits.h"
+#include "ui/colours.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -369,6 +375,81 @@ TEST_F(Idle, TheBackdropIsComposedOnceAndAgainAfterTheRendererLostItsTargets) {
   gui().frame(3);
   EXPECT_EQ(g_sdl.watched_copies, 1);  // composed again, once
   EXPECT_NE(s().backdrop.texture, nullptr);
+}
+
+TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopy) {
+  REQUIRE_SDL_STAND_INS();
+  ASSERT_TRUE(s().controller_tex);
+  s().tab = kTabControls;
+  gui().frame();
+  g_sdl.watched = s().controller_tex;
+  gui().frame(3);
+  EXPECT_EQ(g_sdl.watched_copies, 3);
+  EXPECT_EQ(g_sdl.watched_geometry, 0);
+}
+
+// One GUI frame of a bare window whose draw list `content` fills, drawn over the backdrop; the
+// output read back.
+std::vector<std::uint8_t> draw_alone(LauncherState& s, const std::function<void(ImDrawList*)>& content) {
+  ImGui_ImplSDLRenderer3_NewFrame();
+  ImGui_ImplSDL3_NewFrame();
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(1152, 648));
+  ImGui::Begin("##shapes", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+  content(ImGui::GetWindowDrawList());
+  ImGui::End();
+  ImGui::Render();
+  int w = 0, h = 0;
+  SDL_GetRenderOutputSize(s.renderer, &w, &h);
+  clear_to_backdrop_colour(s.renderer);
+  draw_backdrop(s, w, h);
+  ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), s.renderer);
+  return read_output(s.renderer);
+}
+
+TEST_F(Idle, ACopiedPictureLooksLikeDearImGuisImageInItsPlaceAndClip) {
+  ASSERT_TRUE(s().controller_tex);
+  const ImTextureID id = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(s().controller_tex));
+  const ImVec2 lo(100, 50), hi(782, 510);
+  // Clipped on two sides, with something drawn over part of it afterwards.
+  auto scene = [&](const std::function<void(ImDrawList*)>& picture) {
+    return [&, picture](ImDrawList* draw) {
+      draw->PushClipRect(ImVec2(150, 80), ImVec2(700, 640), true);
+      picture(draw);
+      draw->AddRectFilled(ImVec2(600, 300), ImVec2(900, 600), IM_COL32(200, 40, 90, 180), 9.0f);
+      draw->PopClipRect();
+    };
+  };
+  const auto without = draw_alone(s(), scene([](ImDrawList*) {}));
+  const auto image = draw_alone(s(), scene([&](ImDrawList* draw) { draw->AddImage(id, lo, hi); }));
+  const auto copy = draw_alone(s(), scene([&](ImDrawList* draw) { add_texture_copy(draw, s().controller_tex, lo, hi); }));
+  EXPECT_NE(image, without);
+  EXPECT_LE(largest_difference(copy, image), 1);
+}
+
+TEST_F(Idle, ARoundedFillInPiecesLooksLikeDearImGuisOwn) {
+  const ImU32 dim = ImGui::ColorConvertFloat4ToU32(kDim);
+  const struct {
+    const char* name;
+    ImVec2 lo, hi;
+    float rounding;
+  } rects[] = {
+      {"the CONTROLS panel", {28, 24}, {1124, 550}, 12},
+      {"a caption", {300, 200}, {352, 228}, 6},
+      {"smaller than two corners", {100, 100}, {120, 130}, 12},
+      {"a square corner", {500, 300}, {700, 420}, 0},
+  };
+  for (const auto& r : rects) {
+    SCOPED_TRACE(r.name);
+    const auto own = draw_alone(s(), [&](ImDrawList* draw) {
+      draw->AddRectFilled(r.lo, r.hi, dim, r.rounding, ImDrawFlags_RoundCornersAll);
+    });
+    const auto pieces = draw_alone(s(), [&](ImDrawList* draw) { fill_rounded_rect(draw, r.lo, r.hi, dim, r.rounding); });
+    const auto without = draw_alone(s(), [](ImDrawList*) {});
+    EXPECT_NE(own, without);
+    EXPECT_LE(largest_difference(pieces, own), 1);
+  }
 }
 
 }  // namespace
