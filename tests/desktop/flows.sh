@@ -40,7 +40,7 @@ show_tab() {
   wait_for "the ${tab_names[$1]^^} tab to be shown" 10 tab_shows "$1" "$shots/$platform-${tab_names[$1]}.png"
 }
 
-window_is_back() { window_state_is Normal && xwininfo -id "$window" | grep -q 'IsViewable'; }
+window_is_back() { window_state_is Normal && xwininfo -id "$window" 2> /dev/null | grep -q 'IsViewable'; }
 
 failure_line_shows() {
   screenshot "$1" || return 1
