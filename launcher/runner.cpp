@@ -17,6 +17,9 @@ namespace {
 constexpr std::string_view kLogPrefix = "Glimwick-";
 constexpr std::string_view kKeyLogPrefix = "Glimwick-keys-";
 constexpr std::string_view kLogExtension = ".log";
+// Repeat starts within one second: "_02" to "_99", two digits so that byte order is age order.
+constexpr int kFirstRepeat = 2;
+constexpr int kLastRepeat = 99;
 constexpr std::string_view kLogHeaderStart = "Glimwick launcher log\nCommand: ";
 constexpr std::string_view kLogHeaderEnd = "\n\n";
 // The launch script answers a key install with this code when it installed the keys.
@@ -48,11 +51,17 @@ std::tm local_now() {
 // The logged run's file, after making room for it; empty when this run keeps no log.
 fs::path plan_log(const LauncherState& s, RunKind kind) {
   if (kind != kKeyInstallRun && !s.log_to_file) return {};
-  const std::string name = log_file_name(kind, local_now());
+  const std::tm now = local_now();
   std::error_code ec;
   fs::create_directories(s.log_dir, ec);
   prune_logs(s.log_dir);
-  return s.log_dir / name;
+  return new_log_path(s.log_dir, kind, now);
+}
+
+// Anything at all of that name, a dangling link included: opening it would overwrite something.
+bool is_taken(const fs::path& file) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(file, ec));
 }
 
 platform::SpawnRequest build_request(const LauncherState& s, RunKind kind) {
@@ -118,6 +127,18 @@ std::string log_file_name(RunKind kind, const std::tm& local_time) {
   return std::string(kind == kKeyInstallRun ? kKeyLogPrefix : kLogPrefix) + stamp + std::string(kLogExtension);
 }
 
+fs::path new_log_path(const fs::path& log_dir, RunKind kind, const std::tm& local_time) {
+  const std::string name = log_file_name(kind, local_time);
+  const std::string stem = name.substr(0, name.size() - kLogExtension.size());
+  fs::path log = log_dir / name;
+  for (int repeat = kFirstRepeat; repeat <= kLastRepeat && is_taken(log); ++repeat) {
+    char suffix[8] = {};
+    std::snprintf(suffix, sizeof suffix, "_%02d", repeat);
+    log = log_dir / (stem + suffix + std::string(kLogExtension));
+  }
+  return log;
+}
+
 void prune_logs(const fs::path& log_dir) {
   std::vector<fs::path> logs;
   std::error_code ec;
@@ -170,6 +191,7 @@ RunStart start_run(LauncherState& s, RunKind kind) {
   }
 
   const platform::SpawnResult started = platform::spawn_child(request);
+  s.log_opened = started.logged;
   if (!started.child) {
     s.status = "Couldn't start the game launcher (" + platform::start_error_text(started.error) + ").";
     s.log_path.clear();
@@ -180,20 +202,26 @@ RunStart start_run(LauncherState& s, RunKind kind) {
 }
 
 void report_run_end(LauncherState& s, std::uint32_t exit_code) {
+  // A log was planned but could not be opened: the child ran without one, so the line must
+  // not send the user looking for details that were never saved.
+  constexpr const char* kLogNotWritten = " The log file could not be written, so no details were saved.";
   const std::string code = exit_code_text(exit_code);
   if (s.mode == kKeyInstallRun) {
     if (exit_code == kKeysInstalledExitCode) {
       s.notice = "Volume keys installed. They take effect the next time the game starts.";
     } else if (exit_code != 0) {
-      s.status = "Installing the volume keys failed (exit code " + code +
-                 "). Details are in the newest log (Options > Open log folder).";
+      s.status = "Installing the volume keys failed (exit code " + code + ").";
+      s.status += s.log_opened ? " Details are in the newest log (Options > Open log folder)." : kLogNotWritten;
     }
     return;
   }
   if (exit_code == 0) return;
   s.status = "The game closed unexpectedly (exit code " + code + ").";
-  s.status += s.log_path.empty() ? " Turn on \"Write log file\" in Options to capture details next time."
-                                 : " Details were saved to the log file; use Options > Open log folder.";
+  if (s.log_path.empty()) {
+    s.status += " Turn on \"Write log file\" in Options to capture details next time.";
+  } else {
+    s.status += s.log_opened ? " Details were saved to the log file; use Options > Open log folder." : kLogNotWritten;
+  }
 }
 
 std::optional<std::uint32_t> check_child(LauncherState& s) {

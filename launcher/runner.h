@@ -27,6 +27,13 @@ std::u16string quote(std::u16string_view argument);
 // YYYYmmdd-HHMMSS, ".log".
 std::string log_file_name(RunKind kind, const std::tm& local_time);
 
+// Where a new log goes, so that no run replaces an earlier one's log: the log directory
+// joined with log_file_name, or, when something of that name is there already (a second start
+// within the same second), the same name with "_02", "_03", ... "_99" before ".log". Those sort
+// after the plain name and before the next second's, so pruning still takes the oldest first.
+// Only when all of them are taken is the last one reused.
+std::filesystem::path new_log_path(const std::filesystem::path& log_dir, RunKind kind, const std::tm& local_time);
+
 // Deletes the oldest logs (by name: game logs before key install logs, older before newer)
 // until fewer than kLogsKept remain, leaving room for the new one. Only regular files named
 // "Glimwick-*.log" count. Errors are ignored: an unreadable directory is an empty one.

@@ -56,6 +56,7 @@ struct LauncherState {
   std::string status;   // red error line of the LAUNCHER tab
   std::string notice;   // green success line of the LAUNCHER tab
   std::filesystem::path log_path;
+  bool log_opened = false;  // the current or last run's output went to log_path
   int mode = 0;         // RunKind of the current or last run (runner.h)
   std::optional<platform::Child> child;
 

@@ -37,6 +37,7 @@ struct SpawnRequest {
 struct SpawnResult {
   std::optional<Child> child;  // none when the start failed
   std::uint32_t error = 0;     // the system's error number when it failed
+  bool logged = false;         // the child's output goes to the requested log
 };
 
 // Starts the child. With a log: the log file is created anew (parents too) and gets the header,

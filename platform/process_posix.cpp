@@ -92,6 +92,7 @@ SpawnResult spawn_child(const SpawnRequest& request) {
   }
 
   SpawnResult result;
+  result.logged = files.used();
   if (error != 0) {
     result.error = static_cast<std::uint32_t>(error);
   } else {

@@ -81,6 +81,7 @@ SpawnResult spawn_child(const SpawnRequest& request) {
   }
 
   SpawnResult result;
+  result.logged = files.used();
   if (!started) {
     result.error = error;
     return result;

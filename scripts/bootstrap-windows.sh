@@ -122,12 +122,6 @@ build_googletest() {
 }
 
 mkdir -p "$win64"
-# Earlier runs kept FFmpeg's source under win64/src; every fetched source now lives in one place.
-if compgen -G "$win64/src/ffmpeg_*.orig.tar.*" > /dev/null; then
-  mkdir -p "$GLIMWICK_SOURCE_CACHE"
-  mv -n "$win64"/src/ffmpeg_*.orig.tar.* "$GLIMWICK_SOURCE_CACHE/"
-  rmdir "$win64/src" 2> /dev/null || true
-fi
 build_sdl3
 build_ffmpeg
 build_googletest

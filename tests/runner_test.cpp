@@ -3,10 +3,12 @@
 // ending sets. The package's interpreter is the fake_python helper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -123,6 +125,32 @@ TEST(LogNaming, StampIsLocalTimeToTheSecond) {
   EXPECT_EQ(exit_code_text(0xC0000005u), "0xC0000005");
 }
 
+TEST(LogNaming, StartsWithinOneSecondNeverReuseAName) {
+  std::tm t{};
+  t.tm_year = 2024 - 1900, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 7, t.tm_min = 8, t.tm_sec = 9;
+  TempPackage pkg;
+  const fs::path dir = pkg / "logs";
+  const struct {
+    RunKind kind;
+    const char* name;
+  } starts[] = {
+      {kGameRun, "Glimwick-20240305-070809.log"},
+      {kGameRun, "Glimwick-20240305-070809_02.log"},
+      {kKeyInstallRun, "Glimwick-keys-20240305-070809.log"},  // the other kind's names are its own
+      {kGameRun, "Glimwick-20240305-070809_03.log"},
+      {kKeyInstallRun, "Glimwick-keys-20240305-070809_02.log"},
+  };
+  for (const auto& start : starts) {
+    const fs::path log = new_log_path(dir, start.kind, t);
+    EXPECT_EQ(log.parent_path(), dir);
+    EXPECT_EQ(log.filename().string(), start.name);
+    pkg.write(fs::path("logs") / log.filename(), "a run");
+  }
+  // Whatever holds the name, it is not written over: a directory here.
+  fs::create_directories(dir / "Glimwick-20240305-070809_04.log");
+  EXPECT_EQ(new_log_path(dir, kGameRun, t).filename().string(), "Glimwick-20240305-070809_05.log");
+}
+
 // Twelve game logs and two key install logs, oldest first within each kind.
 std::vector<std::string> fourteen_logs() {
   std::vector<std::string> names;
@@ -165,6 +193,37 @@ TEST(Pruning, KeepsRoomForTheNewLogDeletingGameLogsFirst) {
   for (int i = 0; i < 14; ++i) EXPECT_EQ(left.count(logs[i]), i < 5 ? 0u : 1u) << logs[i];
   for (const char* name : kForeignFiles) EXPECT_EQ(left.count(name), 1u) << name;
   EXPECT_EQ(left.count("Glimwick-00000000-000000.log"), 1u);
+}
+
+TEST(Pruning, RepeatNamesAgeBetweenTheirSecondAndTheNext) {
+  // Oldest first, as pruning must take them.
+  const std::vector<std::string> by_age = {
+      "Glimwick-20240305-070809.log",         "Glimwick-20240305-070809_02.log",
+      "Glimwick-20240305-070809_03.log",      "Glimwick-20240305-070809_10.log",
+      "Glimwick-20240305-070809_99.log",      "Glimwick-20240305-070810.log",
+      "Glimwick-20240305-070810_02.log",      "Glimwick-keys-20240305-070808.log",
+      "Glimwick-keys-20240305-070808_02.log", "Glimwick-keys-20240305-070809.log",
+      "Glimwick-keys-20240305-070809_02.log", "Glimwick-keys-20240305-070810.log",
+  };
+  TempPackage pkg;
+  const fs::path dir = pkg / "logs";
+  for (const std::string& name : by_age) pkg.write(fs::path("logs") / name, "old");
+  // Each prune makes room for one more log; the newer logs added in between keep it going
+  // until every one of the old ones has been taken, so the order of all of them shows.
+  std::vector<std::string> deleted;
+  for (int newer = 0; deleted.size() < by_age.size(); ++newer) {
+    const std::set<std::string> before = names_in(dir);
+    prune_logs(dir);
+    const std::set<std::string> after = names_in(dir);
+    for (const std::string& name : before) {
+      if (!after.count(name)) deleted.push_back(name);
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "Glimwick-keys-20990101-000000_%02d.log", newer + 2);
+    pkg.write(fs::path("logs") / name, "newer");
+    ASSERT_LT(newer, 20) << "pruning stopped taking logs";
+  }
+  EXPECT_EQ(deleted, by_age);
 }
 
 TEST(Pruning, CountsOnlyWhatIsThereAndNeverFails) {
@@ -525,6 +584,29 @@ TEST_F(RunnerTest, HeaderNamesANonAsciiFolderInUtf8) {
   EXPECT_NE(log.find("\"" + folder + "\"\n\n"), std::string::npos);
 }
 
+TEST_F(RunnerTest, StartsWithinOneSecondKeepEveryEarlierLog) {
+  // Logs of earlier runs under every name the next few seconds give: whichever second the
+  // starts below fall in, a plain name is taken already.
+  const fs::path log_rel = fs::relative(state().log_dir, pkg_.root());
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::string> earlier;
+  for (std::time_t second = now; second < now + 4; ++second) {
+    const std::tm local = *std::localtime(&second);
+    earlier.push_back(log_file_name(kGameRun, local));
+    pkg_.write(log_rel / earlier.back(), "an earlier run");
+  }
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(run(kGameRun)) << state().status;
+
+  for (const std::string& name : earlier) EXPECT_EQ(pkg_.read(log_rel / name), "an earlier run") << name;
+  const std::set<std::string> names = names_in(state().log_dir);
+  EXPECT_EQ(names.size(), earlier.size() + 2);
+  for (const std::string& name : names) {
+    if (std::find(earlier.begin(), earlier.end(), name) != earlier.end()) continue;
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(Glimwick-\d{8}-\d{6}_0[23]\.log)"))) << name;
+    EXPECT_EQ(read_file(state().log_dir / name).rfind("Glimwick launcher log\n", 0), 0u) << name;
+  }
+}
+
 TEST_F(RunnerTest, LogThatCannotBeMadeNeverBlocksTheRun) {
   // Where the user directory should be lies a file, so the log directory cannot exist.
   fs::create_directories(state().title_dir);
@@ -536,6 +618,39 @@ TEST_F(RunnerTest, LogThatCannotBeMadeNeverBlocksTheRun) {
   // The run remembers the log it planned, though the child got none.
   EXPECT_EQ(state().log_path.parent_path(), state().log_dir);
   EXPECT_FALSE(fs::exists(state().log_path));
+}
+
+TEST_F(RunnerTest, FailureLineNeverPointsAtALogThatCouldNotBeWritten) {
+  configure_fake_interpreter(pkg_, "exit 1\n");
+  const std::string no_log = " The log file could not be written, so no details were saved.";
+  const struct {
+    RunKind kind;
+    std::string when_unwritable, when_written;
+  } cases[] = {
+      {kGameRun, "The game closed unexpectedly (exit code 0x00000001)." + no_log,
+       "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file; use Options > "
+       "Open log folder."},
+      {kKeyInstallRun, "Installing the volume keys failed (exit code 0x00000001)." + no_log,
+       "Installing the volume keys failed (exit code 0x00000001). Details are in the newest log (Options > Open "
+       "log folder)."},
+  };
+  const fs::path blocker = fs::relative(state().log_dir.parent_path(), pkg_.root());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind == kGameRun ? "game run" : "key install run");
+    // Where the user directory should be lies a file, so the log cannot be opened.
+    fs::remove_all(pkg_ / blocker);  // what the previous case's logged run made there
+    fs::create_directories(state().title_dir);
+    pkg_.write(blocker, "in the way");
+    ASSERT_TRUE(run(c.kind)) << state().status;
+    EXPECT_EQ(state().status, c.when_unwritable);
+    EXPECT_FALSE(fs::exists(state().log_path));
+
+    // The next run that can write its log says so again.
+    fs::remove(pkg_ / blocker);
+    ASSERT_TRUE(run(c.kind)) << state().status;
+    EXPECT_EQ(state().status, c.when_written);
+    EXPECT_TRUE(fs::is_regular_file(state().log_path));
+  }
 }
 
 #ifndef _WIN32
