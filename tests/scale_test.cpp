@@ -203,6 +203,23 @@ TEST_P(ScaledLauncher, TheMouseArrivesInDesignUnits) {
   EXPECT_TRUE(s.quit);
 }
 
+// An input method opens its candidate window at the text cursor, which SDL takes in window
+// coordinates.
+TEST_P(ScaledLauncher, TheTextCursorReachesTheInputMethodInWindowCoordinates) {
+  gui.frame();
+  const HarnessItem* field = gui.item("##game");
+  ASSERT_NE(field, nullptr);
+  gui.click_window_point(pixel_centre("##game"));
+  gui.frame();
+  SDL_Rect area{};
+  ASSERT_TRUE(SDL_GetTextInputArea(s.window, &area, nullptr));
+  EXPECT_GE(area.x, static_cast<int>(field->min.x * scale()));
+  EXPECT_LE(area.x, static_cast<int>(field->max.x * scale()));
+  EXPECT_GE(area.y, static_cast<int>(field->min.y * scale()));
+  EXPECT_LE(area.y + area.h, static_cast<int>(field->max.y * scale()) + 1);
+  EXPECT_GE(area.h, static_cast<int>(kRegularFontPx * scale()) - 1);
+}
+
 TEST_P(ScaledLauncher, PlayAtItsScaledPlaceStartsTheRun) {
   install_fake_interpreter(pkg);
   pkg.write("game/sce_sys/param.sfo", "sfo");
