@@ -33,5 +33,5 @@ mkdir -p "$build/corpus" "$build/artifacts"
 # bound that failed. One input may take 10 s under the sanitizers, no more.
 echo "fuzz: png_fuzz for ${seconds}s" >&2
 "$build/fuzz/png_fuzz" "$build/corpus" "$seeds" -dict="$root/fuzz/png.dict" \
-  -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=160 -rss_limit_mb=2560 \
+  -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=160 \
   -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/artifacts/"
