@@ -28,7 +28,7 @@ packages=(
   libxtst-dev libxkbcommon-dev libdbus-1-dev
   # the Windows build (scripts/test-windows.sh): MinGW-w64, its zlib, and Wine to run the tests
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
-  # the real-display tiers (scripts/test-desktop.sh, scripts/test-desktop-scale.sh): an X
+  # the real-display tier (scripts/test-desktop.sh): an X
   # server, a window manager, synthetic input, window properties, and a font unlike DejaVu Sans
   # to stand in for Windows' own
   xvfb openbox xdotool x11-utils fonts-liberation

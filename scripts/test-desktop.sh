@@ -3,7 +3,9 @@
 # (Xvfb) with a real window manager (openbox), driven with synthetic input (xdotool) and checked
 # by window states, screenshots and exit codes. tests/desktop/desktop_probe.cpp, compiled here
 # into <build>/desktop, takes the screenshots and reads their pixels. The Linux package runs
-# first, then the Windows package under Wine on the same display.
+# first, then the Windows package under Wine on the same display. The display is 2560 x 1440,
+# so that one flow can also scale it to 200 % (Xft.dpi 192 for Linux, a Wine prefix at 192 DPI
+# for Windows) and find the window at twice its size.
 #
 # Needs both builds (scripts/build.sh and scripts/test-windows.sh) and the packages that
 # scripts/bootstrap.sh installs; installs nothing itself. Ends with "desktop: N passed, N failed".
@@ -34,6 +36,8 @@ system_font_bold=/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
 wine_dir=/usr/lib/wine
 wine="$wine_dir/wine64"
 wine_server_started=""
+wine_prefix_96="$win_build/desktop-wine-prefix"
+wine_prefix_192="$win_build/desktop-wine-prefix-192"
 
 passed=0
 failed=0
@@ -42,7 +46,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/glimwick-desktop.XXXXXX")
 cleanup() {
   stop_launcher
   release_stand_ins
-  [ -z "$wine_server_started" ] || "$wine_dir/wineserver" -k 2> /dev/null
+  local prefix
+  for prefix in "$wine_prefix_96" "$wine_prefix_192"; do
+    [ -z "$wine_server_started" ] || [ ! -d "$prefix" ] || WINEPREFIX=$prefix "$wine_dir/wineserver" -k 2> /dev/null
+  done
   stop_display
   rm -rf "$work"
 }
@@ -97,6 +104,7 @@ run_flow() {
   stop_launcher
   release_stand_ins
   window=""
+  ui_scale=1
   report "$name" $((SECONDS - started))
 }
 
@@ -117,18 +125,50 @@ builds_present() {
   done
 }
 
-# Wine in a prefix of the tier's own, kept between runs (making one takes a while), with one
-# Wine server for the whole tier.
-start_wine() {
-  export WINEPREFIX="$win_build/desktop-wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# use_wine_prefix DIR DPI: Wine in a prefix of the tier's own whose desktop is at DPI, kept
+# between runs (making one takes a while), with a Wine server that stays up until the tier or
+# the flow that switched to it ends.
+use_wine_prefix() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$wine" wineboot --init > /dev/null 2>&1
     "$wine_dir/wineserver" -w
     [ -f "$WINEPREFIX/system.reg" ] || fail "Wine could not make its prefix $WINEPREFIX" || return 1
   fi
+  # Wine reads the desktop's DPI when its server starts, so it is set before the server stays up.
+  if [ "$(cat "$WINEPREFIX/glimwick-dpi" 2> /dev/null)" != "$2" ]; then
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f > /dev/null 2>&1 ||
+      fail "wine reg add LogPixels $2 failed" || return 1
+    "$wine_dir/wineserver" -w
+    printf '%s' "$2" > "$WINEPREFIX/glimwick-dpi"
+  fi
   "$wine_dir/wineserver" -p || fail "the Wine server did not start" || return 1
-  wine_server_started=1
   "$wine" wineboot < /dev/null > /dev/null 2>&1
+}
+
+start_wine() {
+  use_wine_prefix "$wine_prefix_96" 96 || return 1
+  wine_server_started=1
+}
+
+# The display scaled to 200 % for the platform under test, and back to 100 %.
+enter_scale_200() {
+  case "$platform" in
+    linux)
+      xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')" ||
+        fail "could not set Xft.dpi"
+      ;;
+    windows) use_wine_prefix "$wine_prefix_192" 192 ;;
+  esac
+}
+leave_scale_200() {
+  case "$platform" in
+    linux) xprop -root -remove RESOURCE_MANAGER || fail "could not take Xft.dpi away" ;;
+    windows)
+      "$wine_dir/wineserver" -k 2> /dev/null
+      export WINEPREFIX=$wine_prefix_96
+      ;;
+  esac
 }
 
 mkdir -p "$shots"

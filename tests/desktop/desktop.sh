@@ -14,6 +14,8 @@
 #
 # Everything a flow needs about the platform under test comes from `use_platform`: the package
 # to copy, the stand-in interpreter, how to start the launcher and how to write a path for it.
+# Points and areas are given in the launcher's design units (its window's pixels at 100 %);
+# `ui_scale` (1 unless a flow runs on a scaled display) turns them into window pixels.
 # Every wait is bounded (`wait_for`), never a fixed sleep.
 
 # ---------------------------------------------------------------------------------------------
@@ -38,9 +40,10 @@ wait_for() {
 }
 
 # ---------------------------------------------------------------------------------------------
-# The display: an Xvfb of our own on a free display number, with openbox on it.
+# The display: an Xvfb of our own on a free display number, with openbox on it. Large enough
+# for the window at 200 % (2304 x 1296) with room to spare.
 
-screen_size=1600x1000x24
+screen_size=2560x1440x24
 xvfb_pid=""
 wm_pid=""
 
@@ -216,13 +219,34 @@ stop_launcher() {
   launcher_pid=""
 }
 
+# The window has SIZE (WxH) in window pixels. The window is looked up afresh, as Wine may put
+# a new X window behind the launcher's when it resizes it.
+window_has_size() { find_window && [ "$(window_size)" = "$1" ]; }
+
 # ---------------------------------------------------------------------------------------------
-# Input and screenshots (window coordinates, which are the launcher's design units)
+# Input and screenshots (design units, scaled by ui_scale into window pixels)
+
+ui_scale=1
+
+# scaled N...: each number times ui_scale.
+scaled() {
+  local n out=()
+  for n in "$@"; do out+=($((n * ui_scale))); done
+  printf '%s\n' "${out[*]}"
+}
+
+# scaled_area WxH+X+Y: that area in window pixels.
+scaled_area() {
+  local w h x y
+  IFS='x+' read -r w h x y <<< "$1"
+  printf '%dx%d+%d+%d' $((w * ui_scale)) $((h * ui_scale)) $((x * ui_scale)) $((y * ui_scale))
+}
 
 # Clicks at (X, Y) of the window, then moves the pointer off the window, so that no hover
 # colour is left on what the next screenshot shows.
 click_at() {
-  xdotool mousemove --window "$window" "$1" "$2" click 1 || fail "xdotool could not click at $1,$2" || return 1
+  local x=$(($1 * ui_scale)) y=$(($2 * ui_scale))
+  xdotool mousemove --window "$window" "$x" "$y" click 1 || fail "xdotool could not click at $x,$y" || return 1
   xdotool mousemove 1 1
 }
 
@@ -232,7 +256,12 @@ screenshot() {
 }
 
 # The colours of pixels (X, Y)... of FILE, as "R,G,B", one a line.
-pixel_of() { "$probe" pixel "$@"; }
+pixel_of() {
+  local file=$1
+  shift
+  # shellcheck disable=SC2046
+  "$probe" pixel "$file" $(scaled "$@")
+}
 
 # colour_near "R,G,B" "R,G,B": each channel within 3.
 colour_near() {
@@ -248,10 +277,24 @@ colour_near() {
 
 # count_colour FILE WxH+X+Y "R,G,B": pixels in that area within 16 of that colour on every
 # channel (anti-aliased text has few pixels of its exact colour).
-count_colour() { "$probe" count "$1" "$2" "$3" 16; }
+count_colour() { "$probe" count "$1" "$(scaled_area "$2")" "$3" 16; }
 
 # differing_pixels A B WxH+X+Y: how many pixels of that area differ between screenshots A and B.
-differing_pixels() { "$probe" diff "$1" "$2" "$3"; }
+differing_pixels() { "$probe" diff "$1" "$2" "$(scaled_area "$3")"; }
+
+# text_sharpness FILE WxH+X+Y: grey pixels per glyph edge of the text in that area (fewer is
+# sharper; see desktop_probe.cpp).
+text_sharpness() { "$probe" edges "$1" "$(scaled_area "$2")" | awk '{print $3}'; }
+
+# stretched_sharpness FILE WxH+X+Y N: the same figure for that area blown up N times, as text
+# rasterised at 100 % and stretched would look.
+stretched_sharpness() {
+  local area w h
+  area=$(scaled_area "$2")
+  IFS='x+' read -r w h _ <<< "$area"
+  "$probe" stretch "$1" "$area" "$3" "$work/stretched.png" &&
+    "$probe" edges "$work/stretched.png" "$((w * $3))x$((h * $3))+0+0" | awk '{print $3}'
+}
 
 # build_probe DIR: compiles the screenshot and pixel helper into DIR (again only when its
 # source is newer) and sets `probe`.

@@ -7,12 +7,23 @@
 //   desktop_probe count FILE AREA R,G,B T   prints how many pixels of AREA lie within T of that
 //                                           colour on every channel
 //   desktop_probe diff FILE FILE AREA       prints how many pixels of AREA differ
+//   desktop_probe edges FILE AREA           how sharp the text in AREA is: prints
+//                                           "<grey pixels> <edges> <grey pixels per edge>"
+//   desktop_probe stretch FILE AREA N OUT   AREA blown up N times with bilinear filtering, as
+//                                           text rasterised small and stretched looks
+//
+// Sharpness: along every row of the area, each pixel is ink (near the brightest of the area),
+// paper (near the darkest) or grey (in between). Every change from paper to ink or back is an
+// edge, and the grey pixels crossed on the way belong to it. Text rasterised for the pixels it
+// is shown on has about one grey pixel per edge at any scale; text rasterised small and
+// stretched has as many more as it was stretched.
 //
 // AREA is WxH+X+Y. Exit code 0 on success, 1 with a message on standard error otherwise.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -120,6 +131,68 @@ bool near(const unsigned char* p, const Colour& c, int tolerance) {
   return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance && std::abs(p[2] - c.b) <= tolerance;
 }
 
+// Prints "<grey pixels> <edges> <grey pixels per edge>" for the text in `a` (see the top).
+void print_sharpness(const Image& image, const Area& a) {
+  std::vector<int> level(static_cast<size_t>(a.w) * a.h);
+  int darkest = 255, brightest = 0;
+  for (int y = 0; y < a.h; ++y) {
+    for (int x = 0; x < a.w; ++x) {
+      const unsigned char* p = image.at(a.x + x, a.y + y);
+      const int luma = (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000;
+      level[static_cast<size_t>(y) * a.w + x] = luma;
+      darkest = std::min(darkest, luma);
+      brightest = std::max(brightest, luma);
+    }
+  }
+  const int span = brightest - darkest;
+  if (span < 64) die("no text in the area (contrast " + std::to_string(span) + ")");
+  const int paper_below = darkest + span / 5, ink_above = brightest - span / 5;
+  long grey_pixels = 0, edge_count = 0;
+  for (int y = 0; y < a.h; ++y) {
+    int last = 0;  // -1 paper, +1 ink, 0 nothing seen yet on this row
+    int between = 0;
+    for (int x = 0; x < a.w; ++x) {
+      const int luma = level[static_cast<size_t>(y) * a.w + x];
+      const int kind = luma <= paper_below ? -1 : luma >= ink_above ? 1 : 0;
+      if (kind == 0) {
+        ++between;
+        continue;
+      }
+      if (last != 0 && kind != last) {
+        ++edge_count;
+        grey_pixels += between;
+      }
+      last = kind;
+      between = 0;
+    }
+  }
+  if (edge_count == 0) die("no edges in the area");
+  std::printf("%ld %ld %.3f\n", grey_pixels, edge_count, static_cast<double>(grey_pixels) / edge_count);
+}
+
+// `a` of `image` blown up `factor` times, each output pixel sampled bilinearly between the
+// source pixel centres, the way a picture drawn small and scaled up by a GPU looks.
+Image stretched(const Image& image, const Area& a, int factor) {
+  if (factor < 1 || a.w < 1 || a.h < 1) die("bad stretch");
+  Image out{a.w * factor, a.h * factor, {}};
+  out.rgb.reserve(static_cast<size_t>(out.width) * out.height * 3);
+  for (int y = 0; y < out.height; ++y) {
+    const double sy = std::clamp((y + 0.5) / factor - 0.5, 0.0, a.h - 1.0);
+    const int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, a.h - 1);
+    for (int x = 0; x < out.width; ++x) {
+      const double sx = std::clamp((x + 0.5) / factor - 0.5, 0.0, a.w - 1.0);
+      const int x0 = static_cast<int>(sx), x1 = std::min(x0 + 1, a.w - 1);
+      const double fx = sx - x0, fy = sy - y0;
+      for (int c = 0; c < 3; ++c) {
+        const double top = image.at(a.x + x0, a.y + y0)[c] * (1 - fx) + image.at(a.x + x1, a.y + y0)[c] * fx;
+        const double bottom = image.at(a.x + x0, a.y + y1)[c] * (1 - fx) + image.at(a.x + x1, a.y + y1)[c] * fx;
+        out.rgb.push_back(static_cast<unsigned char>(top * (1 - fy) + bottom * fy + 0.5));
+      }
+    }
+  }
+  return out;
+}
+
 int run(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "grab" && argc == 4) {
@@ -154,8 +227,15 @@ int run(int argc, char** argv) {
       }
     }
     std::printf("%ld\n", count);
+  } else if (command == "edges" && argc == 4) {
+    const Image image = load(argv[2]);
+    print_sharpness(image, parse_area(argv[3], image));
+  } else if (command == "stretch" && argc == 6) {
+    const Image image = load(argv[2]);
+    save(stretched(image, parse_area(argv[3], image), std::atoi(argv[4])), argv[5]);
   } else {
-    die("usage: desktop_probe grab WINDOW FILE | pixel FILE X Y... | count FILE AREA R,G,B T | diff FILE FILE AREA");
+    die("usage: desktop_probe grab WINDOW FILE | pixel FILE X Y... | count FILE AREA R,G,B T | diff FILE FILE AREA"
+        " | edges FILE AREA | stretch FILE AREA N OUT");
   }
   return 0;
 }

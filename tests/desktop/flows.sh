@@ -15,6 +15,11 @@ readonly content_area="452x364+36+188"                # LAUNCHER and OPTIONS tab
 readonly logo_area="390x135+34+22"
 readonly tab_bar_and_footer="664x46+36+574"
 readonly status_red="255,158,158"                     # the red error line, (1.00, 0.62, 0.62)
+readonly footer_text="140x24+496+586"                 # "Glimwick 0.7 Beta"
+readonly design_size=1152x648
+# At 200 % a glyph edge may carry this many times the grey pixels it has at 100 % before the
+# text counts as stretched (stretching 1x text twice as large doubles them).
+readonly sharpness_allowance=1.5
 
 # tab_shows N FILE: a fresh screenshot in FILE shows tab N as the current one.
 tab_shows() {
@@ -37,7 +42,9 @@ tab_shows() {
 show_tab() {
   # shellcheck disable=SC2086
   click_at ${tab_centres[$1]} || return 1
-  wait_for "the ${tab_names[$1]^^} tab to be shown" 10 tab_shows "$1" "$shots/$platform-${tab_names[$1]}.png"
+  local suffix=""
+  [ "$ui_scale" = 1 ] || suffix="-${ui_scale}00"
+  wait_for "the ${tab_names[$1]^^} tab to be shown" 10 tab_shows "$1" "$shots/$platform-${tab_names[$1]}$suffix.png"
 }
 
 window_is_back() { window_state_is Normal && xwininfo -id "$window" 2> /dev/null | grep -q 'IsViewable'; }
@@ -52,7 +59,7 @@ flow_window_and_tabs() {
   start_launcher "$(make_package tabs)" || return 1
   local size
   size=$(window_size)
-  [ "$size" = 1152x648 ] || fail "the window is $size, not 1152x648" || return 1
+  [ "$size" = "$design_size" ] || fail "the window is $size, not $design_size" || return 1
   wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$shots/$platform-launcher.png" || return 1
   show_tab 1 || return 1
   show_tab 2 || return 1
@@ -124,6 +131,67 @@ flow_system_font() {
     fail "the tab labels and footer look the same with the system font as without ($changed pixels differ)"
 }
 
+# within_allowance SHARPNESS_100 SHARPNESS_200: the text at 200 % has no more grey per
+# glyph edge than the allowance over 100 %.
+within_allowance() { awk -v a="$1" -v b="$2" -v k="$sharpness_allowance" 'BEGIN { exit !(b <= a * k) }'; }
+
+# On a display scaled to 200 % (set up by `enter_scale_200`, per platform: Windows' desktop at
+# 192 DPI, Xft.dpi 192 on X11) the window is twice the size, every tab button and PLAY work at
+# their scaled places, and text is rasterised for the display: as sharp as at 100 %, while the
+# 100 % text stretched twice as large is not. The 100 % figure comes from the LAUNCHER
+# screenshot that window_and_tabs keeps.
+flow_scaled_200() {
+  local at_100="$shots/$platform-launcher.png" sharpness_100 control
+  [ -e "$at_100" ] || fail "no screenshot at 100 % to compare with (window_and_tabs makes it)" || return 1
+  sharpness_100=$(text_sharpness "$at_100" "$footer_text") || fail "no footer text at 100 %" || return 1
+  control=$(stretched_sharpness "$at_100" "$footer_text" 2) || fail "no footer text in the stretched control" || return 1
+  ! within_allowance "$sharpness_100" "$control" ||
+    fail "the sharpness measure passes stretched text ($control grey pixels per edge against $sharpness_100)" || return 1
+
+  # The display goes back to 100 % whatever happened, keeping the first failure's reason.
+  local outcome=0 reason
+  if enter_scale_200; then
+    ui_scale=2
+    scaled_run_and_tabs "$sharpness_100" "$control" || outcome=1
+    ui_scale=1
+    stop_launcher
+  else
+    outcome=1
+  fi
+  reason=$fail_reason
+  leave_scale_200 || outcome=1
+  [ -z "$reason" ] || fail_reason=$reason
+  return "$outcome"
+}
+
+scaled_run_and_tabs() {
+  local root size
+  root=$(make_package scaled-200)
+  configure_stand_in "$root" 0
+  start_launcher "$root" || return 1
+  size=$(scaled ${design_size/x/ })
+  size=${size/ /x}
+  wait_for "a $size window" 15 window_has_size "$size" || fail "the window is $(window_size), not $size at 200 %" || return 1
+  wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$work/$platform-200-first.png" || return 1
+  show_tab 1 || return 1
+  show_tab 2 || return 1
+  show_tab 0 || return 1
+
+  local sharpness_200
+  sharpness_200=$(text_sharpness "$shots/$platform-launcher-200.png" "$footer_text") || fail "no footer text at 200 %" || return 1
+  printf '      footer text: %s grey pixels per edge at 100 %%, %s at 200 %%, %s stretched\n' "$1" "$sharpness_200" "$2"
+  within_allowance "$1" "$sharpness_200" ||
+    fail "the text at 200 % is blurred: $sharpness_200 grey pixels per edge against $1 at 100 %" || return 1
+
+  # shellcheck disable=SC2086
+  click_at $play_centre || return 1
+  wait_for "the stand-in interpreter to start" 20 test -e "$root/$(dirname "$interpreter")/fake_python.record" || return 1
+  wait_for "the window to be iconified while the game runs" 15 window_state_is Iconic || return 1
+  : > "$root/release"
+  wait_for "the window to come back when the game ended" 30 window_is_back ||
+    fail "$fail_reason; WM_STATE stays $(window_state)"
+}
+
 # The flows every platform runs, in order; a platform may add its own.
-common_flows=(window_and_tabs game_run window_buttons)
+common_flows=(window_and_tabs game_run window_buttons scaled_200)
 windows_flows=(system_font)
