@@ -49,6 +49,18 @@ show_tab() {
 
 window_is_back() { window_state_is Normal && xwininfo -id "$window" 2> /dev/null | grep -q 'IsViewable'; }
 
+# play_until_back ROOT: PLAY starts the stand-in interpreter of the package at ROOT, the window
+# is iconified while it runs, and comes back once the stand-in is released and ends.
+play_until_back() {
+  # shellcheck disable=SC2086
+  click_at $play_centre || return 1
+  wait_for "the stand-in interpreter to start" 20 test -e "$1/$(dirname "$interpreter")/fake_python.record" || return 1
+  wait_for "the window to be iconified while the game runs" 15 window_state_is Iconic || return 1
+  : > "$1/release"
+  wait_for "the window to come back when the game ended" 30 window_is_back ||
+    fail "$fail_reason; WM_STATE stays $(window_state)"
+}
+
 failure_line_shows() {
   screenshot "$1" || return 1
   [ "$(count_colour "$1" "$content_area" "$status_red")" -ge 20 ]
@@ -81,13 +93,7 @@ flow_game_run() {
   [ "$(count_colour "$work/$platform-before-run.png" "$content_area" "$status_red")" -lt 20 ] ||
     fail "a red line shows before any run" || return 1
 
-  # shellcheck disable=SC2086
-  click_at $play_centre || return 1
-  wait_for "the stand-in interpreter to start" 15 test -e "$root/$(dirname "$interpreter")/fake_python.record" || return 1
-  wait_for "the window to be iconified while the game runs" 15 window_state_is Iconic || return 1
-  : > "$root/release"
-  wait_for "the window to come back when the game ended" 15 window_is_back ||
-    fail "$fail_reason; WM_STATE stays $(window_state)" || return 1
+  play_until_back "$root" || return 1
   wait_for "the red failure line" 10 failure_line_shows "$shots/$platform-failed-run.png"
 }
 
@@ -183,13 +189,7 @@ scaled_run_and_tabs() {
   within_allowance "$1" "$sharpness_200" ||
     fail "the text at 200 % is blurred: $sharpness_200 grey pixels per edge against $1 at 100 %" || return 1
 
-  # shellcheck disable=SC2086
-  click_at $play_centre || return 1
-  wait_for "the stand-in interpreter to start" 20 test -e "$root/$(dirname "$interpreter")/fake_python.record" || return 1
-  wait_for "the window to be iconified while the game runs" 15 window_state_is Iconic || return 1
-  : > "$root/release"
-  wait_for "the window to come back when the game ended" 30 window_is_back ||
-    fail "$fail_reason; WM_STATE stays $(window_state)"
+  play_until_back "$root"
 }
 
 # The flows every platform runs, in order; a platform may add its own.
