@@ -61,9 +61,12 @@ constexpr std::int64_t kStampTickNs = 2'000'000'000;
 
 std::size_t hash_of(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
 
+// Within `span_ns` of now either way: file times and the wall clock may come from clocks of
+// different grain, so a file written just now can seem written a moment from now. A file
+// dated far ahead (a clock set wrong) counts as written long ago.
 bool written_within(const platform::FileStamp& stamp, std::int64_t span_ns) {
   const std::int64_t age = platform::wall_clock_ns() - stamp.modified_ns;
-  return age >= 0 && age < span_ns;
+  return age > -span_ns && age < span_ns;
 }
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -173,7 +176,7 @@ void Panel::ReloadCheck(std::int64_t now_ns) {
   last_check_ns = now_ns;
   // A vanished file keeps what is in memory; the next save writes it back.
   const std::optional<platform::FileStamp> stamp = platform::file_stamp(path);
-  if (!stamp || (stamp == seen && !seen_racy && !unreadable)) return;
+  if (!stamp || (stamp == seen && !seen_racy)) return;
 
   std::string bytes;
   platform::FileStamp read_stamp;

@@ -58,9 +58,15 @@ std::int64_t wall_clock_ns();
 // the file as written.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes, FileStamp* written = nullptr);
 
-// True when `path` itself is a symbolic link, a junction or another reparse point.
-bool is_link(const std::filesystem::path& path);
-// Removes the link at `path` itself, never what it leads to.
-bool remove_link(const std::filesystem::path& path);
+// What a name in a directory is, looked at without following it. `link` covers symbolic links,
+// junctions, other reparse points, and any name that leads to a file kept elsewhere (Wine shows
+// Unix links to files as plain files that are really somewhere else).
+enum class EntryKind { missing, file, directory, link };
+EntryKind entry_kind(const std::filesystem::path& path);
+
+// Removes the file, empty directory or link named `path` itself, never what a link leads to.
+// False when nothing was removed, also when the name cannot be removed without touching what
+// it leads to (Wine cannot remove a Unix link from a Windows program).
+bool remove_entry(const std::filesystem::path& path);
 
 }  // namespace platform

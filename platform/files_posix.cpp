@@ -227,11 +227,16 @@ bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* 
   return existing.fd >= 0 ? write_over(existing.fd, bytes, written) : write_new_file(target, bytes, written);
 }
 
-bool is_link(const fs::path& path) {
+EntryKind entry_kind(const fs::path& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  if (::lstat(path.c_str(), &st) != 0) return EntryKind::missing;
+  if (S_ISLNK(st.st_mode)) return EntryKind::link;
+  return S_ISDIR(st.st_mode) ? EntryKind::directory : EntryKind::file;
 }
 
-bool remove_link(const fs::path& path) { return ::unlink(path.c_str()) == 0; }
+bool remove_entry(const fs::path& path) {
+  // unlink takes a link itself, whatever it leads to; rmdir only takes a real directory.
+  return entry_kind(path) == EntryKind::directory ? ::rmdir(path.c_str()) == 0 : ::unlink(path.c_str()) == 0;
+}
 
 }  // namespace platform

@@ -91,22 +91,47 @@ Attempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
   return Attempt::read;
 }
 
-DWORD attributes_of(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
+// The name Windows itself resolves the open file to (MinGW's filesystem library does not see
+// links), as \\?\C:\... or \\?\UNC\server\...; empty when it cannot say.
+std::wstring final_path_of(HANDLE file) {
+  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  const DWORD needed = GetFinalPathNameByHandleW(file, nullptr, 0, kFlags);
+  if (needed == 0) return {};
+  std::wstring name(needed, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(file, name.data(), needed, kFlags);
+  if (length == 0 || length >= needed) return {};
+  name.resize(length);
+  return name;
+}
 
-// Where the link at `path` finally leads, as Windows itself resolves it (MinGW's filesystem
-// library does not see links); empty when it leads nowhere.
+// Opens the name itself: a link or junction is opened as the link, not followed (where the
+// system can; Wine follows Unix links regardless).
+HANDLE open_entry(const fs::path& path, DWORD access) {
+  return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Whether the open `entry` is the object named `path` in its directory, and not another one
+// that the name merely leads to.
+bool is_entry_itself(HANDLE entry, const fs::path& path) {
+  const Handle parent(CreateFileW(path.parent_path().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!parent.valid()) return false;
+  const std::wstring parent_name = final_path_of(parent.h), name = final_path_of(entry);
+  if (parent_name.empty() || name.empty()) return false;
+  const std::wstring expected = parent_name + L"\\" + path.filename().wstring();
+  return CompareStringOrdinal(expected.c_str(), static_cast<int>(expected.size()), name.c_str(),
+                              static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Where `path` finally leads once every link on the way is followed; empty when it leads
+// nowhere.
 fs::path link_end(const fs::path& path) {
   const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return {};
-  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-  const DWORD needed = GetFinalPathNameByHandleW(file.h, nullptr, 0, kFlags);
-  if (needed == 0) return {};
-  std::wstring name(needed, L'\0');
-  const DWORD length = GetFinalPathNameByHandleW(file.h, name.data(), needed, kFlags);
-  if (length == 0 || length >= needed) return {};
-  name.resize(length);
-  // The answer comes as \\?\C:\... or \\?\UNC\server\...; short ones read better without it.
+  std::wstring name = final_path_of(file.h);
+  // Short names read better without the \\?\ prefix.
   if (name.size() < MAX_PATH) {
     if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) {
       name = L"\\" + name.substr(7);
@@ -195,11 +220,13 @@ std::optional<FileStamp> file_stamp(const fs::path& path) {
 }
 
 bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* written) {
-  fs::path target = requested;
-  if (is_link(requested)) {
-    target = link_end(requested);
+  // Replacing the link's end, not the link, keeps a settings file that the user linked
+  // elsewhere where the user put it.
+  fs::path target = link_end(requested);
+  if (target.empty()) {
     // A link that leads nowhere is written through, so that it stays a link.
-    if (target.empty()) return write_in_place(requested, bytes, written);
+    if (entry_kind(requested) == EntryKind::link) return write_in_place(requested, bytes, written);
+    target = requested;
   }
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
@@ -216,6 +243,8 @@ bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* 
     } else {
       BY_HANDLE_FILE_INFORMATION info{};
       if (GetFileType(existing.h) != FILE_TYPE_DISK || !GetFileInformationByHandle(existing.h, &info)) return false;
+      // Windows refuses to open a read-only file for writing; Wine run as root does not.
+      if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return false;
       // Renaming over one name of several would leave the others with the old settings.
       if (info.nNumberOfLinks > 1) {
         if (!write_over(existing.h, bytes)) return false;
@@ -237,17 +266,28 @@ bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* 
   return write_in_place(target, bytes, written);
 }
 
-bool is_link(const fs::path& path) {
-  const DWORD attributes = attributes_of(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+EntryKind entry_kind(const fs::path& path) {
+  const Handle entry(open_entry(path, FILE_READ_ATTRIBUTES));
+  if (!entry.valid()) {
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES ? EntryKind::missing : EntryKind::file;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(entry.h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+      !is_entry_itself(entry.h, path)) {
+    return EntryKind::link;
+  }
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::directory : EntryKind::file;
 }
 
-bool remove_link(const fs::path& path) {
-  const DWORD attributes = attributes_of(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  // A directory link or junction goes with RemoveDirectoryW, which takes the link and leaves
-  // the directory it leads to alone.
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(path.c_str()) : DeleteFileW(path.c_str());
+bool remove_entry(const fs::path& path) {
+  const Handle entry(open_entry(path, DELETE | FILE_READ_ATTRIBUTES));
+  if (!entry.valid()) return false;
+  // Deleting through the handle deletes exactly what was opened, and that was checked.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(entry.h, &info)) return false;
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !is_entry_itself(entry.h, path)) return false;
+  FILE_DISPOSITION_INFO dispose{TRUE};
+  return SetFileInformationByHandle(entry.h, FileDispositionInfo, &dispose, sizeof dispose);
 }
 
 }  // namespace platform

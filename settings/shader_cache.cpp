@@ -22,13 +22,11 @@ std::vector<fs::path> entries_of(const fs::path& dir) {
 // or junction is removed as a link: what it leads to lies outside the cache and stays. Each
 // object counts once it is gone, so a removal that fails halfway counts what it did take.
 std::uintmax_t remove_tree(const fs::path& entry) {
-  if (platform::is_link(entry)) return platform::remove_link(entry) ? 1 : 0;
-  std::error_code ec;
   std::uintmax_t removed = 0;
-  if (fs::is_directory(fs::symlink_status(entry, ec))) {
+  if (platform::entry_kind(entry) == platform::EntryKind::directory) {
     for (const fs::path& child : entries_of(entry)) removed += remove_tree(child);
   }
-  if (fs::remove(entry, ec)) ++removed;
+  if (platform::remove_entry(entry)) ++removed;
   return removed;
 }
 

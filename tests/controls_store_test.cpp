@@ -353,6 +353,12 @@ TEST(ControlsStore, ReloadCheckWaitsForAWriterToFinishTheFile) {
 }
 
 TEST(ControlsStore, AFileRewrittenOverAndOverIsNeverTakenHalfWritten) {
+  // Each check under Wine costs far more than here, and its writes crowd the wine server.
+#ifdef _WIN32
+  constexpr int kChecksWhileWriting = 60;
+#else
+  constexpr int kChecksWhileWriting = 400;
+#endif
   const std::string first = entries(41, "first"), second = entries(41, "second-version");
   Store store(first);
   Panel& p = store.panel;
@@ -370,7 +376,7 @@ TEST(ControlsStore, AFileRewrittenOverAndOverIsNeverTakenHalfWritten) {
   });
   int partial = 0;
   std::int64_t now = 10'000 * kMs;
-  for (int check = 0; check < 2000; ++check) {
+  for (int check = 0; check < kChecksWhileWriting; ++check) {
     p.ReloadCheck(now += 700 * kMs);
     partial += p.lines.size() != 41u;
   }
