@@ -1,5 +1,6 @@
 // Start-up and per-frame cost of the launcher's window, headless on the software renderer,
-// each beside the same work for a bare Dear ImGui frame (one empty full-window window).
+// each beside the same work for a bare Dear ImGui frame (one full-window texture and a few
+// widgets), and the cost of a frame while the window is away beside a visible one.
 #include <benchmark/benchmark.h>
 
 #include <SDL3/SDL.h>
@@ -11,10 +12,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "bench/bare_frame.h"
 #include "launcher/app.h"
 #include "launcher/frame.h"
 #include "launcher/state.h"
@@ -143,34 +146,100 @@ void BM_LauncherFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LauncherFrame)->Arg(kTabLauncher)->Arg(kTabOptions)->Arg(kTabControls)->Unit(benchmark::kMicrosecond);
 
-// The yardstick: the same context, fonts, backends and renderer, one empty window.
+// The floor any Dear ImGui program on this renderer pays for a window like ours: the same
+// context, fonts, style, backends and renderer; one full-window texture (the background
+// picture, as loaded) and a few widgets (bench/bare_frame.h).
+void bare_frame(LauncherState& s) { bare_frame(s.renderer, s.background_tex, s.font_regular); }
+
+// The yardstick on its own.
 void BM_BareImGuiFrame(benchmark::State& state) {
   StartedLauncher launcher(state);
   if (!launcher.started) return;
   LauncherState* s = launcher.state.get();
-  auto bare_frame = [&] {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) ImGui_ImplSDL3_ProcessEvent(&e);
-    ImGui_ImplSDLRenderer3_NewFrame();
-    ImGui_ImplSDL3_NewFrame();
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1152, 648));
-    ImGui::Begin("##bare", nullptr, ImGuiWindowFlags_NoDecoration);
-    ImGui::End();
-    ImGui::Render();
-    SDL_SetRenderDrawColor(s->renderer, 10, 6, 18, 255);
-    SDL_RenderClear(s->renderer);
-    ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), s->renderer);
-    SDL_RenderPresent(s->renderer);
-  };
-  for (int i = 0; i < 5; ++i) bare_frame();
+  for (int i = 0; i < 5; ++i) bare_frame(*s);
   GuiBuildTimer timer;
   timer.install();
-  for (auto _ : state) bare_frame();
+  for (auto _ : state) bare_frame(*s);
   timer.report(state);
 }
 BENCHMARK(BM_BareImGuiFrame)->Unit(benchmark::kMicrosecond);
+
+// CPU time of the whole process, so that work SDL might hand to a thread of its own counts too.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Two kinds of frame measured side by side in one run, in alternating blocks, so that the
+// machine's load weighs on both alike. Reports each one's CPU time per frame, their ratio and
+// the limit the ratio is held to.
+struct SideBySide {
+  double measured = 0, yardstick = 0;
+  long frames = 0;
+  template <typename Measured, typename Yardstick>
+  void block(Measured&& measured_frame, Yardstick&& yardstick_frame, int frames_per_block) {
+    const double t0 = cpu_seconds();
+    for (int i = 0; i < frames_per_block; ++i) measured_frame();
+    const double t1 = cpu_seconds();
+    for (int i = 0; i < frames_per_block; ++i) yardstick_frame();
+    measured += t1 - t0;
+    yardstick += cpu_seconds() - t1;
+    frames += frames_per_block;
+  }
+  void report(benchmark::State& state, const char* measured_name, const char* yardstick_name, double limit) const {
+    const double per_frame = frames ? 1e6 / static_cast<double>(frames) : 0.0;
+    state.counters[measured_name] = measured * per_frame;
+    state.counters[yardstick_name] = yardstick * per_frame;
+    state.counters["ratio"] = yardstick > 0 ? measured / yardstick : 0.0;
+    state.counters["limit"] = limit;
+  }
+};
+
+constexpr int kFramesPerBlock = 8;
+
+// A whole visible frame of one tab beside the bare frame: at most 1.3x on LAUNCHER and
+// OPTIONS, 2x on CONTROLS.
+void BM_TabFrameOverBare(benchmark::State& state) {
+  StartedLauncher launcher(state);
+  if (!launcher.started) return;
+  LauncherState& s = *launcher.state;
+  s.tab = static_cast<int>(state.range(0));
+  for (int i = 0; i < 5; ++i) {
+    frame(s);
+    bare_frame(s);
+  }
+  SideBySide sides;
+  for (auto _ : state) sides.block([&] { frame(s); }, [&] { bare_frame(s); }, kFramesPerBlock);
+  sides.report(state, "tab_us", "bare_us", s.tab == kTabControls ? 2.0 : 1.3);
+}
+BENCHMARK(BM_TabFrameOverBare)->Arg(kTabLauncher)->Arg(kTabOptions)->Arg(kTabControls)->Unit(benchmark::kMillisecond);
+
+// A frame while the window is away beside a visible LAUNCHER frame: at most 2 %. The headless
+// driver cannot minimise a window, but hides one; the frame skips drawing for either alike.
+void BM_AwayFrameOverVisible(benchmark::State& state) {
+  StartedLauncher launcher(state);
+  if (!launcher.started) return;
+  LauncherState& s = *launcher.state;
+  for (int i = 0; i < 5; ++i) frame(s);
+  SideBySide sides;
+  for (auto _ : state) {
+    SDL_HideWindow(s.window);
+    frame(s);  // takes the window events the change queued, outside the measurement
+    const double t0 = cpu_seconds();
+    for (int i = 0; i < kFramesPerBlock; ++i) frame(s);
+    const double away = cpu_seconds() - t0;
+    SDL_ShowWindow(s.window);
+    frame(s);
+    const double t1 = cpu_seconds();
+    for (int i = 0; i < kFramesPerBlock; ++i) frame(s);
+    sides.measured += away;
+    sides.yardstick += cpu_seconds() - t1;
+    sides.frames += kFramesPerBlock;
+  }
+  sides.report(state, "away_us", "visible_us", 0.02);
+}
+BENCHMARK(BM_AwayFrameOverVisible)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

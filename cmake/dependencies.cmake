@@ -16,11 +16,11 @@ add_library(glimwick_imgui STATIC
   ${GLIMWICK_IMGUI_DIR}/imgui_widgets.cpp
   ${GLIMWICK_IMGUI_DIR}/backends/imgui_impl_sdl3.cpp
   ${GLIMWICK_IMGUI_DIR}/backends/imgui_impl_sdlrenderer3.cpp
-  ${CMAKE_SOURCE_DIR}/launcher/gui_probe.cpp)
+  ${CMAKE_SOURCE_DIR}/ui/gui_probe.cpp)
 target_include_directories(glimwick_imgui SYSTEM PUBLIC ${GLIMWICK_IMGUI_DIR} ${GLIMWICK_IMGUI_DIR}/backends)
 target_include_directories(glimwick_imgui PRIVATE ${CMAKE_SOURCE_DIR})
 # The item hooks let the GUI tests find widgets by label; they cost nothing until a test
-# switches them on (launcher/gui_probe.cpp).
+# switches them on (ui/gui_probe.cpp).
 target_compile_definitions(glimwick_imgui PUBLIC IMGUI_ENABLE_TEST_ENGINE IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
 target_link_libraries(glimwick_imgui PUBLIC SDL3::SDL3)
 

@@ -3,14 +3,15 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "controls/controls_tab.h"
 #include "controls/panel.h"
-#include "launcher/colours.h"
 #include "launcher/state.h"
-#include "launcher/tabs.h"
+#include "ui/colours.h"
+#include "ui/text.h"
+#include "ui/blits.h"
 
 namespace KavriControls {
 
@@ -86,15 +87,8 @@ void Panel::Cap(int index, ImVec2 centre, const char* caption) {
 void Panel::Draw() {
   DrawMouse();
   ImGui::TextDisabled("%s", "Click a key, then press the new one. Esc cancels, Delete unbinds.");
-  for (const char* group : {"Movement (left stick)", "Camera keys (right stick)", "Buttons", "D-pad", "Weapon slots"}) {
-    DrawGroup(group);
-  }
-  if (!status.empty()) {
-    ImGui::Spacing();
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(status.c_str(), status.c_str() + status.size());
-    ImGui::PopTextWrapPos();
-  }
+  for (const char* group : kAllGroups) DrawGroup(group);
+  status_text(status);
   DrawResets();
 }
 
@@ -102,48 +96,27 @@ void Panel::Draw() {
 
 namespace {
 
-// The picture's own design space is 1100 x 742 units, drawn at 0.62 of that.
-constexpr float kPictureScale = 0.62f;
-constexpr ImVec2 kPictureOffset{12, 10};
-constexpr ImVec2 kPictureSize{1100 * kPictureScale, 742 * kPictureScale};
-constexpr float kPanelRounding = 12;
+using KavriControls::Hotspot;
+using KavriControls::kHotspots;
+using KavriControls::kPictureScale;
+using KavriControls::kSideListGroups;
+using KavriControls::Panel;
 
-struct Hotspot {
-  const char* binding;
-  float x, y;          // centre, in the picture's design space
-  const char* prefix;  // caption text before the key, or null for the key alone
-};
+constexpr ImVec2 kPictureOffset{KavriControls::kPictureLeft, KavriControls::kPictureTop};
+constexpr ImVec2 kPictureSize{KavriControls::kPictureDesignWidth * kPictureScale,
+                              KavriControls::kPictureDesignHeight * kPictureScale};
+constexpr float kPanelRounding = 12;
 
 }  // namespace
 
 void draw_controls_tab(LauncherState& state) {
-  using KavriControls::Panel;
-  static constexpr Hotspot hot[] = {
-      {"l2", 205, 30, "L2"},
-      {"l1", 215, 88, "L1"},
-      {"r2", 885, 30, "R2"},
-      {"r1", 885, 88, "R1"},
-      {"options", 772, 142, nullptr},
-      {"touchpad_left", 460, 190, "Pad L"},
-      {"touchpad_right", 640, 190, "Pad R"},
-      {"l3", 378, 392, "L3"},
-      {"r3", 728, 392, "R3"},
-      {"dpad_up", 207, 185, nullptr},
-      {"dpad_down", 207, 315, nullptr},
-      {"dpad_left", 140, 250, nullptr},
-      {"dpad_right", 275, 250, nullptr},
-      {"triangle", 894, 167, nullptr},
-      {"circle", 974, 248, nullptr},
-      {"cross", 894, 328, nullptr},
-      {"square", 814, 248, nullptr},
-  };
   Panel& panel = state.controls;
 
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(origin, ImVec2(origin.x + avail.x, origin.y + avail.y), ImGui::ColorConvertFloat4ToU32(kDim),
-                      kPanelRounding, ImDrawFlags_RoundCornersAll);
+  fill_rounded_rect(draw, origin, ImVec2(origin.x + avail.x, origin.y + avail.y), ImGui::ColorConvertFloat4ToU32(kDim),
+                    kPanelRounding);
 
   if (!state.controller_tex) {
     panel.Draw();
@@ -151,10 +124,10 @@ void draw_controls_tab(LauncherState& state) {
   }
 
   const ImVec2 picture(origin.x + kPictureOffset.x, origin.y + kPictureOffset.y);
-  const ImTextureID texture = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(state.controller_tex));
-  draw->AddImage(texture, picture, ImVec2(picture.x + kPictureSize.x, picture.y + kPictureSize.y));
+  // A plain copy: Dear ImGui's textured triangles cost a software rasteriser far more.
+  add_texture_copy(draw, state.controller_tex, picture, ImVec2(picture.x + kPictureSize.x, picture.y + kPictureSize.y));
 
-  for (const Hotspot& spot : hot) {
+  for (const Hotspot& spot : kHotspots) {
     panel.Cap(panel.IndexOf(spot.binding),
               ImVec2(picture.x + spot.x * kPictureScale, picture.y + spot.y * kPictureScale), spot.prefix);
   }
@@ -167,19 +140,12 @@ void draw_controls_tab(LauncherState& state) {
   ImGui::TextDisabled("%s", "Click a label, then press a key. Changes save at once.");
 
   ImGui::SetCursorPos(ImVec2(16, below_picture + 40));
-  if (!panel.status.empty()) {
-    ImGui::Spacing();
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(panel.status.c_str(), panel.status.c_str() + panel.status.size());
-    ImGui::PopTextWrapPos();
-  }
+  status_text(panel.status);
 
   ImGui::SetCursorPos(ImVec2(720, 8));
   ImGui::BeginChild("##ctl_list", ImVec2(avail.x - 724, avail.y - 16), ImGuiChildFlags_None,
                     ImGuiWindowFlags_NoBackground);
   panel.DrawMouse();
-  panel.DrawGroup("Movement (left stick)");
-  panel.DrawGroup("Camera keys (right stick)");
-  panel.DrawGroup("Weapon slots");
+  for (const char* group : kSideListGroups) panel.DrawGroup(group);
   ImGui::EndChild();
 }

@@ -9,60 +9,22 @@
 #include <string>
 
 #include "controls/panel.h"
-#include "launcher/gui_probe.h"
 #include "controls/widgets.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace KavriControls {
 
-const PsName kPsNames[kPsNameCount] = {
-    {"", "(nothing)"},
-    {"cross", "Cross"},
-    {"circle", "Circle"},
-    {"square", "Square"},
-    {"triangle", "Triangle"},
-    {"l1", "L1"},
-    {"r1", "R1"},
-    {"l2", "L2"},
-    {"r2", "R2"},
-    {"l3", "L3"},
-    {"r3", "R3"},
-    {"options", "Options"},
-    {"touchpad_left", "Touchpad (left)"},
-    {"touchpad_right", "Touchpad (right)"},
-    {"up", "D-pad up"},
-    {"down", "D-pad down"},
-    {"left", "D-pad left"},
-    {"right", "D-pad right"},
-};
-
-const MouseButton kMouseButtons[kMouseButtonCount] = {
-    {"mouse_left", "Left button", "r2"},
-    {"mouse_right", "Right button", "l2"},
-    {"mouse_middle", "Middle button", "r3"},
-    {"mouse_x1", "Side button 1 (back)", "l1"},
-    {"mouse_x2", "Side button 2 (forward)", "r1"},
-    {"mouse_wheel_up", "Wheel up", ""},
-    {"mouse_wheel_down", "Wheel down", ""},
-};
-
 namespace {
 
-constexpr const char* kWeaponGroup = "Weapon slots";
-constexpr float kRowControlInset = 170;  // from the content region's right edge
-constexpr float kRowControlWidth = 160;
-constexpr float kSensitivityMin = 0.2f;
-constexpr float kSensitivityMax = 3.0f;
-
-// Settings read as numbers take what the C library makes of them: junk reads as 0.
-bool read_flag(const Panel& panel, const char* key, bool fallback) {
-  std::string value;
-  if (!panel.Find(key, value)) return fallback;
-  return std::strtoll(value.c_str(), nullptr, 10) != 0;
+// Settings read as numbers take what the C library makes of them: junk reads as 0. An absent
+// setting reads its fallback text the same way.
+bool read_flag(const Panel& panel, const MouseSetting& setting) {
+  return std::strtoll(panel.Get(setting.key, setting.fallback).c_str(), nullptr, 10) != 0;
 }
 
 float read_sensitivity(const Panel& panel) {
-  std::string value;
-  if (!panel.Find("mouse_sens", value)) return 1.0f;
+  const std::string value = panel.Get(kMouseSensitivity.key, kMouseSensitivity.fallback);
   const double x = std::strtod(value.c_str(), nullptr);
   // "nan", "1e999" and "1e300" parse, but give the slider nothing it can place (and a double
   // beyond the float range has no float to become).
@@ -78,6 +40,12 @@ bool storable_sensitivity(float& x) {
   return true;
 }
 
+void set_flag(Panel& panel, const MouseSetting& setting, bool on) { panel.Set(setting.key, on ? "1" : "0", true); }
+
+}  // namespace
+
+float content_right() { return ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x; }
+
 void row_label(const char* label) {
   ImGui::AlignTextToFramePadding();
   // Measured at the start of the row, before the label moves the cursor.
@@ -86,20 +54,13 @@ void row_label(const char* label) {
   ImGui::SameLine(right - kRowControlInset);
 }
 
-}  // namespace
-
-float content_right() { return ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x; }
-
 int button_combo(const char* id, const std::string& current) {
   const char* preview = current.empty() ? kPsNames[0].label : current.c_str();
   for (const PsName& choice : kPsNames) {
     if (current == choice.value) preview = choice.label;
   }
   int chosen = -1;
-  if (!ImGui::BeginCombo(id, preview)) {
-    announce_last_item(id);
-    return chosen;
-  }
+  if (!begin_combo(id, preview)) return chosen;
   for (int i = 0; i < kPsNameCount; ++i) {
     if (ImGui::Selectable(kPsNames[i].label, current == kPsNames[i].value)) chosen = i;
   }
@@ -130,8 +91,9 @@ void Panel::DrawGroup(const char* title) {
       text = KeyName(i);
       if (text.empty()) text = "(none)";
     }
-    // "###key" keeps the button's identity while its text changes.
-    if (ImGui::Button((text + "###key").c_str(), ImVec2(kRowControlWidth, 0))) ToggleCapture(i);
+    // Shown whole, since key names may hold "#" ("Keypad #"); "###key" keeps the button's
+    // identity while its text changes.
+    if (text_button(text, "###key", ImVec2(kRowControlWidth, 0))) ToggleCapture(i);
     if (weapons) WeaponCombos(slot++);
     ImGui::PopID();
   }
@@ -141,20 +103,21 @@ void Panel::DrawMouse() {
   ReloadCheck();
   ImGui::SeparatorText("Mouse");
 
-  bool look = read_flag(*this, "mouse_look", true);
-  if (ImGui::Checkbox("Mouse look (the camera follows the mouse)", &look)) Set("mouse_look", look ? "1" : "0", true);
+  bool look = read_flag(*this, kMouseLook);
+  if (ImGui::Checkbox("Mouse look (the camera follows the mouse)", &look)) set_flag(*this, kMouseLook, look);
 
   float sensitivity = read_sensitivity(*this);
-  ImGui::SetNextItemWidth(220);
+  ImGui::SetNextItemWidth(kSensitivityWidth);
   if (ImGui::SliderFloat("Sensitivity", &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f") &&
       storable_sensitivity(sensitivity)) {
-    Set("mouse_sens", Num(sensitivity), true);
+    Set(kMouseSensitivity.key, Num(sensitivity), true);
   }
 
-  bool invert = read_flag(*this, "mouse_invert_y", false);
-  if (ImGui::Checkbox("Invert vertical look", &invert)) Set("mouse_invert_y", invert ? "1" : "0", true);
+  bool invert = read_flag(*this, kMouseInvertY);
+  if (ImGui::Checkbox("Invert vertical look", &invert)) set_flag(*this, kMouseInvertY, invert);
 
-  ImGui::TextDisabled("%s", "F8 frees or recaptures the mouse while playing. A controller is not affected.");
+  // Wrapped: beside the picture the list is narrower than this sentence.
+  hint_text("F8 frees or recaptures the mouse while playing. A controller is not affected.");
 
   ImGui::SeparatorText("Mouse buttons");
   for (int r = 0; r < kMouseButtonCount; ++r) {
@@ -175,7 +138,7 @@ void Panel::DrawResets() {
     for (const Binding& binding : kBindings) {
       Set(std::string("key_") + binding.name, SDL_GetScancodeName(binding.key), false);
     }
-    Set("weapon_switch", "r1", false);
+    Set(kWeaponSwitchKey, kWeaponSwitchDefault, false);
     for (int slot = 0; slot < kWeaponSlotCount; ++slot) {
       Set("weapon" + std::to_string(slot + 1), kWeaponDefaults[slot], false);
     }
@@ -185,9 +148,7 @@ void Panel::DrawResets() {
   }
   ImGui::SameLine();
   if (ImGui::Button("Reset mouse")) {
-    Set("mouse_look", "1", false);
-    Set("mouse_sens", "1.00", false);
-    Set("mouse_invert_y", "0", false);
+    for (const MouseSetting& setting : kMouseSettings) Set(setting.key, setting.fallback, false);
     for (const MouseButton& button : kMouseButtons) Set(button.key, button.fallback, false);
     Save();
     status = "Mouse settings are back to their defaults.";

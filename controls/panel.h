@@ -13,40 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "controls/tables.h"
+
 struct ImVec2;
 
 namespace KavriControls {
-
-struct Binding {
-  const char* name;       // settings key is "key_" + name
-  const char* label;      // shown text
-  SDL_Scancode key;       // default
-  const char* group;      // list group title
-};
-
-inline constexpr int kBindingCount = 33;
-extern const Binding kBindings[kBindingCount];
-
-// A controller button as stored (value) and as offered in the combo boxes (label).
-struct PsName {
-  const char* value;
-  const char* label;
-};
-inline constexpr int kPsNameCount = 18;
-extern const PsName kPsNames[kPsNameCount];
-
-// A mouse button or wheel direction and the controller button it presses by default.
-struct MouseButton {
-  const char* key;
-  const char* label;
-  const char* fallback;
-};
-inline constexpr int kMouseButtonCount = 7;
-extern const MouseButton kMouseButtons[kMouseButtonCount];
-
-// The controller buttons each weapon slot presses together with the weapon switch button.
-inline constexpr int kWeaponSlotCount = 8;
-extern const char* const kWeaponDefaults[kWeaponSlotCount];
 
 // A slot's combination is "first+second", "first", "second" or empty; reading splits at the
 // first "+" and trims both halves, writing leaves out a "+" that would join nothing.

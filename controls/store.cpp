@@ -13,42 +13,6 @@
 
 namespace KavriControls {
 
-const Binding kBindings[kBindingCount] = {
-    {"move_up", "Forward (left stick up)", SDL_SCANCODE_W, "Movement (left stick)"},
-    {"move_left", "Left", SDL_SCANCODE_A, "Movement (left stick)"},
-    {"move_down", "Back", SDL_SCANCODE_S, "Movement (left stick)"},
-    {"move_right", "Right", SDL_SCANCODE_D, "Movement (left stick)"},
-    {"look_up", "Camera up (right stick up)", SDL_SCANCODE_UP, "Camera keys (right stick)"},
-    {"look_left", "Camera left", SDL_SCANCODE_LEFT, "Camera keys (right stick)"},
-    {"look_down", "Camera down", SDL_SCANCODE_DOWN, "Camera keys (right stick)"},
-    {"look_right", "Camera right", SDL_SCANCODE_RIGHT, "Camera keys (right stick)"},
-    {"cross", "Cross", SDL_SCANCODE_SPACE, "Buttons"},
-    {"circle", "Circle", SDL_SCANCODE_LSHIFT, "Buttons"},
-    {"square", "Square", SDL_SCANCODE_E, "Buttons"},
-    {"triangle", "Triangle", SDL_SCANCODE_Q, "Buttons"},
-    {"l1", "L1", SDL_SCANCODE_LCTRL, "Buttons"},
-    {"r1", "R1", SDL_SCANCODE_G, "Buttons"},
-    {"l2", "L2", SDL_SCANCODE_R, "Buttons"},
-    {"r2", "R2", SDL_SCANCODE_F, "Buttons"},
-    {"l3", "L3 (left stick click)", SDL_SCANCODE_Z, "Buttons"},
-    {"r3", "R3 (right stick click)", SDL_SCANCODE_C, "Buttons"},
-    {"options", "Options", SDL_SCANCODE_RETURN, "Buttons"},
-    {"touchpad_left", "Touchpad (left)", SDL_SCANCODE_TAB, "Buttons"},
-    {"touchpad_right", "Touchpad (right)", SDL_SCANCODE_BACKSPACE, "Buttons"},
-    {"dpad_up", "D-pad up", SDL_SCANCODE_I, "D-pad"},
-    {"dpad_down", "D-pad down", SDL_SCANCODE_K, "D-pad"},
-    {"dpad_left", "D-pad left", SDL_SCANCODE_J, "D-pad"},
-    {"dpad_right", "D-pad right", SDL_SCANCODE_L, "D-pad"},
-    {"weapon1", "Weapon slot 1", SDL_SCANCODE_1, "Weapon slots"},
-    {"weapon2", "Weapon slot 2", SDL_SCANCODE_2, "Weapon slots"},
-    {"weapon3", "Weapon slot 3", SDL_SCANCODE_3, "Weapon slots"},
-    {"weapon4", "Weapon slot 4", SDL_SCANCODE_4, "Weapon slots"},
-    {"weapon5", "Weapon slot 5", SDL_SCANCODE_5, "Weapon slots"},
-    {"weapon6", "Weapon slot 6", SDL_SCANCODE_6, "Weapon slots"},
-    {"weapon7", "Weapon slot 7", SDL_SCANCODE_7, "Weapon slots"},
-    {"weapon8", "Weapon slot 8", SDL_SCANCODE_8, "Weapon slots"},
-};
-
 namespace {
 
 constexpr std::int64_t kReloadSpacingNs = 700'000'000;

@@ -5,17 +5,9 @@
 
 #include "controls/panel.h"
 #include "controls/widgets.h"
+#include "ui/text.h"
 
 namespace KavriControls {
-
-const char* const kWeaponDefaults[kWeaponSlotCount] = {
-    "square", "cross", "circle", "triangle", "square+triangle", "square+cross", "circle+triangle", "circle+cross",
-};
-
-namespace {
-constexpr float kComboIndent = 14;
-constexpr float kPartComboWidth = 118;
-}  // namespace
 
 std::pair<std::string, std::string> SplitCombo(const std::string& value) {
   const size_t plus = value.find('+');
@@ -30,22 +22,16 @@ std::string JoinCombo(const std::string& first, const std::string& second) {
 }
 
 void Panel::WeaponSwitchRow() {
-  const std::string current = Get("weapon_switch", "r1");
-  ImGui::AlignTextToFramePadding();
-  const float right = content_right();
-  ImGui::TextUnformatted("Weapon switch button");
-  ImGui::SameLine(right - 170);
-  ImGui::SetNextItemWidth(160);
+  const std::string current = Get(kWeaponSwitchKey, kWeaponSwitchDefault);
+  row_label("Weapon switch button");
+  ImGui::SetNextItemWidth(kRowControlWidth);
   ImGui::PushID("wsw");
   const int chosen = button_combo("##sw", current);
-  if (chosen >= 0) Set("weapon_switch", kPsNames[chosen].value, true);
+  if (chosen >= 0) Set(kWeaponSwitchKey, kPsNames[chosen].value, true);
   ImGui::PopID();
 
-  ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextDisabled("%s",
-                      "Each slot key presses the switch button plus the buttons chosen under it, as in the game's "
-                      "own weapon select. Match them to your in-game controller layout.");
-  ImGui::PopTextWrapPos();
+  hint_text("Each slot key presses the switch button plus the buttons chosen under it, as in the game's own weapon "
+            "select. Match them to your in-game controller layout.");
 }
 
 void Panel::WeaponCombos(int slot) {
@@ -53,13 +39,13 @@ void Panel::WeaponCombos(int slot) {
   const std::string key = "weapon" + std::to_string(slot + 1);
   auto [first, second] = SplitCombo(Get(key, kWeaponDefaults[slot]));
 
-  ImGui::Indent(kComboIndent);
+  ImGui::Indent(kSlotComboIndent);
   ImGui::AlignTextToFramePadding();
   ImGui::TextDisabled("presses");
   std::string* parts[2] = {&first, &second};
   for (int p = 0; p < 2; ++p) {
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(kPartComboWidth);
+    ImGui::SetNextItemWidth(kSlotPartWidth);
     ImGui::PushID(p);
     const int chosen = button_combo("##b", *parts[p]);
     if (chosen >= 0) {
@@ -68,7 +54,7 @@ void Panel::WeaponCombos(int slot) {
     }
     ImGui::PopID();
   }
-  ImGui::Unindent(kComboIndent);
+  ImGui::Unindent(kSlotComboIndent);
 }
 
 }  // namespace KavriControls

@@ -4,14 +4,17 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/error.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "images/png_header.h"
 #include "platform/utf8_file.h"
 
 namespace KavriPng {
@@ -23,6 +26,20 @@ void clear(Image& out) {
   out.w = 0;
   out.h = 0;
   std::vector<std::uint8_t>().swap(out.pixels);
+}
+
+// FFmpeg's own lines ("[png @ 0x...] ...") would stand beside ours on standard error, in
+// another voice, about problems our own line reports anyway: every failure of a decode prints
+// its "KAVRI PNG:" line or is one the caller can check itself. So they are dropped, all but the
+// last words before FFmpeg gives up on the process (a failed internal assertion), which are
+// worth keeping in our voice.
+void fold_ffmpeg_log(void*, int level, const char* format, va_list args) {
+  if (level > AV_LOG_FATAL) return;
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  size_t length = std::strlen(text);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[--length] = '\0';
+  std::fprintf(stderr, "KAVRI PNG: FFmpeg: %s\n", text);
 }
 
 // The FFmpeg objects of one decode. Nothing outlives the call, so no decoder state can leak
@@ -73,7 +90,40 @@ bool convert_to_rgba(const AVFrame& frame, Image& out) {
   return rows == frame.height;
 }
 
+// FFmpeg's decoder leaves a tRNS grey level of a 1-, 2- or 4-bit greyscale picture unapplied:
+// every pixel comes out opaque. Its grey levels are widened exactly (level x 255 / (2^depth - 1)),
+// so the key's pixels are the ones whose widened level equals the widened key.
+void apply_grey_key(const Header& header, Image& out) {
+  if (!header.has_grey_key) return;
+  const unsigned widen = 255u / ((1u << header.bit_depth) - 1);
+  const std::uint8_t key = static_cast<std::uint8_t>(header.grey_key * widen);
+  for (size_t at = 0; at < out.pixels.size(); at += 4) {
+    std::uint8_t* px = &out.pixels[at];
+    if (px[0] == key && px[1] == key && px[2] == key) px[3] = 0;
+  }
+}
+
+// The AVERROR_INVALIDDATA FFmpeg itself gives bytes that are no PNG, for our own refusals.
+constexpr int kNotPngError = AVERROR_INVALIDDATA;
+
 bool decode(const std::uint8_t* data, std::uint64_t size, Image& out) {
+  // The size is checked before FFmpeg sees a byte: its decoder allocates the whole frame from
+  // the header alone, so a few kilobytes claiming 16000 x 16000 would cost gigabytes and
+  // seconds before a check after decoding could refuse them.
+  Header header;
+  switch (read_header(data, size, header)) {
+    case HeaderVerdict::kValid: break;
+    case HeaderVerdict::kNotPng:
+      std::fprintf(stderr, "KAVRI PNG: decoding failed (FFmpeg error %d, %zu input bytes)\n", kNotPngError,
+                   static_cast<size_t>(size));
+      return false;
+    case HeaderVerdict::kSizeOutOfBounds:
+      std::fprintf(stderr, "KAVRI PNG: invalid decoded image dimensions %dx%d\n", static_cast<int>(header.width),
+                   static_cast<int>(header.height));
+      return false;
+  }
+
+  av_log_set_callback(fold_ffmpeg_log);
   DecodeSession s;
   const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_PNG);
   if (codec) s.context = avcodec_alloc_context3(codec);
@@ -108,7 +158,9 @@ bool decode(const std::uint8_t* data, std::uint64_t size, Image& out) {
     std::fprintf(stderr, "KAVRI PNG: invalid decoded image dimensions %dx%d\n", w, h);
     return false;
   }
-  return convert_to_rgba(*s.frame, out);
+  if (!convert_to_rgba(*s.frame, out)) return false;
+  apply_grey_key(header, out);
+  return true;
 }
 
 }  // namespace

@@ -8,10 +8,15 @@
 #include <system_error>
 
 #include "launcher/state.h"
-#include "launcher/tabs.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+FolderDialog g_folder_dialog = &SDL_ShowOpenFolderDialog;
+
+}  // namespace
 
 bool folder_found(std::string_view game_folder) {
   if (game_folder.empty()) return false;
@@ -31,7 +36,13 @@ void SDLCALL folder_cb(void* user, const char* const* file_list, int) {
 void open_folder_dialog(LauncherState& s) {
   s.picker.open = true;
   const char* default_location = s.game_folder[0] != '\0' ? s.game_folder.data() : nullptr;
-  SDL_ShowOpenFolderDialog(&folder_cb, &s.picker, s.window, default_location, false);
+  g_folder_dialog(&folder_cb, &s.picker, s.window, default_location, false);
+}
+
+FolderDialog set_folder_dialog(FolderDialog dialog) {
+  const FolderDialog previous = g_folder_dialog;
+  g_folder_dialog = dialog ? dialog : &SDL_ShowOpenFolderDialog;
+  return previous;
 }
 
 void take_folder_answer(LauncherState& s) {

@@ -2,12 +2,16 @@
 
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdl3.h>
-#include <imgui_impl_sdlrenderer3.h>
 
-#include "launcher/colours.h"
+#include "launcher/backdrop.h"
+#include "launcher/folder_picker.h"
+#include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "launcher/window.h"
+#include "ui/colours.h"
+#include "ui/fonts.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -27,8 +31,14 @@ void poll_events(LauncherState& s) {
         s.controls.OnKey(event.key.scancode)) {
       continue;  // the waiting binding took the key; the GUI never sees it
     }
+    mouse_event_to_design_units(s.window, event);
     ImGui_ImplSDL3_ProcessEvent(&event);
     if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
+    if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s);
+    // A renderer that lost its device or its render targets lost the composed backdrop too.
+    if (event.type == SDL_EVENT_RENDER_TARGETS_RESET || event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
+      forget_backdrop(s.backdrop);
+    }
   }
 }
 
@@ -45,7 +55,7 @@ void draw_window_buttons(LauncherState& s) {
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
   ImDrawList* draw = ImGui::GetWindowDrawList();
 
-  if (ImGui::Button("##min", button_size)) SDL_MinimizeWindow(s.window);
+  if (ImGui::Button("##min", button_size)) minimise_window(s.window);
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     const float y = (lo.y + hi.y) * 0.5f + 3;
@@ -82,15 +92,16 @@ void draw_tab_bar(LauncherState& s) {
   static constexpr const char* kTabLabels[] = {"LAUNCHER", "OPTIONS", "CONTROLS"};
   const ImVec2 tab_size{140, 46};
   ImGui::SetCursorPos(ImVec2(36, 574));
-  if (s.font_bold) ImGui::PushFont(s.font_bold, 18.0f);
-  for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
-    if (tab != kTabLauncher) ImGui::SameLine(0, 12);
-    if (gw_button(kTabLabels[tab], tab_size, s.tab == tab)) {
-      s.controls.capture = -1;
-      s.tab = tab;
+  {
+    const FontScope bold(s.font_bold, kBoldFontPx);
+    for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
+      if (tab != kTabLauncher) ImGui::SameLine(0, 12);
+      if (gw_button(kTabLabels[tab], tab_size, s.tab == tab)) {
+        s.controls.capture = -1;
+        s.tab = tab;
+      }
     }
   }
-  if (s.font_bold) ImGui::PopFont();
 
   ImGui::SameLine(0, 18);
   ImGui::AlignTextToFramePadding();
@@ -104,36 +115,46 @@ void build_gui(LauncherState& s) {
                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
-  if (s.font_regular) ImGui::PushFont(s.font_regular, 17.0f);
-
-  g_drag_height.store(s.tab == kTabControls ? 12 : 64);
-  draw_content(s);
-  draw_window_buttons(s);
-  draw_tab_bar(s);
-
-  if (s.font_regular) ImGui::PopFont();
+  {
+    const FontScope regular(s.font_regular, kRegularFontPx);
+    g_drag_height.store(s.tab == kTabControls ? 12 : 64);
+    draw_content(s);
+    draw_window_buttons(s);
+    draw_tab_bar(s);
+  }
   ImGui::End();
   ImGui::Render();
 }
 
-void draw_texture(SDL_Renderer* renderer, SDL_Texture* tex, const SDL_FRect& to) {
-  if (tex) SDL_RenderTexture(renderer, tex, nullptr, &to);
-}
-
 void render(LauncherState& s) {
-  SDL_SetRenderDrawColor(s.renderer, 10, 6, 18, 255);
-  SDL_RenderClear(s.renderer);
+  clear_to_backdrop_colour(s.renderer);
   int w = 0, h = 0;
   if (!SDL_GetRenderOutputSize(s.renderer, &w, &h)) w = h = 0;
-  const SDL_FRect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
-  draw_texture(s.renderer, s.background_tex, whole);
-  draw_texture(s.renderer, s.shade_tex, whole);
-  if (s.tab != kTabControls) {
-    const FRectF logo = logo_rect(whole.w, whole.h);
-    draw_texture(s.renderer, s.logo_tex, SDL_FRect{logo.x, logo.y, logo.w, logo.h});
+  draw_backdrop(s, w, h);
+  if (s.tab != kTabControls && s.logo_tex) {
+    const FRectF logo = logo_rect(static_cast<float>(w), static_cast<float>(h));
+    const SDL_FRect to{logo.x, logo.y, logo.w, logo.h};
+    SDL_RenderTexture(s.renderer, s.logo_tex, nullptr, &to);
   }
-  ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), s.renderer);
+  render_gui(s.renderer);
   SDL_RenderPresent(s.renderer);
+}
+
+// Whether anyone can see the window: a minimised, hidden or fully covered window shows
+// nothing, so its frames build and draw nothing either.
+bool window_is_seen(SDL_Window* window) {
+  constexpr SDL_WindowFlags kUnseen = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN | SDL_WINDOW_OCCLUDED;
+  return window && (SDL_GetWindowFlags(window) & kUnseen) == 0;
+}
+
+// The one piece of a tab body's work that is not drawing: the CONTROLS body asks, before its
+// first caption, whether another program changed the mouse settings file (at most every
+// 700 ms). It goes on while the window is away, so the editor's copy follows the file just as
+// it does on screen. The other bodies only read their models, except the OPTIONS tab's
+// correction of a stored output size, which matters only once that tab is on screen: the first
+// visible frame makes it before anything shows.
+void keep_up_unseen_tab(LauncherState& s) {
+  if (s.tab == kTabControls) s.controls.ReloadCheck();
 }
 
 }  // namespace
@@ -143,18 +164,17 @@ FRectF logo_rect(float output_w, float output_h) {
   return {34 * sx, 22 * sy, 390 * sx, 134.875f * sy};
 }
 
-bool gw_button(const char* label, const ImVec2& size, bool selected) {
-  constexpr ImVec4 kTabIdleFace{0.20f, 0.12f, 0.32f, 0.80f};
-  return accent_button(label, size, selected ? kPurple : kTabIdleFace);
-}
-
 void frame(LauncherState& s) {
   poll_events(s);
   take_folder_answer(s);
-  check_child(s);
-  ImGui_ImplSDLRenderer3_NewFrame();
-  ImGui_ImplSDL3_NewFrame();
-  ImGui::NewFrame();
+  // Whatever the run was and however it ended, the window comes back; so whether it is seen
+  // is looked at only afterwards.
+  if (check_child(s)) bring_window_back(s.window);
+  if (!window_is_seen(s.window)) {
+    keep_up_unseen_tab(s);
+    return;
+  }
+  begin_gui_frame(s);
   build_gui(s);
   render(s);
 }

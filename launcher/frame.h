@@ -1,17 +1,13 @@
 // One frame of the launcher, and the loop that runs frames until the user quits.
 #pragma once
 
-#include <imgui.h>
-
 struct LauncherState;
 
-// Events, background checks, the GUI, and drawing; everything but the pacing sleep.
+// Events, background checks, the GUI, and drawing; everything but the pacing sleep. While the
+// window is minimised, hidden or covered, only the events and the background checks.
 void frame(LauncherState& state);
 // Frames, 16 ms apart, until `quit` is set.
 void run_frame_loop(LauncherState& state);
-
-// The tab button: an accent button whose resting face shows whether its tab is current.
-bool gw_button(const char* label, const ImVec2& size, bool selected);
 
 // Where the logo goes for an output of `output_w` x `output_h` pixels (x, y, w, h).
 struct FRectF { float x, y, w, h; };

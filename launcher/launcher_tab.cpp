@@ -3,12 +3,16 @@
 
 #include <filesystem>
 
-#include "launcher/colours.h"
 #include "launcher/folder_picker.h"
 #include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
+#include "launcher/window.h"
 #include "platform/platform.h"
+#include "ui/colours.h"
+#include "ui/fonts.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -23,22 +27,8 @@ constexpr float kBrowseWidth = 120.0f;
 constexpr ImVec2 kPlaySize{440, 68};
 constexpr ImVec2 kInstallKeysSize{440, 46};
 constexpr float kWrapX = 444.0f;
-constexpr float kLargeFontPx = 28.0f;
-constexpr float kBoldFontPx = 18.0f;
 // From this many volume-key folders on there is nothing left to install.
 constexpr int kAllKeysFound = 3;
-
-void coloured_text(const ImVec4& colour, const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, colour);
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
-}
-
-void wrapped_text(const ImVec4& colour, const char* text) {
-  ImGui::PushTextWrapPos(kWrapX);
-  coloured_text(colour, text);
-  ImGui::PopTextWrapPos();
-}
 
 void spacer(float height) { ImGui::Dummy(ImVec2(0, height)); }
 
@@ -61,7 +51,7 @@ bool draw_folder_row(LauncherState& s) {
   } else {
     const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
     const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
-    coloured_text(kNotFoundRed, text.c_str());
+    coloured_text(kNotFoundRed, text);
   }
   return found;
 }
@@ -78,24 +68,25 @@ void draw_launcher_tab(LauncherState& s) {
 
   spacer(10);
   ImGui::BeginDisabled(s.child.has_value() || !found);
-  if (s.font_large) ImGui::PushFont(s.font_large, kLargeFontPx);
-  const bool play_clicked = accent_button(play_label(s), kPlaySize);
-  if (s.font_large) ImGui::PopFont();
+  bool play_clicked = false;
+  {
+    const FontScope large(s.font_large, kLargeFontPx);
+    play_clicked = accent_button(play_label(s), kPlaySize);
+  }
   bool keys_clicked = false;
   if (s.keys_found < kAllKeysFound) {
-    if (s.font_bold) ImGui::PushFont(s.font_bold, kBoldFontPx);
+    const FontScope bold(s.font_bold, kBoldFontPx);
     keys_clicked = accent_button("Install Volume Keys...", kInstallKeysSize);
-    if (s.font_bold) ImGui::PopFont();
   }
   ImGui::EndDisabled();
 
   if (!s.notice.empty() && s.status.empty()) {
     spacer(4);
-    coloured_text(kNoticeGreen, s.notice.c_str());
+    coloured_text(kNoticeGreen, s.notice);
   }
   if (!s.status.empty()) {
     spacer(4);
-    wrapped_text(kStatusRed, s.status.c_str());
+    wrapped_text(kStatusRed, s.status, kWrapX);
   } else if (s.child) {
     const char* running = s.mode == kKeyInstallRun ? "Installing volume keys..."
                                                    : "Game running. This window returns when it closes.";
@@ -103,8 +94,11 @@ void draw_launcher_tab(LauncherState& s) {
   }
 
   spacer(2);
-  wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled),
-               "First run on v01.00 files asks for the v01.03 update PKG. Back up your game folder before updating.");
+  hint_text("First run on v01.00 files asks for the v01.03 update PKG. Back up your game folder before updating.",
+            kWrapX);
 
-  if ((play_clicked || keys_clicked) && found && !s.child) start_run(s, keys_clicked ? kKeyInstallRun : kGameRun);
+  if ((play_clicked || keys_clicked) && found && !s.child) {
+    // A game run leaves the desktop to the game at once; a key install keeps the window.
+    if (start_run(s, keys_clicked ? kKeyInstallRun : kGameRun) == RunStart::kGameRun) minimise_window(s.window);
+  }
 }

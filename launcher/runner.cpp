@@ -1,14 +1,11 @@
 #include "launcher/runner.h"
 
-#include <SDL3/SDL_video.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
 #include <vector>
 
 #include "launcher/state.h"
-#include "launcher/tabs.h"
 #include "launcher/volume_keys.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -20,6 +17,9 @@ namespace {
 constexpr std::string_view kLogPrefix = "Glimwick-";
 constexpr std::string_view kKeyLogPrefix = "Glimwick-keys-";
 constexpr std::string_view kLogExtension = ".log";
+// Repeat starts within one second: "_02" to "_99", two digits so that byte order is age order.
+constexpr int kFirstRepeat = 2;
+constexpr int kLastRepeat = 99;
 constexpr std::string_view kLogHeaderStart = "Glimwick launcher log\nCommand: ";
 constexpr std::string_view kLogHeaderEnd = "\n\n";
 // The launch script answers a key install with this code when it installed the keys.
@@ -51,11 +51,17 @@ std::tm local_now() {
 // The logged run's file, after making room for it; empty when this run keeps no log.
 fs::path plan_log(const LauncherState& s, RunKind kind) {
   if (kind != kKeyInstallRun && !s.log_to_file) return {};
-  const std::string name = log_file_name(kind, local_now());
+  const std::tm now = local_now();
   std::error_code ec;
   fs::create_directories(s.log_dir, ec);
   prune_logs(s.log_dir);
-  return s.log_dir / name;
+  return new_log_path(s.log_dir, kind, now);
+}
+
+// Anything at all of that name, a dangling link included: opening it would overwrite something.
+bool is_taken(const fs::path& file) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(file, ec));
 }
 
 platform::SpawnRequest build_request(const LauncherState& s, RunKind kind) {
@@ -115,40 +121,22 @@ std::u16string quote(std::u16string_view argument) {
   return quoted;
 }
 
-std::string utf8_from_utf16(std::u16string_view utf16) {
-  std::string out;
-  out.reserve(utf16.size());
-  for (size_t i = 0; i < utf16.size(); ++i) {
-    char32_t cp = utf16[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-      ++i;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
-
 std::string log_file_name(RunKind kind, const std::tm& local_time) {
   char stamp[32] = {};
   if (std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local_time) == 0) stamp[0] = '\0';
   return std::string(kind == kKeyInstallRun ? kKeyLogPrefix : kLogPrefix) + stamp + std::string(kLogExtension);
+}
+
+fs::path new_log_path(const fs::path& log_dir, RunKind kind, const std::tm& local_time) {
+  const std::string name = log_file_name(kind, local_time);
+  const std::string stem = name.substr(0, name.size() - kLogExtension.size());
+  fs::path log = log_dir / name;
+  for (int repeat = kFirstRepeat; repeat <= kLastRepeat && is_taken(log); ++repeat) {
+    char suffix[8] = {};
+    std::snprintf(suffix, sizeof suffix, "_%02d", repeat);
+    log = log_dir / (stem + suffix + std::string(kLogExtension));
+  }
+  return log;
 }
 
 void prune_logs(const fs::path& log_dir) {
@@ -181,7 +169,7 @@ fs::path interpreter_path(const fs::path& package_root) {
 
 fs::path launch_script_path(const fs::path& package_root) { return package_root / script_relative(); }
 
-void start_run(LauncherState& s, RunKind kind) {
+RunStart start_run(LauncherState& s, RunKind kind) {
   s.mode = kind;
   s.status.clear();
   s.notice.clear();
@@ -190,7 +178,7 @@ void start_run(LauncherState& s, RunKind kind) {
   if (!is_present_file(interpreter_path(s.package_root)) || !is_present_file(launch_script_path(s.package_root))) {
     s.status = missing_files_message();
     s.log_path.clear();
-    return;
+    return RunStart::kNothing;
   }
 
   platform::SpawnRequest request = build_request(s, kind);
@@ -198,48 +186,52 @@ void start_run(LauncherState& s, RunKind kind) {
   request.log = s.log_path;
   if (!request.log.empty()) {
     // UTF-8, so that a game folder with letters outside ASCII reads right in the log.
-    request.log_header = std::string(kLogHeaderStart) + utf8_from_utf16(request.command_line) +
+    request.log_header = std::string(kLogHeaderStart) + platform::utf8_from_utf16(request.command_line) +
                          std::string(kLogHeaderEnd);
   }
 
   const platform::SpawnResult started = platform::spawn_child(request);
+  s.log_opened = started.logged;
   if (!started.child) {
     s.status = "Couldn't start the game launcher (" + platform::start_error_text(started.error) + ").";
     s.log_path.clear();
-    return;
+    return RunStart::kNothing;
   }
   s.child = started.child;
-  if (kind == kGameRun && s.window) SDL_MinimizeWindow(s.window);
+  return kind == kKeyInstallRun ? RunStart::kKeyInstallRun : RunStart::kGameRun;
 }
 
 void report_run_end(LauncherState& s, std::uint32_t exit_code) {
+  // A log was planned but could not be opened: the child ran without one, so the line must
+  // not send the user looking for details that were never saved.
+  constexpr const char* kLogNotWritten = " The log file could not be written, so no details were saved.";
   const std::string code = exit_code_text(exit_code);
   if (s.mode == kKeyInstallRun) {
     if (exit_code == kKeysInstalledExitCode) {
       s.notice = "Volume keys installed. They take effect the next time the game starts.";
     } else if (exit_code != 0) {
-      s.status = "Installing the volume keys failed (exit code " + code +
-                 "). Details are in the newest log (Options > Open log folder).";
+      s.status = "Installing the volume keys failed (exit code " + code + ").";
+      s.status += s.log_opened ? " Details are in the newest log (Options > Open log folder)." : kLogNotWritten;
     }
     return;
   }
   if (exit_code == 0) return;
   s.status = "The game closed unexpectedly (exit code " + code + ").";
-  s.status += s.log_path.empty() ? " Turn on \"Write log file\" in Options to capture details next time."
-                                 : " Details were saved to the log file; use Options > Open log folder.";
+  if (s.log_path.empty()) {
+    s.status += " Turn on \"Write log file\" in Options to capture details next time.";
+  } else {
+    s.status += s.log_opened ? " Details were saved to the log file; use Options > Open log folder." : kLogNotWritten;
+  }
 }
 
-void check_child(LauncherState& s) {
-  if (!s.child) return;
+std::optional<std::uint32_t> check_child(LauncherState& s) {
+  if (!s.child) return std::nullopt;
   const std::optional<std::uint32_t> exit_code = platform::poll_child(*s.child);
-  if (!exit_code) return;
+  if (!exit_code) return std::nullopt;
   s.child.reset();
   // The game's own menu edits the same settings file while it runs.
   s.game_settings.load();
   s.keys_found = installed_keys(s.package_root);
   report_run_end(s, *exit_code);
-  if (s.window) {
-    SDL_RestoreWindow(s.window);
-    SDL_RaiseWindow(s.window);
-  }
+  return exit_code;
 }

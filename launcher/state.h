@@ -3,11 +3,12 @@
 
 #include <array>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "controls/panel.h"
+#include "launcher/backdrop.h"
+#include "launcher/folder_picker.h"
 #include "platform/process.h"
 #include "settings/ini.h"
 
@@ -20,14 +21,6 @@ struct ImFont;
 inline constexpr const char* kTitleId = "QPRD40917";
 
 enum Tab : int { kTabLauncher = 0, kTabOptions = 1, kTabControls = 2 };
-
-// Hand-over between the folder dialog's callback (any thread) and the frame loop.
-struct FolderPicker {
-  std::mutex mutex;
-  bool open = false;   // main thread only
-  bool done = false;   // under mutex
-  std::string path;    // under mutex; UTF-8, empty on cancel
-};
 
 inline constexpr std::size_t kGameFolderBytes = 4096;
 
@@ -48,6 +41,7 @@ struct LauncherState {
 
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  float scale = 1.0f;  // device pixels per design unit the window is sized for
   ImFont* font_regular = nullptr;
   ImFont* font_bold = nullptr;
   ImFont* font_large = nullptr;
@@ -55,13 +49,15 @@ struct LauncherState {
   SDL_Texture* logo_tex = nullptr;
   SDL_Texture* controller_tex = nullptr;
   SDL_Texture* shade_tex = nullptr;
+  Backdrop backdrop;  // background and shade composed into one texture, made by the first frame
   int tab = kTabLauncher;
   bool quit = false;
 
   std::string status;   // red error line of the LAUNCHER tab
   std::string notice;   // green success line of the LAUNCHER tab
   std::filesystem::path log_path;
-  int mode = 0;         // bit 0: the current or last run installs volume keys
+  bool log_opened = false;  // the current or last run's output went to log_path
+  int mode = 0;         // RunKind of the current or last run (runner.h)
   std::optional<platform::Child> child;
 
   int keys_found = 0;

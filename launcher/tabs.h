@@ -1,13 +1,11 @@
-// The per-frame entry points of the three tabs and of the LAUNCHER tab's background work.
+// The per-frame entry points of the three tabs. (The LAUNCHER tab's work before the GUI frame
+// is the folder picker's and the runner's: folder_picker.h, runner.h.)
 #pragma once
+
+#include "controls/controls_tab.h"
+#include "settings/options_tab.h"
 
 struct LauncherState;
 
-// Before the GUI frame: the folder dialog's answer, if it arrived, and the running child.
-void take_folder_answer(LauncherState& state);
-void check_child(LauncherState& state);
-
 // Inside the content area, for the current tab.
 void draw_launcher_tab(LauncherState& state);
-void draw_options_tab(LauncherState& state);
-void draw_controls_tab(LauncherState& state);

@@ -4,14 +4,17 @@
 #include <imgui.h>
 #include <imgui_impl_sdl3.h>
 #include <imgui_impl_sdlrenderer3.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <system_error>
 
 #include "images/texture.h"
-#include "launcher/colours.h"
 #include "platform/platform.h"
+#include "ui/colours.h"
+#include "ui/fonts.h"
 
 namespace fs = std::filesystem;
 
@@ -19,11 +22,7 @@ std::atomic<int> g_drag_height{64};
 
 namespace {
 
-constexpr float kRegularFontPx = 17.0f;
-constexpr float kBoldFontPx = 18.0f;
-constexpr float kLargeFontPx = 28.0f;
-// Points right of this never drag the window: the minimise button starts at x 1038.
-constexpr int kDragStripRight = 1032;
+WindowWatcher g_window_watcher = nullptr;
 
 bool is_existing_file(const fs::path& p) {
   std::error_code ec;
@@ -98,6 +97,36 @@ SDL_Texture* make_shade_texture(SDL_Renderer* renderer) {
   return tex;
 }
 
+PixelSize window_size(SDL_Window* window) {
+  PixelSize size;
+  if (!SDL_GetWindowSize(window, &size.w, &size.h)) size = {};
+  return size;
+}
+
+// The area of `display` that windows may use; 0 x 0 when SDL cannot tell.
+PixelSize usable_area(SDL_DisplayID display) {
+  SDL_Rect area{};
+  if (display == 0 || !SDL_GetDisplayUsableBounds(display, &area)) return {};
+  return {area.w, area.h};
+}
+
+using ImeDataFn = void (*)(ImGuiContext*, ImGuiViewport*, ImGuiPlatformImeData*);
+
+// Dear ImGui places the text cursor for input methods in design units; the platform backend
+// hands that place to SDL, which wants window coordinates. The backend's own function waits
+// in Platform_ImeUserData.
+void set_ime_data_in_window_units(ImGuiContext* ctx, ImGuiViewport* viewport, ImGuiPlatformImeData* data) {
+  const auto backend = reinterpret_cast<ImeDataFn>(ImGui::GetPlatformIO().Platform_ImeUserData);
+  if (!backend) return;
+  SDL_Window* window = SDL_GetWindowFromID(static_cast<SDL_WindowID>(reinterpret_cast<intptr_t>(viewport->PlatformHandle)));
+  const PixelSize size = window ? window_size(window) : PixelSize{};
+  ImGuiPlatformImeData scaled = *data;
+  scaled.InputPos.x = to_window_units(data->InputPos.x, size.w, kDesignWidth);
+  scaled.InputPos.y = to_window_units(data->InputPos.y, size.h, kDesignHeight);
+  scaled.InputLineHeight = to_window_units(data->InputLineHeight, size.h, kDesignHeight);
+  backend(ctx, viewport, &scaled);
+}
+
 }  // namespace
 
 FontCandidates font_candidates(const char* windir, const fs::path& launcher_dir) {
@@ -131,16 +160,98 @@ std::vector<std::uint8_t> shade_pixels() {
   return pixels;
 }
 
-SDL_HitTestResult SDLCALL hit_test(SDL_Window*, const SDL_Point* point, void*) {
-  if (point->y < g_drag_height.load() && point->x < kDragStripRight) return SDL_HITTEST_DRAGGABLE;
+SDL_HitTestResult SDLCALL hit_test(SDL_Window* window, const SDL_Point* point, void*) {
+  const PixelSize size = window ? window_size(window) : PixelSize{};
+  if (in_drag_strip(static_cast<float>(point->x), static_cast<float>(point->y), size, g_drag_height.load())) {
+    return SDL_HITTEST_DRAGGABLE;
+  }
   return SDL_HITTEST_NORMAL;
 }
 
 bool create_window(LauncherState& s) {
-  s.window = SDL_CreateWindow("Glimwick", kDesignWidth, kDesignHeight, SDL_WINDOW_BORDERLESS);
+  // SDL window coordinates are device pixels on Windows and X11, so the window asks for the
+  // design size times the scale of the display it is about to open on.
+  const SDL_DisplayID display = SDL_GetPrimaryDisplay();
+  s.scale = fitting_scale(SDL_GetDisplayContentScale(display), usable_area(display));
+  const PixelSize size = window_size_for(s.scale);
+  s.window = SDL_CreateWindow("Glimwick", size.w, size.h, SDL_WINDOW_BORDERLESS);
   if (!s.window) return false;
   s.renderer = SDL_CreateRenderer(s.window, nullptr);
   return s.renderer != nullptr;
+}
+
+void follow_display_scale(LauncherState& s) {
+  apply_display_scale(s, SDL_GetWindowDisplayScale(s.window), usable_area(SDL_GetDisplayForWindow(s.window)));
+}
+
+void apply_display_scale(LauncherState& s, float reported_scale, PixelSize usable) {
+  s.scale = fitting_scale(reported_scale, usable);
+  const PixelSize wanted = window_size_for(s.scale);
+  if (window_size(s.window) == wanted) return;
+  SDL_SetWindowSize(s.window, wanted.w, wanted.h);
+  platform::round_window_corners(s.window);  // the corners follow the new client width
+}
+
+void mouse_event_to_design_units(SDL_Window* window, SDL_Event& e) {
+  const PixelSize size = window_size(window);
+  const auto x = [&](float v) { return to_design_units(v, size.w, kDesignWidth); };
+  const auto y = [&](float v) { return to_design_units(v, size.h, kDesignHeight); };
+  switch (e.type) {
+    case SDL_EVENT_MOUSE_MOTION:
+      e.motion.x = x(e.motion.x);
+      e.motion.y = y(e.motion.y);
+      e.motion.xrel = x(e.motion.xrel);
+      e.motion.yrel = y(e.motion.yrel);
+      break;
+    case SDL_EVENT_MOUSE_BUTTON_DOWN:
+    case SDL_EVENT_MOUSE_BUTTON_UP:
+      e.button.x = x(e.button.x);
+      e.button.y = y(e.button.y);
+      break;
+    case SDL_EVENT_MOUSE_WHEEL:
+      e.wheel.mouse_x = x(e.wheel.mouse_x);
+      e.wheel.mouse_y = y(e.wheel.mouse_y);
+      break;
+    default: break;
+  }
+}
+
+void begin_gui_frame(LauncherState& s) {
+  ImGui_ImplSDLRenderer3_NewFrame();
+  // The platform backend may queue the mouse position itself, read from the desktop in window
+  // coordinates; those positions are brought into design units like the events'.
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const int queued_before = g.InputEventsQueue.Size;
+  ImGui_ImplSDL3_NewFrame();
+  const PixelSize window = window_size(s.window);
+  for (int i = queued_before; i < g.InputEventsQueue.Size; ++i) {
+    ImGuiInputEvent& e = g.InputEventsQueue[i];
+    if (e.Type != ImGuiInputEventType_MousePos || e.MousePos.PosX == -FLT_MAX) continue;  // -FLT_MAX: mouse gone
+    e.MousePos.PosX = to_design_units(e.MousePos.PosX, window.w, kDesignWidth);
+    e.MousePos.PosY = to_design_units(e.MousePos.PosY, window.h, kDesignHeight);
+  }
+
+  // The backend gave the window's size; the GUI is laid out in design units whatever the window
+  // measures, and drawn at the output's pixels per design unit. A minimised window keeps the
+  // backend's empty size, so nothing is laid out for it.
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.DisplaySize.x > 0 && io.DisplaySize.y > 0) {
+    PixelSize output;
+    if (!SDL_GetRenderOutputSize(s.renderer, &output.w, &output.h)) output = {};
+    const ScalePair pixels_per_unit = framebuffer_scale(output);
+    io.DisplaySize = ImVec2(kDesignWidth, kDesignHeight);
+    io.DisplayFramebufferScale = ImVec2(pixels_per_unit.x, pixels_per_unit.y);
+  }
+  ImGui::NewFrame();
+}
+
+void render_gui(SDL_Renderer* renderer) {
+  ImDrawData* draw_data = ImGui::GetDrawData();
+  // With the renderer scaled, the SDL renderer backend leaves vertices and clip rectangles in
+  // design units and SDL maps them to pixels.
+  SDL_SetRenderScale(renderer, draw_data->FramebufferScale.x, draw_data->FramebufferScale.y);
+  ImGui_ImplSDLRenderer3_RenderDrawData(draw_data, renderer);
+  SDL_SetRenderScale(renderer, 1.0f, 1.0f);
 }
 
 void set_up_gui(LauncherState& s) {
@@ -157,11 +268,32 @@ void set_up_gui(LauncherState& s) {
   apply_style();
   ImGui_ImplSDL3_InitForSDLRenderer(s.window, s.renderer);
   ImGui_ImplSDLRenderer3_Init(s.renderer);
+  ImGuiPlatformIO& platform_io = ImGui::GetPlatformIO();
+  platform_io.Platform_ImeUserData = reinterpret_cast<void*>(platform_io.Platform_SetImeDataFn);
+  platform_io.Platform_SetImeDataFn = set_ime_data_in_window_units;
 
   s.background_tex = load_texture(s.renderer, s.launcher_dir / "background.png");
   s.logo_tex = load_texture(s.renderer, s.launcher_dir / "logo.png");
   s.controller_tex = controller_texture(s.renderer);
   s.shade_tex = make_shade_texture(s.renderer);
+}
+
+void minimise_window(SDL_Window* window) {
+  if (g_window_watcher) g_window_watcher(WindowChange::kMinimise, window);
+  if (window) SDL_MinimizeWindow(window);
+}
+
+void bring_window_back(SDL_Window* window) {
+  if (g_window_watcher) g_window_watcher(WindowChange::kBringBack, window);
+  if (!window) return;
+  SDL_RestoreWindow(window);
+  SDL_RaiseWindow(window);
+}
+
+WindowWatcher set_window_watcher(WindowWatcher watcher) {
+  const WindowWatcher previous = g_window_watcher;
+  g_window_watcher = watcher;
+  return previous;
 }
 
 void shut_down_gui() {

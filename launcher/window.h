@@ -7,15 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "launcher/scale.h"
 #include "launcher/state.h"
+
+union SDL_Event;
 
 // Height of the strip at the top by which the window is dragged; follows the current tab.
 extern std::atomic<int> g_drag_height;
 
-inline constexpr int kDesignWidth = 1152;
-inline constexpr int kDesignHeight = 648;
-
-// Creates the borderless window and its renderer; false when either cannot be made.
+// Creates the borderless window and its renderer, sized for the scale of the display it opens
+// on; false when either cannot be made.
 bool create_window(LauncherState& state);
 // Everything after the window: rounded shape, hit test, GUI context, fonts, style, backends,
 // textures. Nothing here can fail the start-up.
@@ -23,7 +24,34 @@ void set_up_gui(LauncherState& state);
 // Shuts the GUI backends and context down (SDL itself is shut down by the caller).
 void shut_down_gui();
 
+// Minimises the window (the minimise button; a game run's start). Null-safe.
+void minimise_window(SDL_Window* window);
+// Restores the window, then raises it to the front (any run's end). Null-safe.
+void bring_window_back(SDL_Window* window);
+
+// Lets a test see the two calls above on a video driver that can neither minimise nor
+// restore: the watcher is told of each call before it goes to SDL. Null stops watching;
+// returns the watcher it replaces.
+enum class WindowChange { kMinimise, kBringBack };
+using WindowWatcher = void (*)(WindowChange change, SDL_Window* window);
+WindowWatcher set_window_watcher(WindowWatcher watcher);
+
 SDL_HitTestResult SDLCALL hit_test(SDL_Window* window, const SDL_Point* point, void* data);
+
+// Takes the scale of the display the window is on now (after the display's scale changed, or
+// the window moved to another display): new window size, same design layout.
+void follow_display_scale(LauncherState& state);
+// The same for a display that reports `reported_scale` and lets windows use `usable` pixels.
+void apply_display_scale(LauncherState& state, float reported_scale, PixelSize usable);
+
+// Mouse positions reach the GUI in design units: rewrites the window coordinates of a mouse
+// event in place. Other events are left alone.
+void mouse_event_to_design_units(SDL_Window* window, SDL_Event& event);
+// Starts a GUI frame (both backends, then Dear ImGui) laid out in design units and drawn at
+// the window's real pixel size, so text is rasterised for the display rather than stretched.
+void begin_gui_frame(LauncherState& state);
+// Draws the GUI's draw data scaled to the renderer's output.
+void render_gui(SDL_Renderer* renderer);
 
 // The shade veil: 384 x 216 RGBA pixels, most opaque at the bottom-left corner.
 inline constexpr int kShadeWidth = 384;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"  // every caller of this layer converts paths at its boundary
+
 struct SDL_Window;
 
 namespace platform {
@@ -19,11 +21,6 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 #else
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
-
-// Path <-> UTF-8 at the boundary to SDL and the GUI. Invalid UTF-8 never throws: the bytes that
-// cannot be decoded become U+FFFD on Windows and are kept as they are elsewhere.
-std::filesystem::path path_from_utf8(std::string_view utf8);
-std::string utf8_from_path(const std::filesystem::path& path);
 
 // Corner ellipse size for a client area `client_width` pixels wide: 28 at the design width
 // of 1152, scaled with the width, never below 16.

@@ -37,6 +37,7 @@ struct SpawnRequest {
 struct SpawnResult {
   std::optional<Child> child;  // none when the start failed
   std::uint32_t error = 0;     // the system's error number when it failed
+  bool logged = false;         // the child's output goes to the requested log
 };
 
 // Starts the child. With a log: the log file is created anew (parents too) and gets the header,
@@ -60,10 +61,5 @@ std::string start_error_text(std::uint32_t error);
 void prepend_to_path(const std::filesystem::path& dir);
 // Sets a variable in the launcher's own environment; children inherit it.
 void set_environment(const char* name, const std::filesystem::path& value);
-
-// Text as a command line carries it: UTF-8 decoded to UTF-16, every byte sequence that is not
-// UTF-8 becoming U+FFFD. Paths are taken in their native form (exact on Windows).
-std::u16string utf16_from_utf8(std::string_view utf8);
-std::u16string utf16_from_path(const std::filesystem::path& path);
 
 }  // namespace platform

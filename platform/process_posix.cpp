@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/process.h"
+#include "platform/process_common.h"
 
 extern char** environ;
 
@@ -34,54 +35,34 @@ int open_above_std(const char* file, int flags, mode_t mode = 0) {
   return moved;
 }
 
-void write_all(int fd, std::string_view bytes) {
+void write_all(NativeHandle fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = ::write(static_cast<int>(fd), bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;  // a full disk or a failing device: the header is not essential
     bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
 
-void close_if_open(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
+void close_fd(NativeHandle fd) { ::close(static_cast<int>(fd)); }
 
-void append_utf16(std::u16string& out, char32_t cp) {
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
+NativeHandle open_log(const fs::path& log) { return open_above_std(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666); }
+
+NativeHandle open_null_input() { return open_above_std("/dev/null", O_RDONLY); }
+
+constexpr LogFileCalls kLogFileCalls{&open_log, &open_null_input, &write_all, &close_fd};
 
 }  // namespace
 
 SpawnResult spawn_child(const SpawnRequest& request) {
-  int log_fd = -1;
-  int null_fd = -1;
-  if (!request.log.empty()) {
-    std::error_code ec;
-    fs::create_directories(request.log.parent_path(), ec);
-    log_fd = open_above_std(request.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    null_fd = open_above_std("/dev/null", O_RDONLY);
-    if (log_fd >= 0 && null_fd >= 0) {
-      write_all(log_fd, request.log_header);
-    } else {
-      close_if_open(log_fd);
-      close_if_open(null_fd);
-    }
-  }
+  const LogFiles files = open_log_files(request, kLogFileCalls);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (log_fd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, null_fd, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, log_fd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, log_fd, STDERR_FILENO);
+  if (files.used()) {
+    posix_spawn_file_actions_adddup2(&actions, static_cast<int>(files.null_input), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, static_cast<int>(files.log), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, static_cast<int>(files.log), STDERR_FILENO);
   }
   posix_spawn_file_actions_addchdir_np(&actions, request.working_dir.c_str());
 
@@ -105,10 +86,13 @@ SpawnResult spawn_child(const SpawnRequest& request) {
 
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  close_if_open(log_fd);
-  close_if_open(null_fd);
+  if (files.used()) {
+    close_fd(files.log);
+    close_fd(files.null_input);
+  }
 
   SpawnResult result;
+  result.logged = files.used();
   if (error != 0) {
     result.error = static_cast<std::uint32_t>(error);
   } else {
@@ -145,67 +129,11 @@ std::string start_error_text(std::uint32_t error) {
 }
 
 void prepend_to_path(const fs::path& dir) {
-  const std::string& entry = dir.native();
   const char* current = std::getenv("PATH");
-  if (!current || !*current) {
-    ::setenv("PATH", entry.c_str(), 1);
-    return;
-  }
-  const std::string_view value(current);
-  if (value.substr(0, value.find(':')) == entry) return;
-  const std::string joined = entry + ":" + std::string(value);
-  ::setenv("PATH", joined.c_str(), 1);
+  const std::optional<NativeString> path = path_with_first_entry(current ? current : "", dir.native());
+  if (path) ::setenv("PATH", path->c_str(), 1);
 }
 
 void set_environment(const char* name, const fs::path& value) { ::setenv(name, value.c_str(), 1); }
-
-std::u16string utf16_from_utf8(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[i]); };
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    // Length and the allowed range of the second byte (which rules out overlong forms,
-    // surrogates and values above U+10FFFF); later bytes are always 80..BF.
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    char32_t cp = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, cp = lead & 0x0F;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, cp = lead & 0x07;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      out.push_back(u'\uFFFD');
-      ++i;
-      continue;
-    }
-    size_t taken = 1;
-    while (taken < length && i + taken < utf8.size()) {
-      const unsigned char next = byte(i + taken);
-      if (next < low || next > high) break;
-      cp = (cp << 6) | (next & 0x3F);
-      low = 0x80, high = 0xBF;
-      ++taken;
-    }
-    // A broken sequence becomes one U+FFFD for the bytes that could still have been valid.
-    append_utf16(out, taken == length ? cp : U'\uFFFD');
-    i += taken;
-  }
-  return out;
-}
-
-std::u16string utf16_from_path(const fs::path& path) { return utf16_from_utf8(path.native()); }
 
 }  // namespace platform

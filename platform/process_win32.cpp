@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "platform/process.h"
+#include "platform/process_common.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 
@@ -19,45 +21,52 @@ constexpr DWORD kEnvBufferChars = 32768;
 
 HANDLE handle_of(Child child) { return reinterpret_cast<HANDLE>(child.native); }
 
-void close_if_open(HANDLE& handle) {
-  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  handle = INVALID_HANDLE_VALUE;
+HANDLE handle_of(NativeHandle file) { return reinterpret_cast<HANDLE>(file); }
+NativeHandle native_of(HANDLE file) { return reinterpret_cast<NativeHandle>(file); }
+
+// Both inheritable (no descriptor, inheritance on): the child gets them as standard handles.
+SECURITY_ATTRIBUTES inheritable() {
+  SECURITY_ATTRIBUTES attributes{};
+  attributes.nLength = sizeof(attributes);
+  attributes.lpSecurityDescriptor = nullptr;
+  attributes.bInheritHandle = TRUE;
+  return attributes;
 }
+
+NativeHandle open_log(const fs::path& log) {
+  SECURITY_ATTRIBUTES attributes = inheritable();
+  return native_of(CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+NativeHandle open_null_input() {
+  SECURITY_ATTRIBUTES attributes = inheritable();
+  return native_of(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+void write_file(NativeHandle file, std::string_view bytes) {
+  DWORD written = 0;
+  WriteFile(handle_of(file), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+void close_file(NativeHandle file) { CloseHandle(handle_of(file)); }
+
+constexpr LogFileCalls kLogFileCalls{&open_log, &open_null_input, &write_file, &close_file};
 
 }  // namespace
 
 SpawnResult spawn_child(const SpawnRequest& request) {
-  HANDLE log = INVALID_HANDLE_VALUE;
-  HANDLE null_input = INVALID_HANDLE_VALUE;
-  if (!request.log.empty()) {
-    std::error_code ec;
-    fs::create_directories(request.log.parent_path(), ec);
-    SECURITY_ATTRIBUTES inheritable{};
-    inheritable.nLength = sizeof(inheritable);
-    inheritable.lpSecurityDescriptor = nullptr;
-    inheritable.bInheritHandle = TRUE;
-    log = CreateFileW(request.log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    null_input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log != INVALID_HANDLE_VALUE && null_input != INVALID_HANDLE_VALUE) {
-      DWORD written = 0;
-      WriteFile(log, request.log_header.data(), static_cast<DWORD>(request.log_header.size()), &written,
-                nullptr);
-    } else {
-      close_if_open(log);
-      close_if_open(null_input);
-    }
-  }
-  const bool logged = log != INVALID_HANDLE_VALUE;
+  const LogFiles files = open_log_files(request, kLogFileCalls);
+  const bool logged = files.used();
 
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   if (logged) {
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = null_input;
-    startup.hStdOutput = log;
-    startup.hStdError = log;
+    startup.hStdInput = handle_of(files.null_input);
+    startup.hStdOutput = handle_of(files.log);
+    startup.hStdError = handle_of(files.log);
   }
   // CreateProcessW may write into the command line, so it gets a buffer of its own.
   std::wstring command_line(request.command_line.begin(), request.command_line.end());
@@ -66,10 +75,13 @@ SpawnResult spawn_child(const SpawnRequest& request) {
                                       logged ? CREATE_NO_WINDOW : CREATE_NEW_CONSOLE, nullptr,
                                       request.working_dir.c_str(), &startup, &process);
   const DWORD error = started ? 0 : GetLastError();
-  close_if_open(log);
-  close_if_open(null_input);
+  if (logged) {
+    close_file(files.log);
+    close_file(files.null_input);
+  }
 
   SpawnResult result;
+  result.logged = files.used();
   if (!started) {
     result.error = error;
     return result;
@@ -93,38 +105,18 @@ void release_child(Child child) { CloseHandle(handle_of(child)); }
 std::string start_error_text(std::uint32_t error) { return "Windows error " + std::to_string(error); }
 
 void prepend_to_path(const fs::path& dir) {
-  const std::wstring& entry = dir.native();
   std::wstring current(kEnvBufferChars, L'\0');
   const DWORD length = GetEnvironmentVariableW(L"PATH", current.data(), kEnvBufferChars);
-  if (length >= 1 && length < kEnvBufferChars) {
-    current.resize(length);
-    if (current.compare(0, current.find(L';'), entry) == 0) return;
-    const std::wstring joined = entry + L";" + current;
-    SetEnvironmentVariableW(L"PATH", joined.c_str());
-  } else {
-    SetEnvironmentVariableW(L"PATH", entry.c_str());
-  }
+  // Unset, empty or longer than the buffer: read as empty, so PATH becomes the directory alone.
+  current.resize(length >= 1 && length < kEnvBufferChars ? length : 0);
+  const std::optional<NativeString> path = path_with_first_entry(current, dir.native());
+  if (path) SetEnvironmentVariableW(L"PATH", path->c_str());
 }
 
 void set_environment(const char* name, const fs::path& value) {
   const std::u16string wide_name = utf16_from_utf8(name);
   const std::wstring name_w(wide_name.begin(), wide_name.end());
   SetEnvironmentVariableW(name_w.c_str(), value.c_str());
-}
-
-std::u16string utf16_from_utf8(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  // Without MB_ERR_INVALID_CHARS broken sequences become U+FFFD instead of failing.
-  const int size = static_cast<int>(utf8.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
-  return std::u16string(wide.begin(), wide.end());
-}
-
-std::u16string utf16_from_path(const fs::path& path) {
-  const std::wstring& wide = path.native();
-  return std::u16string(wide.begin(), wide.end());
 }
 
 }  // namespace platform

@@ -19,12 +19,11 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
-# shellcheck source=env.sh
-source "$here/env.sh"
+# shellcheck source=lib.sh
+source "$here/lib.sh"
 
 say() { printf 'bootstrap-windows: %s\n' "$*" >&2; }
 
-SDL3_SRC_VERSION=3.2.10+ds-1
 win64="$GLIMWICK_CACHE/win64"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 triple=x86_64-w64-mingw32
@@ -40,42 +39,6 @@ done
 logged() {
   local log=$1; shift
   "$@" > "$log" 2>&1 || { tail -n 40 "$log" >&2; say "failed, full log in $log"; return 1; }
-}
-
-# apt-get source through a private source list made from the machine's own Debian mirrors
-# and release, so the system's apt configuration is never touched.
-fetch_release_sources() {
-  local dest=$1; shift
-  local work; work=$(mktemp -d)
-  trap 'rm -rf "$work"; trap - RETURN' RETURN
-  mkdir -p "$work/parts" "$work/lists/partial"
-  local codename; codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  [ -n "$codename" ] || { say "cannot tell the machine's Debian release"; return 1; }
-  local uris
-  uris=$( { grep -rhoE '^URIs:.*' /etc/apt/sources.list.d/*.sources 2>/dev/null | sed 's/^URIs:[[:space:]]*//' | tr ' ' '\n';
-            grep -hoE '^deb[[:space:]]+(\[[^]]*\][[:space:]]+)?[^[:space:]]+' /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | awk '{print $NF}'; } \
-          | sed 's:/*$::' | sort -u || true)
-  local main_uris security_uris
-  main_uris=$(grep -E '/debian$' <<< "$uris" | tr '\n' ' ' || true)
-  security_uris=$(grep -E '/debian-security$' <<< "$uris" | tr '\n' ' ' || true)
-  [ -n "$main_uris" ] || { say "no Debian mirror found in the apt configuration"; return 1; }
-  {
-    printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "$main_uris" "$codename" "$codename"
-    [ -z "$security_uris" ] || printf '\nTypes: deb-src\nURIs: %s\nSuites: %s-security\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "$security_uris" "$codename"
-  } > "$work/parts/glimwick-src.sources"
-  local opts=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$work/parts"
-              -o "Dir::State::Lists=$work/lists" -o "APT::Sandbox::User=root" -qq)
-  apt-get "${opts[@]}" update >&2
-  mkdir -p "$dest"
-  # The first name that resolves wins: a pinned version can leave the mirror after an update.
-  local want
-  for want in "$@"; do
-    (cd "$dest" && apt-get "${opts[@]}" source --download-only "$want" >&2) && return 0
-    say "$want is not on the mirror"
-  done
-  return 1
 }
 
 # What each part is built with. A part's stamp carries a digest of its recipe, so a change
@@ -104,11 +67,10 @@ gtest_options=(-DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON)
 recipe_digest() { printf '%s\n' "$@" | md5sum | cut -c1-12; }
 
 build_sdl3() {
-  local stamp; stamp="$sdl3_prefix/.built-$SDL3_SRC_VERSION-$(recipe_digest "${sdl3_options[@]}")"
+  local stamp; stamp="$sdl3_prefix/.built-$GLIMWICK_SDL3_SRC_VERSION-$(recipe_digest "${sdl3_options[@]}")"
   [ -f "$stamp" ] && return 0
-  local tarball="$GLIMWICK_CACHE/src/libsdl3_${SDL3_SRC_VERSION%-*}.orig.tar.xz"
-  [ -f "$tarball" ] || { say "$tarball is missing: run scripts/bootstrap.sh"; return 1; }
-  say "cross-building SDL3 $SDL3_SRC_VERSION into $sdl3_prefix"
+  local tarball; tarball=$(fetch_source_tarball newer libsdl3 "$GLIMWICK_SDL3_SRC_VERSION")
+  say "cross-building SDL3 $GLIMWICK_SDL3_SRC_VERSION into $sdl3_prefix"
   local src="$win64/build/sdl3-src" build="$win64/build/sdl3"
   rm -rf "$src" "$build" "$sdl3_prefix"
   mkdir -p "$src"
@@ -124,15 +86,10 @@ build_sdl3() {
 build_ffmpeg() {
   local stamp; stamp="$ffmpeg_prefix/.built-$(recipe_digest "${ffmpeg_options[@]}" "$ffmpeg_ldflags")"
   [ -f "$stamp" ] && return 0
-  local dl="$win64/src"
-  local tarball; tarball=$(ls "$dl"/ffmpeg_*.orig.tar.xz 2>/dev/null | sort -V | tail -n 1 || true)
-  if [ -z "$tarball" ]; then
-    # The Linux build's libavcodec-dev says which FFmpeg this machine's release ships.
-    local version; version=$(dpkg-query -W -f='${source:Version}' libavcodec-dev 2>/dev/null || true)
-    say "fetching Debian's ffmpeg source package${version:+ $version}"
-    fetch_release_sources "$dl" ${version:+"ffmpeg=$version"} ffmpeg
-    tarball=$(ls "$dl"/ffmpeg_*.orig.tar.xz | sort -V | tail -n 1)
-  fi
+  # The Linux build's libavcodec-dev says which FFmpeg this machine's release ships; any
+  # FFmpeg source already fetched does as well.
+  local version; version=$(dpkg-query -W -f='${source:Version}' libavcodec-dev 2>/dev/null || true)
+  local tarball; tarball=$(fetch_source_tarball machine ffmpeg ${version:+"$version"} "")
   say "cross-building FFmpeg from $(basename "$tarball") into $ffmpeg_prefix"
   local src="$win64/build/ffmpeg" zlib_dir="$win64/build/zlib-static"
   rm -rf "$src" "$ffmpeg_prefix"

@@ -1,36 +1,37 @@
 #!/usr/bin/env bash
 # Builds the PNG decoder's libFuzzer target with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer) in a build directory of its own and runs it for a bounded time
-# (GLIMWICK_FUZZ_SECONDS, default 60) from a seed corpus of the project's own pictures.
-# Exits non-zero when the fuzzer finds a crash, a leak or undefined behaviour; the input that
-# caused it is left in <fuzz build>/artifacts/.
+# UndefinedBehaviorSanitizer) in a build directory of its own, linked against FFmpeg built with
+# the same sanitizers and coverage counters (scripts/fuzz-ffmpeg.sh, cached outside the work
+# tree), and runs it for a bounded time (GLIMWICK_FUZZ_SECONDS, default 60) from a seed corpus
+# that fuzz/png_seeds.cpp generates.
+# Exits non-zero when the fuzzer finds a crash, a leak, undefined behaviour, a single
+# allocation over the memory bound, or an input that takes too long; the input that caused it
+# is left in <fuzz build>/artifacts/.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/env.sh"
 build=${GLIMWICK_FUZZ_BUILD_DIR:-${GLIMWICK_BUILD_DIR:-$root/build}-fuzz}
 seconds=${GLIMWICK_FUZZ_SECONDS:-60}
 
+ffmpeg_prefix=$("$root/scripts/fuzz-ffmpeg.sh")
+
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGLIMWICK_FUZZ=ON -DGLIMWICK_FUZZ_ONLY=ON -DGLIMWICK_TESTS=OFF -DGLIMWICK_BENCH=OFF \
+  -DGLIMWICK_FUZZ_FFMPEG_PREFIX="$ffmpeg_prefix" \
   -DGLIMWICK_SDL3_PREFIX="$GLIMWICK_SDL3_PREFIX" -DGLIMWICK_IMGUI_DIR="$GLIMWICK_IMGUI_DIR" > /dev/null
-cmake --build "$build" --target png_fuzz -j 2
+cmake --build "$build" --target png_fuzz png_seeds -j 2
 
-# Seeds: the shipped pictures, and small renders of the same drawings, which the fuzzer can
-# run far more often. The fuzzer adds what it finds to corpus/, which lives in the build tree.
-# FFmpeg is the system's, without coverage counters, so every valid picture looks alike to the
-# fuzzer; -keep_seed keeps them all as starting points anyway.
+# Seeds are written afresh each run; the fuzzer adds what it finds to corpus/, which lives in
+# the build tree and so carries over from one run to the next.
 seeds="$build/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds" "$build/corpus" "$build/artifacts"
-cp "$root"/assets/*.png "$seeds/"
-if command -v rsvg-convert > /dev/null; then
-  for svg in "$root"/assets/*.svg; do
-    name=$(basename "$svg" .svg)
-    rsvg-convert --width=48 --keep-aspect-ratio "$svg" --output="$seeds/$name-small.png"
-  done
-fi
+mkdir -p "$build/corpus" "$build/artifacts"
+"$build/fuzz/png_seeds" "$seeds" >&2
 
+# The largest allocation a valid picture needs is FFmpeg's frame of a 4096 x 4096 16-bit RGBA
+# picture (128 MiB), or the copy of a 64 MiB input: anything above 160 MiB in one piece is a
+# bound that failed. One input may take 10 s under the sanitizers, no more.
 echo "fuzz: png_fuzz for ${seconds}s" >&2
 "$build/fuzz/png_fuzz" "$build/corpus" "$seeds" -dict="$root/fuzz/png.dict" \
-  -max_total_time="$seconds" -timeout=30 -keep_seed=1 -close_fd_mask=2 -print_final_stats=1 \
-  -artifact_prefix="$build/artifacts/"
+  -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=160 \
+  -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/artifacts/"

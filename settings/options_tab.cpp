@@ -5,16 +5,18 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 
-#include "launcher/colours.h"
-#include "launcher/gui_probe.h"
 #include "launcher/state.h"
-#include "launcher/tabs.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "settings/choices.h"
+#include "settings/options_tab.h"
 #include "settings/shader_cache.h"
+#include "ui/colours.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
 
 namespace fs = std::filesystem;
 
@@ -31,19 +33,11 @@ constexpr const char* kCacheAlreadyEmpty = "The shader cache is already empty.";
 
 void section_header(const char* text, bool first = false) {
   if (!first) ImGui::Spacing();  // the first header sits under the region's own top spacing
-  ImGui::PushStyleColor(ImGuiCol_Text, kLabel);
-  ImGui::TextUnformatted(text);
-  ImGui::PopStyleColor();
+  coloured_text(kLabel, text);
   ImGui::Separator();
 }
 
-void hint(const char* text) {
-  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
-  ImGui::PushTextWrapPos(kHintWrap);
-  ImGui::TextUnformatted(text);
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
-}
+void hint(std::string_view text) { hint_text(text, kHintWrap); }
 
 // The label on the left, then the cursor in the control column, ready for the control.
 void row_label(const char* label) {
@@ -58,10 +52,7 @@ void row_label(const char* label) {
 template <typename Row, typename Offered>
 int combo_rows(const char* id, const Row* table, int rows, int shown, Offered offered) {
   ImGui::SetNextItemWidth(kControlWidth);
-  if (!ImGui::BeginCombo(id, table[shown].label)) {
-    announce_last_item(id);
-    return -1;
-  }
+  if (!begin_combo(id, table[shown].label)) return -1;
   int clicked = -1;
   for (int row = 0; row < rows; ++row) {
     if (!offered(row)) continue;
@@ -182,7 +173,7 @@ void draw_logging(LauncherState& state) {
   if (ImGui::Checkbox("##log", &state.log_to_file)) {
     state.launcher_settings.set("log_to_file", state.log_to_file ? "1" : "0");
   }
-  hint(log_hint().c_str());
+  hint(log_hint());
   if (accent_button("Open log folder", ImVec2(kAccentButtonWidth, 0))) open_log_folder(state);
 }
 

@@ -2,14 +2,17 @@
 // mouse section, groups and weapon slots, the resets, and the plain list without the picture.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "controls/tables.h"
 #include "gui_harness.h"
 #include "platform/platform.h"
 #include "temp_package.h"
@@ -20,9 +23,21 @@ namespace {
 
 const fs::path kMouseFile = fs::path("out") / "QPRD40917" / "kavri_mouse.ini";
 
+using KavriControls::Hotspot;
+using KavriControls::kHotspots;
+
 // The content area starts at (20, 16); the picture 12 right and 10 down from it, drawn at 0.62
 // of its 1100 x 742 design space.
-ImVec2 caption_centre(float x, float y) { return ImVec2(32 + x * 0.62f, 26 + y * 0.62f); }
+ImVec2 caption_centre(const Hotspot& spot) { return ImVec2(32 + spot.x * 0.62f, 26 + spot.y * 0.62f); }
+
+// The caption of the binding named `binding`; fails the test when the picture has none.
+ImVec2 caption_centre(const char* binding) {
+  for (const Hotspot& spot : kHotspots) {
+    if (std::string(spot.binding) == binding) return caption_centre(spot);
+  }
+  ADD_FAILURE() << "no caption for " << binding;
+  return ImVec2(-1, -1);
+}
 
 // Where widgets can be clicked: the list beside the picture, or the whole content area.
 struct Area {
@@ -31,6 +46,14 @@ struct Area {
 };
 constexpr Area kSideList{24, 550, {745, 300}};
 constexpr Area kWholeTab{16, 558, {30, 300}};
+
+// The list beside the picture, as the last frame laid it out.
+const ImGuiWindow* side_list() {
+  for (const ImGuiWindow* window : GImGui->Windows) {
+    if (std::string_view(window->Name).find("/##ctl_list_") != std::string_view::npos) return window;
+  }
+  return nullptr;
+}
 
 // A launcher on a fresh package, showing the CONTROLS tab, with or without the picture.
 struct ControlsTab {
@@ -97,22 +120,11 @@ struct ControlsTab {
   }
 };
 
-struct Caption {
-  const char* binding;
-  float x, y;
-};
-constexpr Caption kCaptions[] = {
-    {"l2", 205, 30},      {"l1", 215, 88},       {"r2", 885, 30},       {"r1", 885, 88},
-    {"options", 772, 142}, {"touchpad_left", 460, 190}, {"touchpad_right", 640, 190}, {"l3", 378, 392},
-    {"r3", 728, 392},     {"dpad_up", 207, 185}, {"dpad_down", 207, 315}, {"dpad_left", 140, 250},
-    {"dpad_right", 275, 250}, {"triangle", 894, 167}, {"circle", 974, 248}, {"cross", 894, 328},
-    {"square", 814, 248},
-};
 constexpr int kL2 = 14, kR2 = 15, kOptions = 18;
 
 TEST(ControlsTab, ClickingACaptionAndPressingAKeyRebindsIt) {
   ControlsTab tab;
-  tab.gui->click(caption_centre(205, 30));  // L2
+  tab.gui->click(caption_centre("l2"));  // L2
   EXPECT_EQ(tab.panel().capture, kL2);
   tab.gui->frame();  // the click is taken after the tooltip of its frame was drawn
   EXPECT_TRUE(tab.gui->shows("L2: press the new key (Esc cancels, Delete unbinds)")) << tab.gui->texts();
@@ -126,7 +138,7 @@ TEST(ControlsTab, ClickingACaptionAndPressingAKeyRebindsIt) {
 
 TEST(ControlsTab, ClickingCaptionsStartsMovesAndEndsTheWait) {
   ControlsTab tab;
-  const ImVec2 l2 = caption_centre(205, 30), r2 = caption_centre(885, 30);
+  const ImVec2 l2 = caption_centre("l2"), r2 = caption_centre("r2");
   tab.gui->click(l2);
   EXPECT_EQ(tab.panel().capture, kL2);
   tab.gui->click(l2);
@@ -156,37 +168,44 @@ TEST(ControlsTab, ClickingCaptionsStartsMovesAndEndsTheWait) {
 TEST(ControlsTab, CaptionsSitOnTheirButtonsAndAreAtLeast44Wide) {
   ControlsTab tab("key_dpad_up=\nkey_touchpad_right=Backspace\n");
   const std::vector<HarnessItem> caps = tab.all("##cap");
-  ASSERT_EQ(caps.size(), std::size(kCaptions));
+  ASSERT_EQ(caps.size(), std::size(kHotspots));
   for (size_t i = 0; i < caps.size(); ++i) {
-    SCOPED_TRACE(kCaptions[i].binding);
-    const ImVec2 want = caption_centre(kCaptions[i].x, kCaptions[i].y);
+    SCOPED_TRACE(kHotspots[i].binding);
+    const ImVec2 want = caption_centre(kHotspots[i]);
     EXPECT_NEAR(caps[i].centre().x, want.x, 0.01);
     EXPECT_NEAR(caps[i].centre().y, want.y, 0.01);
     EXPECT_GE(caps[i].max.x - caps[i].min.x, 44.0f);
   }
-  EXPECT_FLOAT_EQ(caps[9].max.x - caps[9].min.x, 44.0f) << "the unbound D-pad up caption reads just -";
-  EXPECT_GT(caps[6].max.x - caps[6].min.x, caps[9].max.x - caps[9].min.x) << "Pad R: Bksp";
+  const auto width_of = [&](const std::string& binding) {
+    for (size_t i = 0; i < caps.size(); ++i) {
+      if (kHotspots[i].binding == binding) return caps[i].max.x - caps[i].min.x;
+    }
+    ADD_FAILURE() << "no caption for " << binding;
+    return 0.0f;
+  };
+  EXPECT_FLOAT_EQ(width_of("dpad_up"), 44.0f) << "the unbound D-pad up caption reads just -";
+  EXPECT_GT(width_of("touchpad_right"), width_of("dpad_up")) << "Pad R: Bksp";
 }
 
 TEST(ControlsTab, CaptionTooltipsNameTheFullKey) {
   struct Case {
     std::string file;
-    int caption;
+    const char* caption;
     int capture;
     const char* tooltip;
   };
   const Case cases[] = {
-      {"key_l2=\n", 0, -1, "L2: (none)"},
-      {"", 14, -1, "Circle: Left Shift"},
-      {"key_options=Keypad 0\n", 4, -1, "Options: Keypad 0"},
-      {"", 4, kOptions, "Options: press the new key (Esc cancels, Delete unbinds)"},
-      {"key_dpad_up=\n", 9, -1, "D-pad up: (none)"},
+      {"key_l2=\n", "l2", -1, "L2: (none)"},
+      {"", "circle", -1, "Circle: Left Shift"},
+      {"key_options=Keypad 0\n", "options", -1, "Options: Keypad 0"},
+      {"", "options", kOptions, "Options: press the new key (Esc cancels, Delete unbinds)"},
+      {"key_dpad_up=\n", "dpad_up", -1, "D-pad up: (none)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tooltip);
     ControlsTab tab(c.file);
     tab.panel().capture = c.capture;
-    tab.gui->move_mouse(caption_centre(kCaptions[c.caption].x, kCaptions[c.caption].y));
+    tab.gui->move_mouse(caption_centre(c.caption));
     tab.gui->frame(2);
     EXPECT_TRUE(tab.gui->shows(c.tooltip)) << tab.gui->texts();
   }
@@ -232,6 +251,17 @@ TEST(ControlsTab, MouseSectionShowsItsDefaultsOnAnEmptyFile) {
     EXPECT_TRUE(tab.gui->shows(line)) << line << "\n" << tab.gui->texts();
   }
   EXPECT_EQ(tab.file(), "<missing>") << "showing the tab writes nothing";
+}
+
+TEST(ControlsTab, EveryTextOfTheSideListFitsItsWidth) {
+  ControlsTab tab;
+  tab.gui->frame(2);  // the scroll bar comes in once the list has measured itself
+  const ImGuiWindow* list = side_list();
+  ASSERT_NE(list, nullptr);
+  // Whatever reaches past the list's right edge is cut off there, and no scroll bar shows it.
+  EXPECT_LE(list->DC.CursorMaxPos.x, list->WorkRect.Max.x) << "the list is " << list->WorkRect.GetWidth() << " wide";
+  EXPECT_TRUE(tab.gui->shows("F8 frees or recaptures the mouse while playing. A controller is not affected."))
+      << tab.gui->texts();
 }
 
 TEST(ControlsTab, MouseSettingsReadAsTheNumberConversionGives) {
@@ -351,6 +381,27 @@ TEST(ControlsTab, RowButtonsWaitForAKey) {
   EXPECT_TRUE(tab.gui->shows("Weapon slot 1 is now unbound.")) << tab.gui->texts();
 }
 
+TEST(ControlsTab, RowButtonsShowKeyNamesWithHashSignsWhole) {
+  for (const auto& [scancode, name] : {std::pair{SDL_SCANCODE_NONUSHASH, std::string("#")},
+                                       std::pair{SDL_SCANCODE_KP_HASH, std::string("Keypad #")}}) {
+    SCOPED_TRACE(name);
+    ControlsTab tab;
+    ASSERT_TRUE(tab.reveal("W###key", 0, kSideList));
+    const ImGuiID forward = tab.all("W###key")[0].id;
+    tab.click_nth("W###key", 0, kSideList);
+    tab.gui->key(scancode);
+    tab.gui->frame();
+    EXPECT_EQ(tab.file(), nl("key_move_up=" + name + "\n"));
+    EXPECT_TRUE(tab.gui->shows("Forward (left stick up) [ " + name + " ]")) << tab.gui->texts();
+
+    // The same widget as before, found by what it shows; clicking it starts the wait again.
+    ASSERT_TRUE(tab.reveal(name + "###key", 0, kSideList));
+    EXPECT_EQ(tab.all(name + "###key")[0].id, forward);
+    tab.click_nth(name + "###key", 0, kSideList);
+    EXPECT_EQ(tab.panel().capture, 0);
+  }
+}
+
 TEST(ControlsTab, WithoutThePictureThePlainListHasAllFiveGroups) {
   ControlsTab tab("", false);
   EXPECT_TRUE(tab.all("##cap").empty());
@@ -385,7 +436,7 @@ TEST(ControlsTab, WithoutThePictureThePlainListHasAllFiveGroups) {
 TEST(ControlsTab, OutsideEditsShowWhileTheTabIsShown) {
   ControlsTab tab("key_l2=R\n");
   const fs::path file = tab.pkg / kMouseFile;
-  tab.gui->move_mouse(caption_centre(205, 30));
+  tab.gui->move_mouse(caption_centre("l2"));
   tab.gui->frame(2);
   EXPECT_TRUE(tab.gui->shows("L2: R"));
 

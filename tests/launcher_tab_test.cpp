@@ -2,9 +2,8 @@
 // PLAY and "Install Volume Keys...", the lines a run leaves, and the window coming back.
 //
 // SDL's headless driver can neither minimise nor restore a window and has no folder dialog,
-// so this program puts its own definitions of those few SDL functions in front of SDL's: they
-// count the window calls (and pass them on) and record each dialog request so that a test can
-// answer it the way SDL would, from any thread.
+// so the tests watch the window layer's calls and take the folder dialog's place: each
+// request is recorded so that a test can answer it the way SDL would, from any thread.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
@@ -17,10 +16,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__ELF__)
-#include <dlfcn.h>
-#define GLIMWICK_SDL_STAND_INS 1
-#endif
 #ifndef _WIN32
 #include <csignal>
 #include <sys/wait.h>
@@ -32,6 +27,7 @@
 #include "launcher/frame.h"
 #include "launcher/runner.h"
 #include "launcher/tabs.h"
+#include "launcher/window.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -47,22 +43,16 @@ struct DialogRequest {
   bool allow_many;
 };
 
-struct SdlCalls {
-  int minimise = 0, restore = 0, raise = 0;
+struct WindowCalls {
+  int minimise = 0, bring_back = 0;
+  SDL_Window* last_window = nullptr;  // the window the last of those calls was for
   std::vector<DialogRequest> dialogs;
-  // When set, the dialog answers before SDL_ShowOpenFolderDialog returns: with this list, or
-  // with NULL (SDL's answer when the desktop has no dialog service).
+  // When set, the dialog answers before the request returns: with this list, or with NULL
+  // (SDL's answer when the desktop has no dialog service).
   bool answer_inside_call = false;
   std::optional<std::vector<std::string>> inside_answer;
 };
-SdlCalls g_sdl;
-
-#ifdef GLIMWICK_SDL_STAND_INS
-template <typename Fn>
-Fn real_sdl(const char* name) {
-  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
-}
-#endif
+WindowCalls g_calls;
 
 // Answers a dialog request the way SDL calls back: a NULL-terminated list, or NULL.
 void answer(const DialogRequest& request, const std::optional<std::vector<std::string>>& paths) {
@@ -76,45 +66,25 @@ void answer(const DialogRequest& request, const std::optional<std::vector<std::s
   request.callback(request.user, list.data(), 0);
 }
 
-}  // namespace
+void record_dialog(SDL_DialogFileCallback callback, void* userdata, SDL_Window* window, const char* default_location,
+                   bool allow_many) {
+  g_calls.dialogs.push_back({callback, userdata, window,
+                             default_location ? std::optional<std::string>(default_location) : std::nullopt,
+                             allow_many});
+  if (g_calls.answer_inside_call) answer(g_calls.dialogs.back(), g_calls.inside_answer);
+}
 
-#ifdef GLIMWICK_SDL_STAND_INS
-extern "C" {
-bool SDL_MinimizeWindow(SDL_Window* window) {
-  ++g_sdl.minimise;
-  return real_sdl<bool (*)(SDL_Window*)>("SDL_MinimizeWindow")(window);
+void count_window_change(WindowChange change, SDL_Window* window) {
+  ++(change == WindowChange::kMinimise ? g_calls.minimise : g_calls.bring_back);
+  g_calls.last_window = window;
 }
-bool SDL_RestoreWindow(SDL_Window* window) {
-  ++g_sdl.restore;
-  return real_sdl<bool (*)(SDL_Window*)>("SDL_RestoreWindow")(window);
-}
-bool SDL_RaiseWindow(SDL_Window* window) {
-  ++g_sdl.raise;
-  return real_sdl<bool (*)(SDL_Window*)>("SDL_RaiseWindow")(window);
-}
-void SDL_ShowOpenFolderDialog(SDL_DialogFileCallback callback, void* userdata, SDL_Window* window,
-                              const char* default_location, bool allow_many) {
-  g_sdl.dialogs.push_back({callback, userdata, window,
-                           default_location ? std::optional<std::string>(default_location) : std::nullopt,
-                           allow_many});
-  if (g_sdl.answer_inside_call) answer(g_sdl.dialogs.back(), g_sdl.inside_answer);
-}
-}
-#endif
-
-namespace {
-
-// Tests that count window calls or answer the dialog need the stand-ins above.
-#ifdef GLIMWICK_SDL_STAND_INS
-#define REQUIRE_SDL_STAND_INS() (void)0
-#else
-#define REQUIRE_SDL_STAND_INS() GTEST_SKIP() << "the SDL stand-ins need ELF linking"
-#endif
 
 class LauncherTab : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_sdl = SdlCalls{};
+    g_calls = WindowCalls{};
+    previous_dialog_ = set_folder_dialog(&record_dialog);
+    previous_watcher_ = set_window_watcher(&count_window_change);
     install_fake_interpreter(pkg_);
     pkg_.write("game/sce_sys/param.sfo", "sfo");
   }
@@ -124,6 +94,8 @@ class LauncherTab : public ::testing::Test {
       wait_for_end();
     }
     gui_.reset();
+    set_window_watcher(previous_watcher_);
+    set_folder_dialog(previous_dialog_);
   }
 
   void remember_folder(const std::string& line) { pkg_.write("out/QPRD40917/game-folder.txt", line + "\n"); }
@@ -160,6 +132,8 @@ class LauncherTab : public ::testing::Test {
   TempPackage pkg_;
   ScopedLaunchEnvironment environment_;
   std::unique_ptr<GuiHarness> gui_;
+  FolderDialog previous_dialog_ = nullptr;
+  WindowWatcher previous_watcher_ = nullptr;
 };
 
 TEST_F(LauncherTab, FolderRowSaysWhetherTheFolderIsUsable) {
@@ -222,21 +196,23 @@ TEST_F(LauncherTab, FolderCheckFollowsTheDiskAndTheTypedText) {
 }
 
 TEST_F(LauncherTab, PlayStartsAGameRunThatMinimisesAndComesBack) {
-  REQUIRE_SDL_STAND_INS();
   hold_runs(0);
   start(game_dir());
   gui().click("PLAY");
   ASSERT_TRUE(state().child) << state().status;
+  EXPECT_EQ(g_calls.minimise, 1);  // in the frame of the click
+  EXPECT_EQ(g_calls.last_window, state().window);
+  EXPECT_EQ(g_calls.bring_back, 0);
   gui().frame();
   EXPECT_TRUE(gui().item("RUNNING..."));
   EXPECT_FALSE(gui().item("PLAY"));
   EXPECT_TRUE(gui().shows("Game running. This window returns when it closes."));
-  EXPECT_EQ(g_sdl.minimise, 1);
+  EXPECT_EQ(g_calls.minimise, 1);
   EXPECT_EQ(state().mode, kGameRun);
 
   // While it runs: Browse, the close button and the run buttons do nothing.
   gui().click("Browse");
-  EXPECT_TRUE(g_sdl.dialogs.empty());
+  EXPECT_TRUE(g_calls.dialogs.empty());
   EXPECT_FALSE(state().picker.open);
   gui().click("##close");
   EXPECT_FALSE(state().quit);
@@ -249,8 +225,8 @@ TEST_F(LauncherTab, PlayStartsAGameRunThatMinimisesAndComesBack) {
 
   release();
   ASSERT_TRUE(wait_for_end());
-  EXPECT_EQ(g_sdl.restore, 1);
-  EXPECT_EQ(g_sdl.raise, 1);
+  EXPECT_EQ(g_calls.bring_back, 1);
+  EXPECT_EQ(g_calls.last_window, state().window);
   gui().frame();
   EXPECT_TRUE(gui().item("PLAY"));
   EXPECT_FALSE(gui().shows("Game running."));
@@ -279,7 +255,6 @@ TEST_F(LauncherTab, FailedGameRunShowsItsLineUntilTheNextStart) {
 }
 
 TEST_F(LauncherTab, KeyInstallKeepsTheWindowAndDropsTheButtonOnceThreeKeysExist) {
-  REQUIRE_SDL_STAND_INS();
   hold_runs(10);
   pkg_.write("dlc/QPRD40917/A/sce_sys/param.sfo", "sfo");
   pkg_.write("dlc/QPRD40917/B/sce_sys/param.sfo", "sfo");
@@ -290,7 +265,7 @@ TEST_F(LauncherTab, KeyInstallKeepsTheWindowAndDropsTheButtonOnceThreeKeysExist)
   gui().frame();
   EXPECT_TRUE(gui().item("INSTALLING KEYS..."));
   EXPECT_TRUE(gui().shows("Installing volume keys..."));
-  EXPECT_EQ(g_sdl.minimise, 0);
+  EXPECT_EQ(g_calls.minimise, 0);
   EXPECT_EQ(state().mode, kKeyInstallRun);
 
   pkg_.write("out/QPRD40917/player-content/dlc/C/sce_sys/param.sfo", "sfo");
@@ -300,8 +275,8 @@ TEST_F(LauncherTab, KeyInstallKeepsTheWindowAndDropsTheButtonOnceThreeKeysExist)
   ASSERT_TRUE(wait_for_end());  // the last frame of this loop is the one that noticed the end
   EXPECT_FALSE(gui().item("Install Volume Keys..."));
   EXPECT_TRUE(gui().shows("Volume keys installed. They take effect the next time the game starts."));
-  EXPECT_EQ(g_sdl.restore, 1);  // even though it was never minimised
-  EXPECT_EQ(g_sdl.raise, 1);
+  EXPECT_EQ(g_calls.bring_back, 1);  // even though it was never minimised
+  EXPECT_EQ(g_calls.last_window, state().window);
 }
 
 TEST_F(LauncherTab, InstallButtonOnlyWhileFewerThanThreeKeysAreFound) {
@@ -332,13 +307,12 @@ TEST_F(LauncherTab, LineSetOnAnotherTabIsShownOnReturn) {
 }
 
 TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
-  REQUIRE_SDL_STAND_INS();
   start(game_dir());
   state().status = "an old error";
   state().notice = "an old notice";
   gui().click("Browse");
-  ASSERT_EQ(g_sdl.dialogs.size(), 1u);
-  const DialogRequest request = g_sdl.dialogs[0];
+  ASSERT_EQ(g_calls.dialogs.size(), 1u);
+  const DialogRequest request = g_calls.dialogs[0];
   EXPECT_EQ(request.callback, &folder_cb);
   EXPECT_EQ(request.user, &state().picker);
   EXPECT_EQ(request.window, state().window);
@@ -347,7 +321,7 @@ TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
   EXPECT_TRUE(state().picker.open);
 
   gui().click("Browse");  // disabled while the dialog is open
-  EXPECT_EQ(g_sdl.dialogs.size(), 1u);
+  EXPECT_EQ(g_calls.dialogs.size(), 1u);
 
   // SDL answers on a thread of its own; the frame loop takes it on its next frame.
   std::thread([&] { answer(request, std::vector<std::string>{"/picked/folder", "/second"}); }).join();
@@ -360,9 +334,9 @@ TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
   // A cancelled dialog changes nothing, not even the error line.
   state().status = "another error";
   gui().click("Browse");
-  ASSERT_EQ(g_sdl.dialogs.size(), 2u);
-  EXPECT_EQ(g_sdl.dialogs[1].location, "/picked/folder");
-  std::thread([&] { answer(g_sdl.dialogs[1], std::nullopt); }).join();
+  ASSERT_EQ(g_calls.dialogs.size(), 2u);
+  EXPECT_EQ(g_calls.dialogs[1].location, "/picked/folder");
+  std::thread([&] { answer(g_calls.dialogs[1], std::nullopt); }).join();
   gui().frame();
   EXPECT_EQ(folder_text(), "/picked/folder");
   EXPECT_EQ(state().status, "another error");
@@ -370,20 +344,19 @@ TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
 }
 
 TEST_F(LauncherTab, DialogWithoutDefaultLocationAndAnswerBeforeItReturns) {
-  REQUIRE_SDL_STAND_INS();
   start("");
   // Where no dialog service exists, SDL answers as a cancel at once, inside the call.
-  g_sdl.answer_inside_call = true;
+  g_calls.answer_inside_call = true;
   gui().click("Browse");
-  ASSERT_EQ(g_sdl.dialogs.size(), 1u);
-  EXPECT_FALSE(g_sdl.dialogs[0].location);
+  ASSERT_EQ(g_calls.dialogs.size(), 1u);
+  EXPECT_FALSE(g_calls.dialogs[0].location);
   gui().frame();
   EXPECT_FALSE(state().picker.open);
   EXPECT_EQ(folder_text(), "");
 
-  g_sdl.inside_answer = std::vector<std::string>{game_dir()};
+  g_calls.inside_answer = std::vector<std::string>{game_dir()};
   gui().click("Browse");
-  ASSERT_EQ(g_sdl.dialogs.size(), 2u);
+  ASSERT_EQ(g_calls.dialogs.size(), 2u);
   gui().frame();
   EXPECT_EQ(folder_text(), game_dir());
   EXPECT_TRUE(gui().shows("Game folder found."));

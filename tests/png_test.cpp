@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#ifdef GLIMWICK_HAVE_LIBPNG
+#include <png.h>
+#endif
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -23,7 +26,12 @@
 #include <sys/mman.h>
 #endif
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "assets/controller_png.h"
+#include "controls/tables.h"
 #include "gui_harness.h"
 #include "images/png.h"
 #include "images/texture.h"
@@ -133,8 +141,14 @@ std::string scanlines(const Picture& p) {
   return raw;
 }
 
+std::string ihdr_fields(std::uint32_t w, std::uint32_t h, std::uint8_t depth, Colour colour, char compression,
+                        char filter, char interlace) {
+  return chunk("IHDR", be32(w) + be32(h) +
+                           std::string{static_cast<char>(depth), static_cast<char>(colour), compression, filter, interlace});
+}
+
 std::string ihdr(std::uint32_t w, std::uint32_t h, std::uint8_t depth, Colour colour) {
-  return chunk("IHDR", be32(w) + be32(h) + std::string{static_cast<char>(depth), static_cast<char>(colour), 0, 0, 0});
+  return ihdr_fields(w, h, depth, colour, 0, 0, 0);
 }
 
 std::string encode(const Picture& p) {
@@ -185,7 +199,7 @@ Outcome decode(const std::string& png, Image& out) {
   return capture([&] { return KavriPng::DecodeRgba(bytes_of(png), png.size(), out); });
 }
 
-// Our own lines only: FFmpeg's decoder logs its complaints to standard error as well.
+// Our own lines, from whatever else standard error received.
 std::vector<std::string> kavri_lines(const std::string& err) {
   std::vector<std::string> lines;
   std::istringstream in(err);
@@ -239,6 +253,50 @@ class UntouchableBytes {
  private:
   void* base_ = nullptr;
   size_t size_;
+};
+
+// `head` placed so that it ends where a page of no-access memory begins: a call handed
+// head.size() + tail_bytes() bytes from data() can only succeed in never touching the rest.
+// FFmpeg copies every input byte into its packet, so a refusal that leaves the tail alone was
+// made before FFmpeg saw anything.
+class HeadBeforeUntouchable {
+ public:
+  static constexpr size_t kPage = 4096;
+  explicit HeadBeforeUntouchable(const std::string& head) {
+    const size_t readable = (head.size() + kPage - 1) / kPage * kPage;
+    size_ = readable + kPage;
+#ifdef _WIN32
+    base_ = VirtualAlloc(nullptr, size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    DWORD old = 0;
+    if (base_ && !VirtualProtect(static_cast<char*>(base_) + readable, kPage, PAGE_NOACCESS, &old)) release();
+#else
+    base_ = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base_ == MAP_FAILED) base_ = nullptr;
+    if (base_ && mprotect(static_cast<char*>(base_) + readable, kPage, PROT_NONE) != 0) release();
+#endif
+    if (base_) {
+      start_ = static_cast<std::uint8_t*>(base_) + readable - head.size();
+      std::memcpy(start_, head.data(), head.size());
+    }
+  }
+  ~HeadBeforeUntouchable() { release(); }
+  const std::uint8_t* data() const { return start_; }
+  static constexpr size_t tail_bytes() { return kPage; }
+
+ private:
+  void release() {
+    if (!base_) return;
+#ifdef _WIN32
+    VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    munmap(base_, size_);
+#endif
+    base_ = nullptr;
+    start_ = nullptr;
+  }
+  void* base_ = nullptr;
+  std::uint8_t* start_ = nullptr;
+  size_t size_ = 0;
 };
 
 // ---- conversion to 8-bit RGBA -----------------------------------------------------------------
@@ -312,6 +370,42 @@ std::vector<ConversionCase> conversion_cases() {
     if (c.picture.depth == 16) c.tolerance = 1;
   }
   for (std::uint8_t i = 0; i < 5; ++i) cases.back().picture.trns.push_back(static_cast<char>(i * 60));
+
+  // Greyscale with a tRNS grey level: pixels of exactly that level are transparent, all others
+  // opaque, at every depth. Every level of the depth occurs, so a key that matched too much or
+  // too little shows. tRNS gives the level as 16 bits; bits above the depth are not part of it.
+  const struct {
+    std::uint8_t depth;
+    std::uint16_t trns_level;  // as written in the chunk
+    std::uint16_t key;         // the level it means
+  } keys[] = {{1, 0, 0}, {1, 1, 1}, {2, 2, 2}, {2, 0x0101, 1}, {4, 9, 9}, {4, 0, 0}, {8, 77, 77}, {16, 64 * 257, 64 * 257}};
+  for (const auto& k : keys) {
+    const unsigned levels = k.depth == 16 ? 65536u : 1u << k.depth;
+    const auto sample = [levels](std::uint32_t x, std::uint32_t y, int) -> std::uint16_t {
+      // 16 bits: levels x 257 as above, the pixel at (1, 0) on the key.
+      if (levels > 256) return static_cast<std::uint16_t>(((x + 7 * y) * 53 + 11) % 256 * 257);
+      return static_cast<std::uint16_t>((x + 7 * y) % levels);
+    };
+    const Picture p = [&] {
+      Picture pic = make(7, 5, k.depth, kGrey, sample);
+      pic.trns = std::string{static_cast<char>(k.trns_level >> 8), static_cast<char>(k.trns_level)};
+      return pic;
+    }();
+    cases.push_back({"grey with tRNS", p, [sample, k, levels](std::uint32_t x, std::uint32_t y) {
+                       const std::uint16_t v = sample(x, y, 0);
+                       const auto wide = static_cast<std::uint8_t>(levels > 256 ? v / 257 : v * 255 / (levels - 1));
+                       return std::array<std::uint8_t, 4>{wide, wide, wide, static_cast<std::uint8_t>(v == k.key ? 0 : 255)};
+                     }});
+    if (k.depth == 16) cases.back().tolerance = 1;
+  }
+  // RGB with a tRNS colour, which FFmpeg gets right on its own: the same rule must still hold.
+  ConversionCase rgb_key{"RGB with tRNS", make(7, 5, 8, kRgb, narrow), [rgb](std::uint32_t x, std::uint32_t y) {
+                           auto want = rgb(x, y);
+                           if (want == rgb(3, 2)) want[3] = 0;  // (0, 1) and (6, 3) share the colour
+                           return want;
+                         }};
+  for (int c = 0; c < 3; ++c) rgb_key.picture.trns += std::string{'\0', static_cast<char>(level(3, 2, c))};
+  cases.push_back(rgb_key);
   return cases;
 }
 
@@ -319,11 +413,12 @@ TEST(PngDecode, EveryKindOfPngComesOutAs8BitRgbaOpaqueWhereTheSourceHasNoAlpha) 
   for (const ConversionCase& c : conversion_cases()) {
     Image img = stale_image();
     const Outcome run = decode(encode(c.picture), img);
-    ASSERT_TRUE(run.ok) << c.name << ": " << run.err;
-    EXPECT_TRUE(kavri_lines(run.err).empty()) << c.name << ": " << run.err;
-    ASSERT_EQ(img.w, static_cast<int>(c.picture.w)) << c.name;
-    ASSERT_EQ(img.h, static_cast<int>(c.picture.h)) << c.name;
-    ASSERT_EQ(img.pixels.size(), size_t{c.picture.w} * c.picture.h * 4) << c.name;
+    const std::string name = c.name + (" " + std::to_string(c.picture.depth) + "-bit");
+    ASSERT_TRUE(run.ok) << name << ": " << run.err;
+    EXPECT_EQ(run.err, "") << name;
+    ASSERT_EQ(img.w, static_cast<int>(c.picture.w)) << name;
+    ASSERT_EQ(img.h, static_cast<int>(c.picture.h)) << name;
+    ASSERT_EQ(img.pixels.size(), size_t{c.picture.w} * c.picture.h * 4) << name;
     int wrong = 0;
     for (std::uint32_t y = 0; y < c.picture.h; ++y) {
       for (std::uint32_t x = 0; x < c.picture.w; ++x) {
@@ -332,7 +427,7 @@ TEST(PngDecode, EveryKindOfPngComesOutAs8BitRgbaOpaqueWhereTheSourceHasNoAlpha) 
         bool close = true;
         for (int k = 0; k < 4; ++k) close = close && std::abs(got[k] - want[k]) <= c.tolerance;
         if (!close && ++wrong <= 3) {
-          ADD_FAILURE() << c.name << " at (" << x << ", " << y << "): got " << +got[0] << " " << +got[1] << " "
+          ADD_FAILURE() << name << " at (" << x << ", " << y << "): got " << +got[0] << " " << +got[1] << " "
                         << +got[2] << " " << +got[3] << ", want " << +want[0] << " " << +want[1] << " "
                         << +want[2] << " " << +want[3];
         }
@@ -340,6 +435,175 @@ TEST(PngDecode, EveryKindOfPngComesOutAs8BitRgbaOpaqueWhereTheSourceHasNoAlpha) 
     }
   }
 }
+
+#ifdef GLIMWICK_HAVE_LIBPNG
+// ---- against libpng ---------------------------------------------------------------------------
+
+// libpng writes the pictures (so interlacing and its adaptive row filters come from an
+// encoder of its own) and reads them back as the reference: every palette and tRNS expanded,
+// grey widened to RGB, an opaque alpha added where none is stored, 16-bit samples cut to their
+// high byte, no gamma handling.
+struct LibpngCase {
+  Picture picture;
+  bool interlaced = false;
+  std::string label() const {
+    return "colour " + std::to_string(picture.colour) + ", " + std::to_string(picture.depth) + "-bit, " +
+           std::to_string(picture.w) + "x" + std::to_string(picture.h) + (interlaced ? ", interlaced" : "") +
+           (picture.trns.empty() ? "" : ", tRNS");
+  }
+};
+
+// Packed rows without filter bytes, as libpng's writer takes them.
+std::vector<std::string> packed_rows(const Picture& p) {
+  const std::string filtered = scanlines(p);
+  const size_t stride = filtered.size() / p.h;
+  std::vector<std::string> rows;
+  for (size_t y = 0; y < p.h; ++y) rows.push_back(filtered.substr(y * stride + 1, stride - 1));
+  return rows;
+}
+
+std::string libpng_encode(const LibpngCase& c) {
+  const Picture& p = c.picture;
+  std::string file;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<std::string> rows = packed_rows(p);
+  std::vector<png_bytep> row_pointers;
+  for (std::string& row : rows) row_pointers.push_back(reinterpret_cast<png_bytep>(row.data()));
+  std::vector<png_color> palette;
+  for (size_t i = 0; i + 2 < p.plte.size(); i += 3)
+    palette.push_back({static_cast<png_byte>(p.plte[i]), static_cast<png_byte>(p.plte[i + 1]),
+                       static_cast<png_byte>(p.plte[i + 2])});
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &file,
+      [](png_structp s, png_bytep data, png_size_t n) {
+        static_cast<std::string*>(png_get_io_ptr(s))->append(reinterpret_cast<const char*>(data), n);
+      },
+      [](png_structp) {});
+  png_set_IHDR(png, info, p.w, p.h, p.depth, p.colour, c.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (!p.trns.empty()) {
+    const auto u16 = [&](size_t i) {
+      return static_cast<png_uint_16>((static_cast<std::uint8_t>(p.trns[i]) << 8) | static_cast<std::uint8_t>(p.trns[i + 1]));
+    };
+    png_color_16 key{};
+    if (p.colour == kGrey) key.gray = u16(0);
+    if (p.colour == kRgb) key.red = u16(0), key.green = u16(2), key.blue = u16(4);
+    png_set_tRNS(png, info, reinterpret_cast<png_const_bytep>(p.trns.data()),
+                 p.colour == kPalette ? static_cast<int>(p.trns.size()) : 0, p.colour == kPalette ? nullptr : &key);
+  }
+  png_write_info(png, info);
+  png_write_image(png, row_pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return file;
+}
+
+bool libpng_decode(const std::string& file, std::vector<std::uint8_t>& rgba) {
+  struct Source {
+    const std::string& bytes;
+    size_t at = 0;
+  } source{file};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_bytep> rows;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &source, [](png_structp s, png_bytep data, png_size_t n) {
+    auto* src = static_cast<Source*>(png_get_io_ptr(s));
+    if (n > src->bytes.size() - src->at) png_error(s, "read past the end");
+    std::memcpy(data, src->bytes.data() + src->at, n);
+    src->at += n;
+  });
+  png_read_info(png, info);
+  const png_byte colour = png_get_color_type(png, info);
+  const bool has_alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  if (!has_alpha) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  if (png_get_rowbytes(png, info) != size_t{w} * 4) png_error(png, "not RGBA after the transforms");
+  rgba.assign(size_t{w} * h * 4, 0);
+  for (png_uint_32 y = 0; y < h; ++y) rows.push_back(rgba.data() + size_t{y} * w * 4);
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+std::vector<LibpngCase> libpng_cases() {
+  const struct {
+    Colour colour;
+    std::uint8_t depth;
+  } kinds[] = {{kGrey, 1},  {kGrey, 2},   {kGrey, 4},       {kGrey, 8},       {kGrey, 16},
+               {kRgb, 8},   {kRgb, 16},   {kPalette, 1},    {kPalette, 2},    {kPalette, 4},
+               {kPalette, 8}, {kGreyAlpha, 8}, {kGreyAlpha, 16}, {kRgba, 8}, {kRgba, 16}};
+  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{1, 1}, {7, 5}, {33, 11}};
+  std::vector<LibpngCase> cases;
+  for (const auto& kind : kinds) {
+    const unsigned levels = kind.depth == 16 ? 65536u : 1u << kind.depth;
+    // Palettes use fewer entries than the depth allows where they can, as real files do.
+    const unsigned entries = kind.colour == kPalette ? std::min(levels, 200u) : levels;
+    for (const auto& [w, h] : sizes) {
+      const auto sample = [&](std::uint32_t x, std::uint32_t y, int ch) -> std::uint16_t {
+        // Scattered levels; every fifth pixel repeats the first one, the tRNS key below.
+        const std::uint32_t at = (x + y) % 5 == 0 ? 0 : x * 2654435761u + y * 40503u + static_cast<unsigned>(ch) * 977u;
+        return static_cast<std::uint16_t>((at ^ (at >> 13)) % entries);
+      };
+      for (const bool with_trns : {false, true}) {
+        if (with_trns && (kind.colour == kGreyAlpha || kind.colour == kRgba)) continue;
+        for (const bool interlaced : {false, true}) {
+          LibpngCase c{make(w, h, kind.depth, kind.colour, sample), interlaced};
+          if (kind.colour == kPalette) c.picture.plte = palette_of(static_cast<int>(entries));
+          if (with_trns && kind.colour == kPalette)
+            for (unsigned i = 0; i < entries / 2; ++i) c.picture.trns.push_back(static_cast<char>(i * 37));
+          if (with_trns && kind.colour != kPalette)
+            for (int ch = 0; ch < channels(kind.colour); ++ch)
+              c.picture.trns += std::string{static_cast<char>(sample(0, 0, ch) >> 8), static_cast<char>(sample(0, 0, ch))};
+          cases.push_back(std::move(c));
+        }
+      }
+    }
+  }
+  return cases;
+}
+
+TEST(PngDecode, EveryColourTypeDepthAndInterlaceMatchesLibpng) {
+  int compared = 0;
+  for (const LibpngCase& c : libpng_cases()) {
+    const std::string file = libpng_encode(c);
+    ASSERT_FALSE(file.empty()) << c.label() << ": libpng could not write it";
+    std::vector<std::uint8_t> want;
+    ASSERT_TRUE(libpng_decode(file, want)) << c.label();
+    Image got;
+    const Outcome run = decode(file, got);
+    ASSERT_TRUE(run.ok) << c.label() << ": " << run.err;
+    ASSERT_EQ(got.pixels.size(), want.size()) << c.label();
+    const int tolerance = c.picture.depth == 16 ? 1 : 0;  // the scaler rounds 16 to 8 bits its own way
+    int wrong = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+      const int off = std::abs(got.pixels[i] - want[i]);
+      // Alpha from tRNS is all or nothing at every depth.
+      const bool alpha_of_key = i % 4 == 3 && !c.picture.trns.empty() && c.picture.colour != kPalette;
+      if (off > (alpha_of_key ? 0 : tolerance) && ++wrong <= 3)
+        ADD_FAILURE() << c.label() << ": pixel " << i / 4 << " channel " << i % 4 << " is " << +got.pixels[i]
+                      << ", libpng says " << +want[i];
+    }
+    ++compared;
+  }
+  EXPECT_EQ(compared, 156);  // 15 kinds and 11 with tRNS, each at 3 sizes, plain and interlaced
+}
+#endif  // GLIMWICK_HAVE_LIBPNG
 
 // ---- sizes ------------------------------------------------------------------------------------
 
@@ -363,10 +627,33 @@ TEST(PngDecode, DecodedSidesMustLieFrom1To4096) {
       const std::uint8_t v = static_cast<std::uint8_t>((far_x ^ far_y) & 0xFF);
       EXPECT_EQ(pixel(img, far_x, far_y), (std::array<std::uint8_t, 4>{v, v, v, 255})) << label << ": last pixel";
     } else {
-      EXPECT_EQ(kavri_lines(run.err), std::vector<std::string>{"KAVRI PNG: invalid decoded image dimensions " + label})
-          << run.err;
+      EXPECT_EQ(run.err, "KAVRI PNG: invalid decoded image dimensions " + label + "\n");
       expect_empty(img, label);
     }
+  }
+}
+
+// A picture's size is known from its header, and a header outside the bounds is refused before
+// FFmpeg sees a byte: FFmpeg would allocate the whole frame first, gigabytes for the last cases.
+TEST(PngDecode, SidesOutsideTheBoundsAreRefusedFromTheHeaderAlone) {
+  const struct {
+    std::uint32_t w, h;
+    std::uint8_t depth;
+    Colour colour;
+  } cases[] = {{4097, 10, 8, kGrey},       {10, 4097, 8, kGrey},   {0, 9, 8, kRgb},
+               {16, 0, 8, kRgb},           {4097, 4097, 1, kGrey}, {100000, 100000, 8, kRgb},
+               {16000, 16000, 16, kRgba},  {0x7FFFFFFF, 0x7FFFFFFF, 8, kRgba}};
+  for (const auto& c : cases) {
+    const std::string label = std::to_string(c.w) + "x" + std::to_string(c.h);
+    // Signature and IHDR, then an image chunk the decoder would need and must never read.
+    const HeadBeforeUntouchable bytes(kSignature + ihdr(c.w, c.h, c.depth, c.colour));
+    ASSERT_NE(bytes.data(), nullptr);
+    const std::uint64_t claimed = kSignature.size() + 25 + HeadBeforeUntouchable::tail_bytes();
+    Image img = stale_image();
+    const Outcome run = capture([&] { return KavriPng::DecodeRgba(bytes.data(), claimed, img); });
+    EXPECT_FALSE(run.ok) << label;
+    EXPECT_EQ(run.err, "KAVRI PNG: invalid decoded image dimensions " + label + "\n");
+    expect_empty(img, label);
   }
 }
 
@@ -451,13 +738,20 @@ TEST(PngDecode, DamagedOrForeignBytesFailCleanly) {
       {"zlib: Adler-32 wrong", with_idat(bad_adler)},
       {"zlib: not zlib at all", with_idat("plainly not deflate data")},
       {"no IDAT", header + chunk("IEND", "")},
-      {"width 0", kSignature + ihdr(0, 9, 8, kRgb) + good.substr(idat_at)},
-      {"height 0", kSignature + ihdr(16, 0, 8, kRgb) + good.substr(idat_at)},
-      {"declared 100000 x 100000", kSignature + ihdr(100000, 100000, 8, kRgb) + good.substr(idat_at)},
-      {"declared 2^31-1 x 2^31-1", kSignature + ihdr(0x7FFFFFFF, 0x7FFFFFFF, 8, kRgba) + good.substr(idat_at)},
       {"declared 0xFFFFFFFF wide", kSignature + ihdr(0xFFFFFFFFu, 1, 8, kRgb) + good.substr(idat_at)},
+      {"declared 2^31 high", kSignature + ihdr(16, 0x80000000u, 8, kRgb) + good.substr(idat_at)},
       {"bit depth 3", kSignature + ihdr(16, 9, 3, kRgb) + good.substr(idat_at)},
       {"colour type 5", kSignature + ihdr(16, 9, 8, static_cast<Colour>(5)) + good.substr(idat_at)},
+      {"RGB of 4 bits", kSignature + ihdr(16, 9, 4, kRgb) + good.substr(idat_at)},
+      {"palette of 16 bits", kSignature + ihdr(16, 9, 16, kPalette) + good.substr(idat_at)},
+      {"grey and alpha of 2 bits", kSignature + ihdr(16, 9, 2, kGreyAlpha) + good.substr(idat_at)},
+      {"compression method 1", kSignature + ihdr_fields(16, 9, 8, kRgb, 1, 0, 0) + good.substr(idat_at)},
+      {"filter method 1", kSignature + ihdr_fields(16, 9, 8, kRgb, 0, 1, 0) + good.substr(idat_at)},
+      {"interlace method 2", kSignature + ihdr_fields(16, 9, 8, kRgb, 0, 0, 2) + good.substr(idat_at)},
+      {"IHDR 14 bytes long", kSignature + chunk("IHDR", good.substr(16, 13) + '\0') + good.substr(idat_at)},
+      {"IHDR after another chunk", kSignature + chunk("tEXt", std::string("a\0b", 3)) + good.substr(8)},
+      {"two IHDR, the second too big", header + ihdr(100000, 100000, 8, kRgb) + good.substr(idat_at)},
+      {"MNG signature", "\x8AMNG\r\n\x1a\n" + good.substr(8)},
   };
   const std::regex decode_failed(R"(KAVRI PNG: decoding failed \(FFmpeg error -[0-9]+, ([0-9]+) input bytes\))");
   for (const auto& c : cases) {
@@ -465,11 +759,12 @@ TEST(PngDecode, DamagedOrForeignBytesFailCleanly) {
     const Outcome run = decode(c.bytes, img);
     EXPECT_FALSE(run.ok) << c.name;
     expect_empty(img, c.name);
-    // Every one of these is the decoder's to find, so each says so once, with the byte count.
+    // Every one of these is the decoder's to find, so each says so once, with the byte count,
+    // and nothing else speaks: FFmpeg's own complaints about them are not ours to pass on.
     const std::vector<std::string> lines = kavri_lines(run.err);
     std::smatch m;
-    if (lines.size() != 1 || !std::regex_match(lines[0], m, decode_failed)) {
-      ADD_FAILURE() << c.name << ": expected one \"decoding failed\" line, got:\n" << run.err;
+    if (lines.size() != 1 || !std::regex_match(lines[0], m, decode_failed) || run.err != lines[0] + "\n") {
+      ADD_FAILURE() << c.name << ": expected one \"decoding failed\" line alone, got:\n" << run.err;
       continue;
     }
     EXPECT_EQ(m[1].str(), std::to_string(c.bytes.size())) << c.name;
@@ -509,7 +804,30 @@ TEST(PngDecode, ADamagedTextChunkIsSkippedAndThePictureStillDecodes) {
   ASSERT_TRUE(decode(good, expected).ok);
   const Outcome run = decode(damaged, img);
   EXPECT_TRUE(run.ok) << run.err;
+  EXPECT_EQ(run.err, "") << "FFmpeg's note of the dropped chunk is not for the user";
   EXPECT_EQ(img.pixels, expected.pixels);
+}
+
+// FFmpeg's log goes through our hands: its complaints about a picture are dropped (our own line
+// reports the failure), its last words before giving up on the process keep our prefix.
+TEST(PngDecode, FFmpegsOwnLinesAreDroppedButItsLastWordsSpeakInOurVoice) {
+  Image img;
+  ASSERT_TRUE(decode(small_rgb(), img).ok);  // FFmpeg's log has been handed to us by now
+  const Outcome complaints = capture([] {
+    av_log(nullptr, AV_LOG_ERROR, "Invalid PNG signature 0x%08X.\n", 0x12345678u);
+    av_log(nullptr, AV_LOG_WARNING, "Broken tEXt chunk\n");
+    av_log(nullptr, AV_LOG_INFO, "nothing much\n");
+    return true;
+  });
+  EXPECT_EQ(complaints.err, "");
+  const Outcome last_words = capture([] {
+    av_log(nullptr, AV_LOG_FATAL, "Assertion %s failed at %s:%d\n", "s->bit_depth > 1", "libavcodec/pngdec.c", 42);
+    av_log(nullptr, AV_LOG_PANIC, "out of options");
+    return true;
+  });
+  EXPECT_EQ(last_words.err,
+            "KAVRI PNG: FFmpeg: Assertion s->bit_depth > 1 failed at libavcodec/pngdec.c:42\n"
+            "KAVRI PNG: FFmpeg: out of options\n");
 }
 
 TEST(PngDecode, ASuccessReplacesWhateverTheImageHeld) {
@@ -689,19 +1007,6 @@ TEST_F(Textures, AnythingButARegularPngFileGivesNoTexture) {
 
 // ---- the pictures we ship -----------------------------------------------------------------------
 
-// Where the CONTROLS tab centres each caption, in its 1100 x 742 layout.
-struct CaptionPoint {
-  const char* binding;
-  float x, y;
-};
-constexpr CaptionPoint kCaptionPoints[] = {
-    {"l2", 205, 30},          {"l1", 215, 88},          {"r2", 885, 30},        {"r1", 885, 88},
-    {"options", 772, 142},    {"touchpad_left", 460, 190}, {"touchpad_right", 640, 190},
-    {"l3", 378, 392},         {"r3", 728, 392},         {"dpad_up", 207, 185},  {"dpad_down", 207, 315},
-    {"dpad_left", 140, 250},  {"dpad_right", 275, 250}, {"triangle", 894, 167}, {"circle", 974, 248},
-    {"cross", 894, 328},      {"square", 814, 248},
-};
-
 bool light_ink(const std::array<std::uint8_t, 4>& p) { return p[3] > 160 && p[0] > 170 && p[1] > 170 && p[2] > 170; }
 
 TEST(ShippedPictures, TheControllerPictureIs880x594RgbaWithEachControlUnderItsCaption) {
@@ -736,7 +1041,8 @@ TEST(ShippedPictures, TheControllerPictureIs880x594RgbaWithEachControlUnderItsCa
     }
     return false;
   };
-  for (const CaptionPoint& c : kCaptionPoints) {
+  // The CONTROLS tab's own caption table, in its 1100 x 742 layout.
+  for (const KavriControls::Hotspot& c : KavriControls::kHotspots) {
     const int cx = static_cast<int>(c.x * 0.8f), cy = static_cast<int>(c.y * 0.8f);
     for (const auto& d : kDirections) {
       bool found = false;

@@ -3,10 +3,12 @@
 // ending sets. The package's interpreter is the fake_python helper.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -38,7 +40,7 @@ namespace {
 const std::string kChildOutput =
     lines_of({"fake python: out 1", "fake python: err 1", "fake python: out 2"});
 
-std::string narrow(const std::u16string& text) { return utf8_from_utf16(text); }
+std::string narrow(const std::u16string& text) { return platform::utf8_from_utf16(text); }
 std::u16string widen(const std::string& text) { return platform::utf16_from_utf8(text); }
 
 // The documented rules by which the C runtime splits a command line's arguments (after the
@@ -113,27 +115,6 @@ TEST(Quote, CommandLineSplitsBackIntoTheSameArguments) {
   EXPECT_EQ(split_like_crt(line), arguments) << narrow(line);
 }
 
-TEST(Utf, ConversionsReplaceWhatIsNotText) {
-  struct Case {
-    std::string utf8;
-    std::u16string utf16;
-  };
-  const Case cases[] = {
-      {"plain", u"plain"},
-      {"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\xAE", u"\u00E9\u65E5\U0001F3AE"},
-      {"a\xFF" "b", u"a\uFFFD" "b"},               // a byte that never starts a character
-      {"a\xC3", u"a\uFFFD"},                       // cut inside a character
-      {"\xE6\x97" "x", u"\uFFFD" "x"},             // one replacement for the broken prefix
-#ifndef _WIN32  // Windows replaces these by its own count, which is MultiByteToWideChar's to keep
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},               // an overlong form
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},     // an encoded surrogate
-#endif
-  };
-  for (const Case& c : cases) EXPECT_EQ(platform::utf16_from_utf8(c.utf8), c.utf16) << c.utf8;
-  EXPECT_EQ(utf8_from_utf16(u"\u00E9\U0001F3AE"), "\xC3\xA9\xF0\x9F\x8E\xAE");
-  EXPECT_EQ(utf8_from_utf16(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
-}
-
 TEST(LogNaming, StampIsLocalTimeToTheSecond) {
   std::tm t{};
   t.tm_year = 2024 - 1900, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 7, t.tm_min = 8, t.tm_sec = 9;
@@ -142,6 +123,32 @@ TEST(LogNaming, StampIsLocalTimeToTheSecond) {
   EXPECT_EQ(exit_code_text(1), "0x00000001");
   EXPECT_EQ(exit_code_text(10), "0x0000000A");
   EXPECT_EQ(exit_code_text(0xC0000005u), "0xC0000005");
+}
+
+TEST(LogNaming, StartsWithinOneSecondNeverReuseAName) {
+  std::tm t{};
+  t.tm_year = 2024 - 1900, t.tm_mon = 2, t.tm_mday = 5, t.tm_hour = 7, t.tm_min = 8, t.tm_sec = 9;
+  TempPackage pkg;
+  const fs::path dir = pkg / "logs";
+  const struct {
+    RunKind kind;
+    const char* name;
+  } starts[] = {
+      {kGameRun, "Glimwick-20240305-070809.log"},
+      {kGameRun, "Glimwick-20240305-070809_02.log"},
+      {kKeyInstallRun, "Glimwick-keys-20240305-070809.log"},  // the other kind's names are its own
+      {kGameRun, "Glimwick-20240305-070809_03.log"},
+      {kKeyInstallRun, "Glimwick-keys-20240305-070809_02.log"},
+  };
+  for (const auto& start : starts) {
+    const fs::path log = new_log_path(dir, start.kind, t);
+    EXPECT_EQ(log.parent_path(), dir);
+    EXPECT_EQ(log.filename().string(), start.name);
+    pkg.write(fs::path("logs") / log.filename(), "a run");
+  }
+  // Whatever holds the name, it is not written over: a directory here.
+  fs::create_directories(dir / "Glimwick-20240305-070809_04.log");
+  EXPECT_EQ(new_log_path(dir, kGameRun, t).filename().string(), "Glimwick-20240305-070809_05.log");
 }
 
 // Twelve game logs and two key install logs, oldest first within each kind.
@@ -186,6 +193,37 @@ TEST(Pruning, KeepsRoomForTheNewLogDeletingGameLogsFirst) {
   for (int i = 0; i < 14; ++i) EXPECT_EQ(left.count(logs[i]), i < 5 ? 0u : 1u) << logs[i];
   for (const char* name : kForeignFiles) EXPECT_EQ(left.count(name), 1u) << name;
   EXPECT_EQ(left.count("Glimwick-00000000-000000.log"), 1u);
+}
+
+TEST(Pruning, RepeatNamesAgeBetweenTheirSecondAndTheNext) {
+  // Oldest first, as pruning must take them.
+  const std::vector<std::string> by_age = {
+      "Glimwick-20240305-070809.log",         "Glimwick-20240305-070809_02.log",
+      "Glimwick-20240305-070809_03.log",      "Glimwick-20240305-070809_10.log",
+      "Glimwick-20240305-070809_99.log",      "Glimwick-20240305-070810.log",
+      "Glimwick-20240305-070810_02.log",      "Glimwick-keys-20240305-070808.log",
+      "Glimwick-keys-20240305-070808_02.log", "Glimwick-keys-20240305-070809.log",
+      "Glimwick-keys-20240305-070809_02.log", "Glimwick-keys-20240305-070810.log",
+  };
+  TempPackage pkg;
+  const fs::path dir = pkg / "logs";
+  for (const std::string& name : by_age) pkg.write(fs::path("logs") / name, "old");
+  // Each prune makes room for one more log; the newer logs added in between keep it going
+  // until every one of the old ones has been taken, so the order of all of them shows.
+  std::vector<std::string> deleted;
+  for (int newer = 0; deleted.size() < by_age.size(); ++newer) {
+    const std::set<std::string> before = names_in(dir);
+    prune_logs(dir);
+    const std::set<std::string> after = names_in(dir);
+    for (const std::string& name : before) {
+      if (!after.count(name)) deleted.push_back(name);
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "Glimwick-keys-20990101-000000_%02d.log", newer + 2);
+    pkg.write(fs::path("logs") / name, "newer");
+    ASSERT_LT(newer, 20) << "pruning stopped taking logs";
+  }
+  EXPECT_EQ(deleted, by_age);
 }
 
 TEST(Pruning, CountsOnlyWhatIsThereAndNeverFails) {
@@ -253,21 +291,30 @@ class RunnerTest : public ::testing::Test {
   void release_file() const { pkg_.write("release", ""); }
   std::string wait_config() const { return "wait " + platform::utf8_from_path(release_path()) + "\n"; }
 
-  // Runs the per-frame check until the child is found ended; false after the time limit.
+  // Runs the per-frame check until the child is found ended; false after the time limit. The
+  // check answers with the exit code exactly once, in the frame that finds the end.
   bool wait_for_end(std::chrono::seconds limit = 30s) {
     const auto give_up = std::chrono::steady_clock::now() + limit;
+    ended_with_.reset();
     while (state().child) {
       if (std::chrono::steady_clock::now() > give_up) return false;
       std::this_thread::sleep_for(2ms);
-      check_child(state());
+      const std::optional<std::uint32_t> ended = check_child(state());
+      EXPECT_EQ(ended.has_value(), !state().child);
+      if (ended) ended_with_ = ended;
     }
+    EXPECT_FALSE(check_child(state()));
     return true;
   }
 
   // Starts a run and waits for it to end; false when no child was started or it never ended.
   bool run(RunKind kind) {
-    start_run(state(), kind);
-    if (!state().child) return false;
+    const RunStart started = start_run(state(), kind);
+    if (!state().child) {
+      EXPECT_EQ(started, RunStart::kNothing);
+      return false;
+    }
+    EXPECT_EQ(started, kind == kKeyInstallRun ? RunStart::kKeyInstallRun : RunStart::kGameRun);
     return wait_for_end();
   }
 
@@ -294,6 +341,7 @@ class RunnerTest : public ::testing::Test {
   TempPackage pkg_;
   ScopedLaunchEnvironment environment_;
   std::unique_ptr<LauncherState> state_ = std::make_unique<LauncherState>();
+  std::optional<std::uint32_t> ended_with_;  // what the check answered for the last run
 };
 
 TEST_F(RunnerTest, KeyInstallGetsFiveElementsAndALogWithHeaderThenOutput) {
@@ -407,6 +455,7 @@ TEST_F(RunnerTest, EachEndingSetsItsLine) {
     state().status = "an old error";
     state().notice = "an old notice";
     ASSERT_TRUE(run(c.kind)) << state().status;
+    EXPECT_EQ(ended_with_, c.exit_code);
     EXPECT_EQ(state().status, c.status);
     EXPECT_EQ(state().notice, c.notice);
     EXPECT_EQ(state().mode, c.kind);
@@ -472,7 +521,7 @@ TEST_F(RunnerTest, MissingLauncherFilesAreReportedAfterPruningHasRun) {
     fs::remove(std::string(missing) == "script" ? launch_script_path(pkg.root()) : interpreter_path(pkg.root()));
     for (const std::string& name : fourteen_logs()) pkg.write(log_rel / name, "old");
 
-    start_run(state(), kGameRun);
+    EXPECT_EQ(start_run(state(), kGameRun), RunStart::kNothing);
 
     EXPECT_EQ(state().status, message);
     EXPECT_FALSE(state().child);
@@ -535,6 +584,29 @@ TEST_F(RunnerTest, HeaderNamesANonAsciiFolderInUtf8) {
   EXPECT_NE(log.find("\"" + folder + "\"\n\n"), std::string::npos);
 }
 
+TEST_F(RunnerTest, StartsWithinOneSecondKeepEveryEarlierLog) {
+  // Logs of earlier runs under every name the next few seconds give: whichever second the
+  // starts below fall in, a plain name is taken already.
+  const fs::path log_rel = fs::relative(state().log_dir, pkg_.root());
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::string> earlier;
+  for (std::time_t second = now; second < now + 4; ++second) {
+    const std::tm local = *std::localtime(&second);
+    earlier.push_back(log_file_name(kGameRun, local));
+    pkg_.write(log_rel / earlier.back(), "an earlier run");
+  }
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(run(kGameRun)) << state().status;
+
+  for (const std::string& name : earlier) EXPECT_EQ(pkg_.read(log_rel / name), "an earlier run") << name;
+  const std::set<std::string> names = names_in(state().log_dir);
+  EXPECT_EQ(names.size(), earlier.size() + 2);
+  for (const std::string& name : names) {
+    if (std::find(earlier.begin(), earlier.end(), name) != earlier.end()) continue;
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(Glimwick-\d{8}-\d{6}_0[23]\.log)"))) << name;
+    EXPECT_EQ(read_file(state().log_dir / name).rfind("Glimwick launcher log\n", 0), 0u) << name;
+  }
+}
+
 TEST_F(RunnerTest, LogThatCannotBeMadeNeverBlocksTheRun) {
   // Where the user directory should be lies a file, so the log directory cannot exist.
   fs::create_directories(state().title_dir);
@@ -546,6 +618,39 @@ TEST_F(RunnerTest, LogThatCannotBeMadeNeverBlocksTheRun) {
   // The run remembers the log it planned, though the child got none.
   EXPECT_EQ(state().log_path.parent_path(), state().log_dir);
   EXPECT_FALSE(fs::exists(state().log_path));
+}
+
+TEST_F(RunnerTest, FailureLineNeverPointsAtALogThatCouldNotBeWritten) {
+  configure_fake_interpreter(pkg_, "exit 1\n");
+  const std::string no_log = " The log file could not be written, so no details were saved.";
+  const struct {
+    RunKind kind;
+    std::string when_unwritable, when_written;
+  } cases[] = {
+      {kGameRun, "The game closed unexpectedly (exit code 0x00000001)." + no_log,
+       "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file; use Options > "
+       "Open log folder."},
+      {kKeyInstallRun, "Installing the volume keys failed (exit code 0x00000001)." + no_log,
+       "Installing the volume keys failed (exit code 0x00000001). Details are in the newest log (Options > Open "
+       "log folder)."},
+  };
+  const fs::path blocker = fs::relative(state().log_dir.parent_path(), pkg_.root());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind == kGameRun ? "game run" : "key install run");
+    // Where the user directory should be lies a file, so the log cannot be opened.
+    fs::remove_all(pkg_ / blocker);  // what the previous case's logged run made there
+    fs::create_directories(state().title_dir);
+    pkg_.write(blocker, "in the way");
+    ASSERT_TRUE(run(c.kind)) << state().status;
+    EXPECT_EQ(state().status, c.when_unwritable);
+    EXPECT_FALSE(fs::exists(state().log_path));
+
+    // The next run that can write its log says so again.
+    fs::remove(pkg_ / blocker);
+    ASSERT_TRUE(run(c.kind)) << state().status;
+    EXPECT_EQ(state().status, c.when_written);
+    EXPECT_TRUE(fs::is_regular_file(state().log_path));
+  }
 }
 
 #ifndef _WIN32
@@ -577,7 +682,7 @@ TEST_F(RunnerTest, EndReloadsGameSettingsAndRecountsKeysButNotTheLaunchersOwnSet
   for (const char* key : {"dlc/QPRD40917/A", "dlc/QPRD40917/B", "out/QPRD40917/player-content/dlc/C"}) {
     pkg_.write(fs::path(key) / "sce_sys" / "param.sfo", "sfo");
   }
-  for (int frame = 0; frame < 5; ++frame) check_child(state());
+  for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(check_child(state()));
   EXPECT_TRUE(state().child);  // still waiting: nothing is reloaded yet
   EXPECT_EQ(state().keys_found, 0);
 
@@ -602,7 +707,7 @@ TEST_F(RunnerTest, ChildKilledBySignalIsAFailureWith128PlusTheSignal) {
 
 TEST_F(RunnerTest, FailedStartNamesTheSystemErrorAndKeepsTheHeader) {
   fs::permissions(interpreter_path(pkg_.root()), fs::perms::owner_read | fs::perms::owner_write);
-  start_run(state(), kGameRun);
+  EXPECT_EQ(start_run(state(), kGameRun), RunStart::kNothing);
   EXPECT_FALSE(state().child);
   EXPECT_EQ(state().status, "Couldn't start the game launcher (system error " + std::to_string(EACCES) + ": " +
                                 std::strerror(EACCES) + ").");

@@ -125,6 +125,31 @@ TEST_F(WindowFixture, TheWindowButtonsWorkOnEveryTab) {
   EXPECT_TRUE(s.quit);
 }
 
+std::vector<std::pair<WindowChange, SDL_Window*>> g_window_changes;
+void record_window_change(WindowChange change, SDL_Window* window) { g_window_changes.emplace_back(change, window); }
+
+TEST_F(WindowFixture, MinimiseAndBringBackTellTheWatcherAndTakeNoWindowSafely) {
+  g_window_changes.clear();
+  const WindowWatcher previous = set_window_watcher(&record_window_change);
+  SDL_ClearError();
+  minimise_window(nullptr);
+  bring_window_back(nullptr);
+  EXPECT_STREQ(SDL_GetError(), "") << "no window: SDL is not asked";
+  minimise_window(s.window);
+  EXPECT_STREQ(SDL_GetError(), "That operation is not supported") << "the dummy driver cannot minimise";
+  bring_window_back(s.window);
+  set_window_watcher(previous);
+  minimise_window(s.window);  // no longer watched
+
+  const std::vector<std::pair<WindowChange, SDL_Window*>> expected = {
+      {WindowChange::kMinimise, nullptr},
+      {WindowChange::kBringBack, nullptr},
+      {WindowChange::kMinimise, s.window},
+      {WindowChange::kBringBack, s.window},
+  };
+  EXPECT_EQ(g_window_changes, expected);
+}
+
 TEST_F(WindowFixture, ASystemQuitRequestEndsTheLoopEvenWhileAChildRuns) {
   s.child = start_waiting_child(pkg);
   SDL_Event e{};

@@ -95,10 +95,10 @@ TEST(ArgumentSplitting, CommandLineToArgvWGivesBackEveryQuotedArgument) {
   }
   LocalFree(argv);
 
-  ASSERT_EQ(split.size(), tricky_arguments().size() + 1) << utf8_from_utf16(line);
+  ASSERT_EQ(split.size(), tricky_arguments().size() + 1) << platform::utf8_from_utf16(line);
   EXPECT_EQ(split[0], platform::utf16_from_path(program));
   for (size_t i = 0; i < tricky_arguments().size(); ++i) {
-    EXPECT_EQ(utf8_from_utf16(split[i + 1]), tricky_arguments()[i]) << "argument " << i;
+    EXPECT_EQ(platform::utf8_from_utf16(split[i + 1]), tricky_arguments()[i]) << "argument " << i;
   }
 }
 

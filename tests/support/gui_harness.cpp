@@ -6,6 +6,7 @@
 
 #include "launcher/app.h"
 #include "launcher/frame.h"
+#include "launcher/window.h"
 
 GuiHarness::GuiHarness(const TempPackage& package) : state_(std::make_unique<LauncherState>()) {
   SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
@@ -35,6 +36,10 @@ GuiHarness::GuiHarness(const TempPackage& package) : state_(std::make_unique<Lau
   ImGui::AddContextHook(ctx, &end);
 }
 
+GuiHarness::GuiHarness(const TempPackage& package, HarnessDisplay display) : GuiHarness(package) {
+  if (started_) apply_display_scale(*state_, display.scale, display.usable);
+}
+
 GuiHarness::~GuiHarness() {
   if (!started_) return;
   set_gui_item_sink(nullptr, nullptr);
@@ -43,7 +48,7 @@ GuiHarness::~GuiHarness() {
 }
 
 void GuiHarness::on_item(void* self, const GuiItem& item) {
-  static_cast<GuiHarness*>(self)->pending_items_.push_back({item.label, item.min, item.max});
+  static_cast<GuiHarness*>(self)->pending_items_.push_back({item.label, item.min, item.max, item.id});
 }
 
 void GuiHarness::on_new_frame(ImGuiContext*, ImGuiContextHook* hook) {
@@ -83,7 +88,14 @@ void GuiHarness::push(SDL_Event event) {
   SDL_PushEvent(&event);
 }
 
-void GuiHarness::move_mouse(ImVec2 p) {
+ImVec2 GuiHarness::to_window(ImVec2 p) const {
+  int w = kDesignWidth, h = kDesignHeight;
+  if (started_) SDL_GetWindowSize(state_->window, &w, &h);
+  if (w == kDesignWidth && h == kDesignHeight) return p;
+  return ImVec2(p.x * static_cast<float>(w) / kDesignWidth, p.y * static_cast<float>(h) / kDesignHeight);
+}
+
+void GuiHarness::push_motion(ImVec2 p) {
   SDL_Event e{};
   e.type = SDL_EVENT_MOUSE_MOTION;
   e.motion.x = p.x;
@@ -91,7 +103,7 @@ void GuiHarness::move_mouse(ImVec2 p) {
   push(e);
 }
 
-void GuiHarness::mouse_button(ImVec2 p, bool down) {
+void GuiHarness::push_button(ImVec2 p, bool down) {
   SDL_Event e{};
   e.type = down ? SDL_EVENT_MOUSE_BUTTON_DOWN : SDL_EVENT_MOUSE_BUTTON_UP;
   e.button.button = SDL_BUTTON_LEFT;
@@ -102,12 +114,18 @@ void GuiHarness::mouse_button(ImVec2 p, bool down) {
   push(e);
 }
 
-void GuiHarness::click(ImVec2 p) {
-  move_mouse(p);
+void GuiHarness::move_mouse(ImVec2 p) { push_motion(to_window(p)); }
+
+void GuiHarness::mouse_button(ImVec2 p, bool down) { push_button(to_window(p), down); }
+
+void GuiHarness::click(ImVec2 p) { click_window_point(to_window(p)); }
+
+void GuiHarness::click_window_point(ImVec2 p) {
+  push_motion(p);
   frame();
-  mouse_button(p, true);
+  push_button(p, true);
   frame();
-  mouse_button(p, false);
+  push_button(p, false);
   frame();
 }
 
@@ -118,8 +136,9 @@ void GuiHarness::wheel(ImVec2 p, float notches) {
   e.type = SDL_EVENT_MOUSE_WHEEL;
   e.wheel.y = notches;
   e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-  e.wheel.mouse_x = p.x;
-  e.wheel.mouse_y = p.y;
+  const ImVec2 at = to_window(p);
+  e.wheel.mouse_x = at.x;
+  e.wheel.mouse_y = at.y;
   push(e);
 }
 

@@ -10,14 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "launcher/gui_probe.h"
+#include "launcher/scale.h"
+#include "ui/gui_probe.h"
 #include "launcher/state.h"
 #include "temp_package.h"
 
 struct HarnessItem {
   std::string label;
   ImVec2 min, max;
+  ImGuiID id = 0;  // Dear ImGui's identity of the widget
   ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
+};
+
+// A display the harness makes the launcher believe it is on. SDL's dummy video driver has one
+// 1024 x 768 display at a scale of 1; the harness hands the launcher this display's report
+// right after start-up, the road a display-scale change takes.
+struct HarnessDisplay {
+  float scale = 1.0f;
+  PixelSize usable{3840, 2160};
 };
 
 class GuiHarness {
@@ -25,6 +35,8 @@ class GuiHarness {
   // Starts the launcher on `package` (which must outlive the harness). Fails the test when
   // the window cannot be made.
   explicit GuiHarness(const TempPackage& package);
+  // The same on a display of another scale.
+  GuiHarness(const TempPackage& package, HarnessDisplay display);
   ~GuiHarness();
   GuiHarness(const GuiHarness&) = delete;
   GuiHarness& operator=(const GuiHarness&) = delete;
@@ -34,8 +46,12 @@ class GuiHarness {
   // Runs `count` frames (without the 16 ms sleep).
   void frame(int count = 1);
 
-  // Moves the mouse to `point` (design units), presses in one frame, releases in the next.
+  // Mouse points are in design units; the harness turns them into the window coordinates SDL
+  // would report for the window's real size.
+  // Moves the mouse to `point`, presses in one frame, releases in the next.
   void click(ImVec2 point);
+  // The same at `point` given in window coordinates (device pixels on a scaled display).
+  void click_window_point(ImVec2 point);
   // Clicks the centre of the widget labelled `label` in the last frame; fails the test if absent.
   void click(const std::string& label);
   void move_mouse(ImVec2 point);
@@ -59,6 +75,10 @@ class GuiHarness {
   bool shows(const std::string& text) const { return texts_.find(text) != std::string::npos; }
 
  private:
+  ImVec2 to_window(ImVec2 design_point) const;
+  void push_motion(ImVec2 window_point);
+  void push_button(ImVec2 window_point, bool down);
+
   static void on_item(void* self, const GuiItem& item);
   static void on_new_frame(ImGuiContext* ctx, struct ImGuiContextHook* hook);
   static void on_end_frame(ImGuiContext* ctx, struct ImGuiContextHook* hook);

@@ -16,5 +16,6 @@ using GuiItemSink = void (*)(void* user, const GuiItem& item);
 void set_gui_item_sink(GuiItemSink sink, void* user);
 
 // Names the last item to the sink. Dear ImGui names most widgets itself, but not a closed
-// combo box; the views call this right after one so that tests can find it by its id.
+// combo box, nor a button by the text text_button draws on it; those two call this right after
+// their widget, so that tests can find it by its id or by what it shows.
 void announce_last_item(const char* label);

@@ -1,4 +1,4 @@
-#include "launcher/gui_probe.h"
+#include "ui/gui_probe.h"
 
 #include <imgui_internal.h>
 

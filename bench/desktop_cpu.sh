@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# CPU cost of the packaged launcher on a real X server (Xvfb with the openbox window manager),
+# beside the bare Dear ImGui program (bench/bare_window.cpp) running at the same time:
+# the LAUNCHER, OPTIONS and CONTROLS tabs and the minimised window, each over a few seconds of
+# CPU time read from /proc/PID/stat. A minimised launcher may use at most 1 % of one core.
+#
+# Usage: bench/desktop_cpu.sh [BUILD_DIR]     (default: build/ of this work tree)
+#   GLIMWICK_DESKTOP_SECONDS   seconds measured per state (default 10)
+#
+# Needs xvfb, openbox and xdotool (scripts/bootstrap.sh installs them). Uses the first free
+# display of :41 to :49 and ends everything it started by process id.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+seconds=${GLIMWICK_DESKTOP_SECONDS:-10}
+launcher_dir="$build/package/launcher"
+bare="$build/bench/bare_window"
+minimised_limit_percent=1
+
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" > /dev/null || { echo "desktop_cpu: $tool is missing (run scripts/bootstrap.sh)" >&2; exit 2; }
+done
+[ -x "$launcher_dir/glimwick" ] && [ -x "$bare" ] || { echo "desktop_cpu: build glimwick and bare_window first" >&2; exit 2; }
+
+work=$(mktemp -d)
+pids=()
+stop_all() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null || true; done
+  rm -rf "$work"
+}
+trap stop_all EXIT
+
+# Waits up to `tries` tenths of a second for a command to succeed.
+wait_for() {
+  local tries=$1; shift
+  for ((i = 0; i < tries; i++)); do "$@" > /dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+display=""
+for n in 41 42 43 44 45 46 47 48 49; do
+  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "desktop_cpu: displays :41 to :49 are all taken" >&2; exit 2; }
+export DISPLAY=$display
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 100 xdotool getmouselocation || { echo "desktop_cpu: Xvfb did not start" >&2; exit 1; }
+openbox > "$work/openbox.log" 2>&1 &
+pids+=($!)
+
+# The launcher runs from a copy of its package, so that nothing it writes lands in the build.
+mkdir -p "$work/package"
+cp -r "$launcher_dir" "$work/package/launcher"
+
+"$bare" "$launcher_dir" > "$work/bare.log" 2>&1 &
+bare_pid=$!
+pids+=("$bare_pid")
+"$work/package/launcher/glimwick" > "$work/launcher.log" 2>&1 &
+launcher_pid=$!
+pids+=("$launcher_pid")
+
+window_of() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
+wait_for 200 window_of "Bare ImGui" || { echo "desktop_cpu: the bare program shows no window" >&2; exit 1; }
+wait_for 200 window_of Glimwick || { echo "desktop_cpu: the launcher shows no window" >&2; exit 1; }
+launcher_window=$(window_of Glimwick)
+# Side by side on the screen, so that neither covers the other.
+xdotool windowmove "$(window_of "Bare ImGui")" 0 0 windowmove "$launcher_window" 100 120
+
+ticks_per_second=$(getconf CLK_TCK)
+# utime + stime of every thread of the process, in clock ticks; the fields after the command
+# name, which may itself hold spaces, so everything up to its closing parenthesis is dropped.
+cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+
+# Percent of one core each process used over the next `seconds`.
+measure() {
+  local b0 l0 b1 l1
+  b0=$(cpu_ticks "$bare_pid"); l0=$(cpu_ticks "$launcher_pid")
+  sleep "$seconds"
+  b1=$(cpu_ticks "$bare_pid"); l1=$(cpu_ticks "$launcher_pid")
+  awk -v b=$((b1 - b0)) -v l=$((l1 - l0)) -v hz="$ticks_per_second" -v s="$seconds" \
+    'BEGIN { printf "%.1f %.1f\n", 100 * b / hz / s, 100 * l / hz / s }'
+}
+
+click_tab() {  # x in window coordinates of the tab button's centre
+  xdotool mousemove --window "$launcher_window" "$1" 597 click 1
+  sleep 0.5  # a few frames for the click to land; the measurement starts after it
+}
+
+printf '%-22s %12s %12s\n' "state" "bare, % core" "launcher, %"
+report() { read -r bare_percent launcher_percent; printf '%-22s %12s %12s\n' "$1" "$bare_percent" "$launcher_percent"; }
+
+sleep 1  # start-up over
+click_tab 106; measure | report "LAUNCHER tab"
+click_tab 258; measure | report "OPTIONS tab"
+click_tab 410; measure | report "CONTROLS tab"
+click_tab 106
+xdotool windowminimize "$launcher_window"
+wait_for 100 sh -c "! xdotool search --onlyvisible --name '^Glimwick\$' | grep -q ." \
+  || { echo "desktop_cpu: the launcher did not minimise" >&2; exit 1; }
+sleep 0.5
+minimised=$(measure)
+echo "$minimised" | report "minimised"
+
+launcher_minimised=${minimised#* }
+if awk -v p="$launcher_minimised" -v limit="$minimised_limit_percent" 'BEGIN { exit !(p <= limit) }'; then
+  echo "minimised launcher: $launcher_minimised % of a core (limit $minimised_limit_percent %): within"
+else
+  echo "minimised launcher: $launcher_minimised % of a core (limit $minimised_limit_percent %): OVER"
+  exit 1
+fi

@@ -1,0 +1,191 @@
+// Everything the controls editor knows before it reads a file: the bindings and their defaults,
+// the controller buttons, the mouse settings, the weapon slots, the list groups, the captions on
+// the controller picture and the sizes of the tab's rows. Each lives here once; the store, the
+// views and the tests all read these tables.
+#pragma once
+
+#include <SDL3/SDL_scancode.h>
+
+namespace KavriControls {
+
+// ---- list groups --------------------------------------------------------------------------
+
+inline constexpr const char* kMovementGroup = "Movement (left stick)";
+inline constexpr const char* kCameraGroup = "Camera keys (right stick)";
+inline constexpr const char* kButtonsGroup = "Buttons";
+inline constexpr const char* kDpadGroup = "D-pad";
+inline constexpr const char* kWeaponGroup = "Weapon slots";
+
+// The plain list (no picture) shows every group, in this order.
+inline constexpr const char* kAllGroups[] = {kMovementGroup, kCameraGroup, kButtonsGroup, kDpadGroup, kWeaponGroup};
+// Beside the picture the list shows only the groups the picture has no place for.
+inline constexpr const char* kSideListGroups[] = {kMovementGroup, kCameraGroup, kWeaponGroup};
+
+// ---- key bindings -------------------------------------------------------------------------
+
+struct Binding {
+  const char* name;       // settings key is "key_" + name
+  const char* label;      // shown text
+  SDL_Scancode key;       // default
+  const char* group;      // list group title
+};
+
+// The row number is the binding's index everywhere: capture, widget ids, conflict and reset order.
+inline constexpr int kBindingCount = 33;
+inline constexpr Binding kBindings[kBindingCount] = {
+    {"move_up", "Forward (left stick up)", SDL_SCANCODE_W, kMovementGroup},
+    {"move_left", "Left", SDL_SCANCODE_A, kMovementGroup},
+    {"move_down", "Back", SDL_SCANCODE_S, kMovementGroup},
+    {"move_right", "Right", SDL_SCANCODE_D, kMovementGroup},
+    {"look_up", "Camera up (right stick up)", SDL_SCANCODE_UP, kCameraGroup},
+    {"look_left", "Camera left", SDL_SCANCODE_LEFT, kCameraGroup},
+    {"look_down", "Camera down", SDL_SCANCODE_DOWN, kCameraGroup},
+    {"look_right", "Camera right", SDL_SCANCODE_RIGHT, kCameraGroup},
+    {"cross", "Cross", SDL_SCANCODE_SPACE, kButtonsGroup},
+    {"circle", "Circle", SDL_SCANCODE_LSHIFT, kButtonsGroup},
+    {"square", "Square", SDL_SCANCODE_E, kButtonsGroup},
+    {"triangle", "Triangle", SDL_SCANCODE_Q, kButtonsGroup},
+    {"l1", "L1", SDL_SCANCODE_LCTRL, kButtonsGroup},
+    {"r1", "R1", SDL_SCANCODE_G, kButtonsGroup},
+    {"l2", "L2", SDL_SCANCODE_R, kButtonsGroup},
+    {"r2", "R2", SDL_SCANCODE_F, kButtonsGroup},
+    {"l3", "L3 (left stick click)", SDL_SCANCODE_Z, kButtonsGroup},
+    {"r3", "R3 (right stick click)", SDL_SCANCODE_C, kButtonsGroup},
+    {"options", "Options", SDL_SCANCODE_RETURN, kButtonsGroup},
+    {"touchpad_left", "Touchpad (left)", SDL_SCANCODE_TAB, kButtonsGroup},
+    {"touchpad_right", "Touchpad (right)", SDL_SCANCODE_BACKSPACE, kButtonsGroup},
+    {"dpad_up", "D-pad up", SDL_SCANCODE_I, kDpadGroup},
+    {"dpad_down", "D-pad down", SDL_SCANCODE_K, kDpadGroup},
+    {"dpad_left", "D-pad left", SDL_SCANCODE_J, kDpadGroup},
+    {"dpad_right", "D-pad right", SDL_SCANCODE_L, kDpadGroup},
+    {"weapon1", "Weapon slot 1", SDL_SCANCODE_1, kWeaponGroup},
+    {"weapon2", "Weapon slot 2", SDL_SCANCODE_2, kWeaponGroup},
+    {"weapon3", "Weapon slot 3", SDL_SCANCODE_3, kWeaponGroup},
+    {"weapon4", "Weapon slot 4", SDL_SCANCODE_4, kWeaponGroup},
+    {"weapon5", "Weapon slot 5", SDL_SCANCODE_5, kWeaponGroup},
+    {"weapon6", "Weapon slot 6", SDL_SCANCODE_6, kWeaponGroup},
+    {"weapon7", "Weapon slot 7", SDL_SCANCODE_7, kWeaponGroup},
+    {"weapon8", "Weapon slot 8", SDL_SCANCODE_8, kWeaponGroup},
+};
+
+// ---- controller buttons -------------------------------------------------------------------
+
+// A controller button as stored (value) and as offered in the combo boxes (label).
+struct PsName {
+  const char* value;
+  const char* label;
+};
+inline constexpr int kPsNameCount = 18;
+inline constexpr PsName kPsNames[kPsNameCount] = {
+    {"", "(nothing)"},
+    {"cross", "Cross"},
+    {"circle", "Circle"},
+    {"square", "Square"},
+    {"triangle", "Triangle"},
+    {"l1", "L1"},
+    {"r1", "R1"},
+    {"l2", "L2"},
+    {"r2", "R2"},
+    {"l3", "L3"},
+    {"r3", "R3"},
+    {"options", "Options"},
+    {"touchpad_left", "Touchpad (left)"},
+    {"touchpad_right", "Touchpad (right)"},
+    {"up", "D-pad up"},
+    {"down", "D-pad down"},
+    {"left", "D-pad left"},
+    {"right", "D-pad right"},
+};
+
+// ---- mouse --------------------------------------------------------------------------------
+
+// A mouse setting and the text it reads as while the file has no entry for it; "Reset mouse"
+// writes that same text.
+struct MouseSetting {
+  const char* key;
+  const char* fallback;
+};
+inline constexpr MouseSetting kMouseLook{"mouse_look", "1"};
+inline constexpr MouseSetting kMouseSensitivity{"mouse_sens", "1.00"};
+inline constexpr MouseSetting kMouseInvertY{"mouse_invert_y", "0"};
+// In the order "Reset mouse" writes them.
+inline constexpr MouseSetting kMouseSettings[] = {kMouseLook, kMouseSensitivity, kMouseInvertY};
+
+inline constexpr float kSensitivityMin = 0.2f;
+inline constexpr float kSensitivityMax = 3.0f;
+
+// A mouse button or wheel direction and the controller button it presses by default.
+struct MouseButton {
+  const char* key;
+  const char* label;
+  const char* fallback;
+};
+inline constexpr int kMouseButtonCount = 7;
+inline constexpr MouseButton kMouseButtons[kMouseButtonCount] = {
+    {"mouse_left", "Left button", "r2"},
+    {"mouse_right", "Right button", "l2"},
+    {"mouse_middle", "Middle button", "r3"},
+    {"mouse_x1", "Side button 1 (back)", "l1"},
+    {"mouse_x2", "Side button 2 (forward)", "r1"},
+    {"mouse_wheel_up", "Wheel up", ""},
+    {"mouse_wheel_down", "Wheel down", ""},
+};
+
+// ---- weapon slots -------------------------------------------------------------------------
+
+// The controller button every slot key presses together with the slot's own buttons.
+inline constexpr const char* kWeaponSwitchKey = "weapon_switch";
+inline constexpr const char* kWeaponSwitchDefault = "r1";
+
+// The controller buttons each weapon slot presses together with the weapon switch button.
+inline constexpr int kWeaponSlotCount = 8;
+inline constexpr const char* kWeaponDefaults[kWeaponSlotCount] = {
+    "square", "cross", "circle", "triangle", "square+triangle", "square+cross", "circle+triangle", "circle+cross",
+};
+
+// ---- captions on the controller picture ---------------------------------------------------
+
+// The picture's own design space is 1100 x 742 units; it is drawn at 0.62 of that, from this
+// offset in the tab's content area.
+inline constexpr float kPictureDesignWidth = 1100;
+inline constexpr float kPictureDesignHeight = 742;
+inline constexpr float kPictureScale = 0.62f;
+inline constexpr float kPictureLeft = 12;
+inline constexpr float kPictureTop = 10;
+
+struct Hotspot {
+  const char* binding;  // a kBindings name
+  float x, y;           // centre, in the picture's design space
+  const char* prefix;   // caption text before the key, or null for the key alone
+};
+inline constexpr Hotspot kHotspots[] = {
+    {"l2", 205, 30, "L2"},
+    {"l1", 215, 88, "L1"},
+    {"r2", 885, 30, "R2"},
+    {"r1", 885, 88, "R1"},
+    {"options", 772, 142, nullptr},
+    {"touchpad_left", 460, 190, "Pad L"},
+    {"touchpad_right", 640, 190, "Pad R"},
+    {"l3", 378, 392, "L3"},
+    {"r3", 728, 392, "R3"},
+    {"dpad_up", 207, 185, nullptr},
+    {"dpad_down", 207, 315, nullptr},
+    {"dpad_left", 140, 250, nullptr},
+    {"dpad_right", 275, 250, nullptr},
+    {"triangle", 894, 167, nullptr},
+    {"circle", 974, 248, nullptr},
+    {"cross", 894, 328, nullptr},
+    {"square", 814, 248, nullptr},
+};
+
+// ---- row sizes (pixels) -------------------------------------------------------------------
+
+// A row's control (key button or combo) starts this far left of the content region's right edge.
+inline constexpr float kRowControlInset = 170;
+inline constexpr float kRowControlWidth = 160;
+inline constexpr float kSensitivityWidth = 220;
+// A weapon slot's "presses" row under its key row.
+inline constexpr float kSlotComboIndent = 14;
+inline constexpr float kSlotPartWidth = 118;
+
+}  // namespace KavriControls

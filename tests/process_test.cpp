@@ -1,0 +1,98 @@
+// The child-process policy both platforms share: the PATH rule, and which files a logged
+// start gets when the system refuses one of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/process_common.h"
+#include "temp_package.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using platform::NativeHandle;
+using platform::NativeString;
+
+NativeString native(const std::string& text) { return fs::path(text).native(); }
+NativeString sep() { return NativeString(1, platform::kPathListSeparator); }
+
+TEST(PathRule, PutsTheDirectoryFirstOnce) {
+  const NativeString bin = native("pkg-bin");
+  struct Case {
+    const char* name;
+    NativeString current;
+    std::optional<NativeString> expected;
+  };
+  const Case cases[] = {
+      {"empty", NativeString(), bin},
+      {"other entries", native("a") + sep() + native("b"), bin + sep() + native("a") + sep() + native("b")},
+      {"already first", bin + sep() + native("a"), std::nullopt},
+      {"already the only entry", bin, std::nullopt},
+      {"first entry only starts alike", bin + native("2") + sep() + native("a"), bin + sep() + bin + native("2") + sep() + native("a")},
+      {"present later", native("a") + sep() + bin, bin + sep() + native("a") + sep() + bin},
+      {"empty first entry", sep() + native("a"), bin + sep() + sep() + native("a")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::path_with_first_entry(c.current, bin), c.expected) << c.name;
+  }
+}
+
+// Stand-ins for the system calls: which open fails, and what happened to each handle.
+struct FakeSystem {
+  bool log_opens = true, null_opens = true;
+  std::vector<NativeHandle> closed;
+  std::string written_to_log;
+};
+FakeSystem g_system;
+constexpr NativeHandle kLogHandle = 7, kNullHandle = 8;
+
+NativeHandle fake_open_log(const fs::path&) { return g_system.log_opens ? kLogHandle : platform::kNoHandle; }
+NativeHandle fake_open_null() { return g_system.null_opens ? kNullHandle : platform::kNoHandle; }
+void fake_write(NativeHandle file, std::string_view bytes) {
+  if (file == kLogHandle) g_system.written_to_log += bytes;
+}
+void fake_close(NativeHandle file) { g_system.closed.push_back(file); }
+constexpr platform::LogFileCalls kFakeCalls{&fake_open_log, &fake_open_null, &fake_write, &fake_close};
+
+TEST(LogFiles, BothOrNeitherAndTheHeaderOnlyWithBoth) {
+  struct Case {
+    const char* name;
+    bool log_opens, null_opens;
+    bool used;
+    std::vector<NativeHandle> closed;  // by the policy itself, before any start
+  };
+  const Case cases[] = {
+      {"both open", true, true, true, {}},
+      {"the log fails", false, true, false, {kNullHandle}},
+      {"the null device fails", true, false, false, {kLogHandle}},
+      {"both fail", false, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempPackage pkg;
+    g_system = FakeSystem{c.log_opens, c.null_opens, {}, {}};
+    platform::SpawnRequest request;
+    request.log = pkg / "deep" / "logs" / "Glimwick-x.log";
+    request.log_header = "header\n\n";
+    const platform::LogFiles files = platform::open_log_files(request, kFakeCalls);
+    EXPECT_EQ(files.used(), c.used);
+    EXPECT_EQ(files.log, c.used ? kLogHandle : platform::kNoHandle);
+    EXPECT_EQ(files.null_input, c.used ? kNullHandle : platform::kNoHandle);
+    EXPECT_EQ(g_system.written_to_log, c.used ? "header\n\n" : "");
+    EXPECT_EQ(g_system.closed, c.closed);
+    EXPECT_TRUE(fs::is_directory(pkg / "deep" / "logs"));  // made before the log is opened
+  }
+}
+
+TEST(LogFiles, NoLogAskedForOpensNothing) {
+  g_system = FakeSystem{};
+  const platform::LogFiles files = platform::open_log_files(platform::SpawnRequest{}, kFakeCalls);
+  EXPECT_FALSE(files.used());
+  EXPECT_EQ(files.null_input, platform::kNoHandle);
+  EXPECT_EQ(g_system.written_to_log, "");
+  EXPECT_TRUE(g_system.closed.empty());
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "ui/blits.h"
+
+#include <SDL3/SDL.h>
+#include <imgui_impl_sdlrenderer3.h>
+
+namespace {
+
+struct TextureCopy {
+  SDL_Texture* texture;
+  ImVec2 min, max;
+};
+
+// GUI coordinates to output pixels the way the SDL renderer backend maps its own vertices: by
+// the framebuffer scale, unless the renderer already scales everything itself.
+struct Projection {
+  ImVec2 offset, scale, output;
+};
+Projection projection(SDL_Renderer* renderer, const ImDrawData& data) {
+  float renderer_x = 1.0f, renderer_y = 1.0f;
+  SDL_GetRenderScale(renderer, &renderer_x, &renderer_y);
+  const ImVec2 scale(renderer_x == 1.0f ? data.FramebufferScale.x : 1.0f,
+                     renderer_y == 1.0f ? data.FramebufferScale.y : 1.0f);
+  return {data.DisplayPos, scale, ImVec2(data.DisplaySize.x * scale.x, data.DisplaySize.y * scale.y)};
+}
+
+void copy_texture(const ImDrawList*, const ImDrawCmd* command) {
+  const auto* render_state = static_cast<const ImGui_ImplSDLRenderer3_RenderState*>(
+      ImGui::GetPlatformIO().Renderer_RenderState);
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (!render_state || !data || !command->UserCallbackData) return;
+  SDL_Renderer* renderer = render_state->Renderer;
+  const auto& copy = *static_cast<const TextureCopy*>(command->UserCallbackData);
+  const Projection p = projection(renderer, *data);
+
+  // The clip rectangle exactly as the backend sets it for its own commands.
+  const ImVec4& clip = command->ClipRect;
+  const float left = SDL_max((clip.x - p.offset.x) * p.scale.x, 0.0f);
+  const float top = SDL_max((clip.y - p.offset.y) * p.scale.y, 0.0f);
+  const float right = SDL_min((clip.z - p.offset.x) * p.scale.x, p.output.x);
+  const float bottom = SDL_min((clip.w - p.offset.y) * p.scale.y, p.output.y);
+  if (right <= left || bottom <= top) return;
+  const SDL_Rect clip_pixels{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                             static_cast<int>(bottom - top)};
+  SDL_SetRenderClipRect(renderer, &clip_pixels);
+
+  const SDL_FRect to{(copy.min.x - p.offset.x) * p.scale.x, (copy.min.y - p.offset.y) * p.scale.y,
+                     (copy.max.x - copy.min.x) * p.scale.x, (copy.max.y - copy.min.y) * p.scale.y};
+  SDL_RenderTexture(renderer, copy.texture, nullptr, &to);
+}
+
+}  // namespace
+
+void add_texture_copy(ImDrawList* draw, SDL_Texture* texture, const ImVec2& min, const ImVec2& max) {
+  if (!texture) return;
+  TextureCopy copy{texture, min, max};
+  draw->AddCallback(copy_texture, &copy, sizeof copy);  // the draw list keeps its own copy
+}
+
+namespace {
+
+bool whole(float pixels) { return pixels == static_cast<float>(static_cast<long>(pixels)); }
+
+// Whether the rectangle's edges, and so every seam below, fall on whole output pixels.
+bool on_whole_pixels(const ImVec2& lo, const ImVec2& hi) {
+  const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+  return scale.x == 1.0f && scale.y == 1.0f && whole(lo.x) && whole(lo.y) && whole(hi.x) && whole(hi.y);
+}
+
+}  // namespace
+
+void fill_rounded_rect(ImDrawList* draw, const ImVec2& lo, const ImVec2& hi, ImU32 colour, float rounding) {
+  // Everything that is not plain colour lies within `edge` of the sides: the arcs and the
+  // half-pixel fringe Dear ImGui feathers every edge with, on either side of it.
+  const float edge = static_cast<float>(static_cast<int>(rounding)) + 2;
+  auto own_shape = [&] { draw->AddRectFilled(lo, hi, colour, rounding, ImDrawFlags_RoundCornersAll); };
+  if (!on_whole_pixels(lo, hi) || hi.x - lo.x < 2 * edge + 4 || hi.y - lo.y < 2 * edge + 4) {
+    own_shape();
+    return;
+  }
+  // Dear ImGui's own shape, clipped to the corners and to thin strips along the edges: the
+  // rasteriser scans a triangle only where it meets the clip rectangle, and gives every pixel
+  // there exactly what the whole shape gives it.
+  auto own_shape_within = [&](ImVec2 clip_lo, ImVec2 clip_hi) {
+    draw->PushClipRect(clip_lo, clip_hi, true);
+    own_shape();
+    draw->PopClipRect();
+  };
+  const float fringe = 2;  // the outermost 2 pixel rows hold the edge and its feathering
+  const float left_in = lo.x + edge, right_in = hi.x - edge, top_in = lo.y + edge, bottom_in = hi.y - edge;
+  own_shape_within(ImVec2(lo.x - 1, lo.y - 1), ImVec2(left_in, top_in));
+  own_shape_within(ImVec2(right_in, lo.y - 1), ImVec2(hi.x + 1, top_in));
+  own_shape_within(ImVec2(lo.x - 1, bottom_in), ImVec2(left_in, hi.y + 1));
+  own_shape_within(ImVec2(right_in, bottom_in), ImVec2(hi.x + 1, hi.y + 1));
+  own_shape_within(ImVec2(left_in, lo.y - 1), ImVec2(right_in, lo.y + fringe));
+  own_shape_within(ImVec2(left_in, hi.y - fringe), ImVec2(right_in, hi.y + 1));
+  own_shape_within(ImVec2(lo.x - 1, top_in), ImVec2(lo.x + fringe, bottom_in));
+  own_shape_within(ImVec2(hi.x - fringe, top_in), ImVec2(hi.x + 1, bottom_in));
+  // The inside, where the shape is plain colour: rectangles, which are fills.
+  draw->AddRectFilled(ImVec2(left_in, lo.y + fringe), ImVec2(right_in, top_in), colour);
+  draw->AddRectFilled(ImVec2(lo.x + fringe, top_in), ImVec2(hi.x - fringe, bottom_in), colour);
+  draw->AddRectFilled(ImVec2(left_in, bottom_in), ImVec2(right_in, hi.y - fringe), colour);
+}

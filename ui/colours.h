@@ -1,0 +1,11 @@
+// The launcher's named colours, shared by the style, the chrome and every tab.
+#pragma once
+
+#include <imgui.h>
+
+inline constexpr ImVec4 kDim{0.06f, 0.04f, 0.10f, 0.72f};       // frame background, CONTROLS panel
+inline constexpr ImVec4 kPurple{0.60f, 0.27f, 0.88f, 1.00f};    // accent button face
+inline constexpr ImVec4 kPurpleHi{0.70f, 0.38f, 0.95f, 1.00f};  // accent button, hovered
+inline constexpr ImVec4 kPurpleLo{0.45f, 0.17f, 0.72f, 1.00f};  // accent button, pressed
+inline constexpr ImVec4 kWhite{1.00f, 1.00f, 1.00f, 1.00f};     // accent button border
+inline constexpr ImVec4 kLabel{0.80f, 0.70f, 1.00f, 1.00f};     // captions and section headers

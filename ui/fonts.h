@@ -1,0 +1,25 @@
+// The launcher's three font faces, by the pixel size each is loaded and drawn at.
+#pragma once
+
+#include <imgui.h>
+
+inline constexpr float kRegularFontPx = 17.0f;  // everything by default
+inline constexpr float kBoldFontPx = 18.0f;     // tab buttons, "Install Volume Keys..."
+inline constexpr float kLargeFontPx = 28.0f;    // PLAY
+
+// Draws in `font` at `size_px` for as long as it lives. A face that failed to load is none, and
+// then the current font goes on.
+class FontScope {
+ public:
+  FontScope(ImFont* font, float size_px) : pushed_(font != nullptr) {
+    if (pushed_) ImGui::PushFont(font, size_px);
+  }
+  ~FontScope() {
+    if (pushed_) ImGui::PopFont();
+  }
+  FontScope(const FontScope&) = delete;
+  FontScope& operator=(const FontScope&) = delete;
+
+ private:
+  bool pushed_;
+};

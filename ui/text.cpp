@@ -1,0 +1,23 @@
+#include "ui/text.h"
+
+void coloured_text(const ImVec4& colour, std::string_view text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopStyleColor();
+}
+
+void wrapped_text(const ImVec4& colour, std::string_view text, float wrap_x) {
+  ImGui::PushTextWrapPos(wrap_x);
+  coloured_text(colour, text);
+  ImGui::PopTextWrapPos();
+}
+
+void hint_text(std::string_view text, float wrap_x) {
+  wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), text, wrap_x);
+}
+
+void status_text(std::string_view text) {
+  if (text.empty()) return;
+  ImGui::Spacing();
+  wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), text);
+}

@@ -1,0 +1,21 @@
+// Text the tabs draw beyond ImGui::Text: in a colour of their own, or wrapped. Every text is
+// drawn as it stands, so a "%" or "##" in a message or a path shows as typed.
+#pragma once
+
+#include <imgui.h>
+
+#include <string_view>
+
+// `text` in `colour`.
+void coloured_text(const ImVec4& colour, std::string_view text);
+
+// `text` in `colour`, wrapped at `wrap_x` in window coordinates; 0 wraps at the right edge of
+// the window's content region.
+void wrapped_text(const ImVec4& colour, std::string_view text, float wrap_x = 0.0f);
+
+// A hint: `text` in the style's disabled colour, wrapped as wrapped_text wraps it.
+void hint_text(std::string_view text, float wrap_x = 0.0f);
+
+// A tab's status message: vertical spacing, then `text` wrapped at the window's right edge.
+// Nothing at all while `text` is empty.
+void status_text(std::string_view text);

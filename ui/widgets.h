@@ -1,0 +1,26 @@
+// The widgets the tabs share beyond Dear ImGui's own: the accent and tab buttons, a button that
+// shows any text, and the combo box the GUI tests can find while it is closed.
+#pragma once
+
+#include <imgui.h>
+
+#include <string_view>
+
+#include "ui/colours.h"
+
+// Draws an accent button: white 2 px border, purple face with brighter hover and darker press.
+// The tab buttons give it a dimmer resting face while their tab is not the current one.
+bool accent_button(const char* label, const ImVec2& size = ImVec2(0, 0), const ImVec4& face = kPurple);
+
+// The tab button: an accent button whose resting face shows whether its tab is current.
+bool gw_button(const char* label, const ImVec2& size, bool selected);
+
+// ImGui::BeginCombo without flags. Dear ImGui names a closed combo box to no one, so this names
+// it to the GUI probe by `id`; call ImGui::EndCombo when it returns true.
+bool begin_combo(const char* id, const char* preview);
+
+// A button of `size` that shows `text` as it stands. Dear ImGui ends the visible part of a label
+// at "##", which would cut key names such as "#" or "Keypad #"; here the label is `id` alone (a
+// "###" name), so the button keeps its identity while its text changes. The GUI probe sees it
+// as `text` followed by `id`.
+bool text_button(std::string_view text, const char* id, const ImVec2& size);
