@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "launcher/app.h"
 #include "launcher/frame.h"
 #include "launcher/state.h"
+#include "launcher/window.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -82,6 +84,13 @@ struct GuiBuildTimer {
   }
 };
 
+// The dummy video driver's one display is 1024 x 768 at a scale of 1; a scaled display is
+// stood in for the way a display-scale change reaches the launcher. Large enough for 200 %.
+constexpr PixelSize kBenchDisplay{3840, 2160};
+void use_display_scale(LauncherState& s, std::int64_t percent) {
+  if (percent != 100) apply_display_scale(s, static_cast<float>(percent) / 100.0f, kBenchDisplay);
+}
+
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   BenchPackage pkg(state.range(0) != 0);
   use_headless_drivers();
@@ -93,14 +102,20 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
       SDL_Quit();
       break;
     }
+    use_display_scale(*s, state.range(1));
     frame(*s);
     shut_down(*s);
     SDL_Quit();
   }
 }
-// Arg 1: the real package; arg 0: no background or logo file (the controller picture is
-// compiled in and always decoded).
-BENCHMARK(BM_StartUpToFirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// First arg 1: the real package; 0: no background or logo file (the controller picture is
+// compiled in and always decoded). Second arg: the display's scale in percent.
+BENCHMARK(BM_StartUpToFirstFrame)
+    ->Args({1, 100})
+    ->Args({0, 100})
+    ->Args({1, 200})
+    ->ArgNames({"pictures", "scale"})
+    ->Unit(benchmark::kMillisecond);
 
 // What start-up cannot avoid: SDL itself, its window and its renderer.
 void BM_SdlWindowAndRendererOnly(benchmark::State& state) {
@@ -121,11 +136,12 @@ struct StartedLauncher {
   BenchPackage pkg;
   std::unique_ptr<LauncherState> state = std::make_unique<LauncherState>();
   bool started = false;
-  explicit StartedLauncher(benchmark::State& bench) {
+  explicit StartedLauncher(benchmark::State& bench, std::int64_t scale_percent = 100) {
     use_headless_drivers();
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     started = start_up(*state, pkg.root);
     if (!started) bench.SkipWithError(SDL_GetError());
+    if (started) use_display_scale(*state, scale_percent);
   }
   ~StartedLauncher() {
     if (started) shut_down(*state);
@@ -134,7 +150,7 @@ struct StartedLauncher {
 };
 
 void BM_LauncherFrame(benchmark::State& state) {
-  StartedLauncher launcher(state);
+  StartedLauncher launcher(state, state.range(1));
   if (!launcher.started) return;
   LauncherState* s = launcher.state.get();
   s->tab = static_cast<int>(state.range(0));
@@ -144,7 +160,11 @@ void BM_LauncherFrame(benchmark::State& state) {
   for (auto _ : state) frame(*s);
   timer.report(state);
 }
-BENCHMARK(BM_LauncherFrame)->Arg(kTabLauncher)->Arg(kTabOptions)->Arg(kTabControls)->Unit(benchmark::kMicrosecond);
+// First arg: the tab; second: the display's scale in percent.
+BENCHMARK(BM_LauncherFrame)
+    ->ArgsProduct({{kTabLauncher, kTabOptions, kTabControls}, {100, 200}})
+    ->ArgNames({"tab", "scale"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor any Dear ImGui program on this renderer pays for a window like ours: the same
 // context, fonts, style, backends and renderer; one full-window texture (the background

@@ -28,6 +28,8 @@ packages=(
   libxtst-dev libxkbcommon-dev libdbus-1-dev
   # the Windows build (scripts/test-windows.sh): MinGW-w64, its zlib, and Wine to run the tests
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
+  # the scaled-display checks (scripts/test-desktop-scale.sh) read window properties
+  x11-utils
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -621,7 +621,6 @@ TEST_F(RunnerTest, LogThatCannotBeMadeNeverBlocksTheRun) {
 }
 
 TEST_F(RunnerTest, FailureLineNeverPointsAtALogThatCouldNotBeWritten) {
-  configure_fake_interpreter(pkg_, "exit 1\n");
   const std::string no_log = " The log file could not be written, so no details were saved.";
   const struct {
     RunKind kind;
@@ -634,19 +633,22 @@ TEST_F(RunnerTest, FailureLineNeverPointsAtALogThatCouldNotBeWritten) {
        "Installing the volume keys failed (exit code 0x00000001). Details are in the newest log (Options > Open "
        "log folder)."},
   };
-  const fs::path blocker = fs::relative(state().log_dir.parent_path(), pkg_.root());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind == kGameRun ? "game run" : "key install run");
+    // A package of its own per case: nothing of the previous case's logs is in the way.
+    TempPackage pkg;
+    derive_paths(state(), pkg.root());
+    install_fake_interpreter(pkg, "exit 1\n");
     // Where the user directory should be lies a file, so the log cannot be opened.
-    fs::remove_all(pkg_ / blocker);  // what the previous case's logged run made there
+    const fs::path blocker = fs::relative(state().log_dir.parent_path(), pkg.root());
     fs::create_directories(state().title_dir);
-    pkg_.write(blocker, "in the way");
+    pkg.write(blocker, "in the way");
     ASSERT_TRUE(run(c.kind)) << state().status;
     EXPECT_EQ(state().status, c.when_unwritable);
     EXPECT_FALSE(fs::exists(state().log_path));
 
     // The next run that can write its log says so again.
-    fs::remove(pkg_ / blocker);
+    fs::remove(pkg / blocker);
     ASSERT_TRUE(run(c.kind)) << state().status;
     EXPECT_EQ(state().status, c.when_written);
     EXPECT_TRUE(fs::is_regular_file(state().log_path));

@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -16,6 +19,8 @@
 #include "launcher/scale.h"
 #include "launcher/window.h"
 #include "platform/platform.h"
+#include "ui/blits.h"
+#include "ui/colours.h"
 #include "ui/fonts.h"
 
 namespace {
@@ -198,6 +203,23 @@ TEST_P(ScaledLauncher, TheMouseArrivesInDesignUnits) {
   EXPECT_TRUE(s.quit);
 }
 
+// An input method opens its candidate window at the text cursor, which SDL takes in window
+// coordinates.
+TEST_P(ScaledLauncher, TheTextCursorReachesTheInputMethodInWindowCoordinates) {
+  gui.frame();
+  const HarnessItem* field = gui.item("##game");
+  ASSERT_NE(field, nullptr);
+  gui.click_window_point(pixel_centre("##game"));
+  gui.frame();
+  SDL_Rect area{};
+  ASSERT_TRUE(SDL_GetTextInputArea(s.window, &area, nullptr));
+  EXPECT_GE(area.x, static_cast<int>(field->min.x * scale()));
+  EXPECT_LE(area.x, static_cast<int>(field->max.x * scale()));
+  EXPECT_GE(area.y, static_cast<int>(field->min.y * scale()));
+  EXPECT_LE(area.y + area.h, static_cast<int>(field->max.y * scale()) + 1);
+  EXPECT_GE(area.h, static_cast<int>(kRegularFontPx * scale()) - 1);
+}
+
 TEST_P(ScaledLauncher, PlayAtItsScaledPlaceStartsTheRun) {
   install_fake_interpreter(pkg);
   pkg.write("game/sce_sys/param.sfo", "sfo");
@@ -274,6 +296,80 @@ TEST_P(ScaledLauncher, AScaleChangeResizesTheWindowAndKeepsTheLayout) {
   EXPECT_FLOAT_EQ(options->min.y, 574);
   gui.click_window_point(options->centre());
   EXPECT_EQ(s.tab, kTabOptions);
+}
+
+std::vector<std::uint8_t> read_output(SDL_Renderer* renderer) {
+  std::vector<std::uint8_t> bytes;
+  SDL_Surface* read = SDL_RenderReadPixels(renderer, nullptr);
+  SDL_Surface* rgba = read ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_RGBA32) : nullptr;
+  SDL_DestroySurface(read);
+  if (!rgba) {
+    ADD_FAILURE() << "reading the output: " << SDL_GetError();
+    return bytes;
+  }
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    bytes.insert(bytes.end(), row, row + static_cast<size_t>(rgba->w) * 4);
+  }
+  SDL_DestroySurface(rgba);
+  return bytes;
+}
+
+int largest_difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  int largest = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+  return largest;
+}
+
+// One GUI frame with only `content` in it, drawn the way the launcher draws its GUI, read back.
+std::vector<std::uint8_t> draw_alone(LauncherState& s, const std::function<void(ImDrawList*)>& content) {
+  begin_gui_frame(s);
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(kDesignWidth, kDesignHeight));
+  ImGui::Begin("##shapes", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+  content(ImGui::GetWindowDrawList());
+  ImGui::End();
+  ImGui::Render();
+  SDL_SetRenderDrawColor(s.renderer, 10, 6, 18, 255);
+  SDL_RenderClear(s.renderer);
+  render_gui(s.renderer);
+  return read_output(s.renderer);
+}
+
+// The shortcuts that spare the software renderer large triangles look the same at every scale.
+TEST_P(ScaledLauncher, FillsAndCopiesLookLikeDearImGuisOwnWhenScaled) {
+  gui.frame();
+  const ImU32 dim = ImGui::ColorConvertFloat4ToU32(kDim);
+  const struct {
+    const char* name;
+    ImVec2 lo, hi;
+    float rounding;
+  } rects[] = {{"the CONTROLS panel", {28, 24}, {1124, 550}, 12}, {"a caption", {300, 200}, {352, 228}, 6}};
+  for (const auto& r : rects) {
+    SCOPED_TRACE(r.name);
+    const auto own = draw_alone(s, [&](ImDrawList* draw) {
+      draw->AddRectFilled(r.lo, r.hi, dim, r.rounding, ImDrawFlags_RoundCornersAll);
+    });
+    const auto pieces = draw_alone(s, [&](ImDrawList* draw) { fill_rounded_rect(draw, r.lo, r.hi, dim, r.rounding); });
+    const auto without = draw_alone(s, [](ImDrawList*) {});
+    EXPECT_NE(own, without);
+    EXPECT_LE(largest_difference(pieces, own), 1);
+  }
+
+  ASSERT_TRUE(s.controller_tex);
+  const ImTextureID id = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(s.controller_tex));
+  const ImVec2 lo(100, 50), hi(782, 510);
+  auto clipped = [&](const std::function<void(ImDrawList*)>& picture) {
+    return [&, picture](ImDrawList* draw) {
+      draw->PushClipRect(ImVec2(150, 80), ImVec2(700, 640), true);
+      picture(draw);
+      draw->PopClipRect();
+    };
+  };
+  const auto image = draw_alone(s, clipped([&](ImDrawList* draw) { draw->AddImage(id, lo, hi); }));
+  const auto copy = draw_alone(s, clipped([&](ImDrawList* draw) { add_texture_copy(draw, s.controller_tex, lo, hi); }));
+  EXPECT_LE(largest_difference(copy, image), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledLauncher, ::testing::ValuesIn(kScales),

@@ -60,10 +60,13 @@ namespace {
 
 bool whole(float pixels) { return pixels == static_cast<float>(static_cast<long>(pixels)); }
 
-// Whether the rectangle's edges, and so every seam below, fall on whole output pixels.
+// Whether the rectangle's edges, and so every seam below (whole design units away from them),
+// fall on whole output pixels: at a whole-number display scale every whole design unit does.
+// At 125 % or 150 % they mostly do not, and the shape is drawn whole.
 bool on_whole_pixels(const ImVec2& lo, const ImVec2& hi) {
   const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
-  return scale.x == 1.0f && scale.y == 1.0f && whole(lo.x) && whole(lo.y) && whole(hi.x) && whole(hi.y);
+  return scale.x >= 1.0f && scale.y >= 1.0f && whole(scale.x) && whole(scale.y) && whole(lo.x) && whole(lo.y) &&
+         whole(hi.x) && whole(hi.y);
 }
 
 }  // namespace
