@@ -44,14 +44,19 @@ void poll_events(LauncherState& s) {
 
 // The minimise and close buttons sit in a child window of their own, submitted after the
 // content area: on the CONTROLS tab the content area covers them, and only a window that comes
-// later is drawn above it and gets the mouse.
+// later is drawn above it and gets the mouse. The child clips what is drawn in it, so it
+// reaches one border width past the buttons on every side; otherwise their white borders
+// would be cut on the outer sides.
 void draw_window_buttons(LauncherState& s) {
   constexpr float kGlyphThickness = 2.5f;
+  constexpr float kBorderPx = 2.0f;
   const ImVec2 button_size{40, 34};
-  ImGui::SetCursorPos(ImVec2(1038, 18));
-  ImGui::BeginChild("##chrome", ImVec2(90, 34), ImGuiChildFlags_None,
+  // Both buttons span 1038..1128 x 18..52.
+  ImGui::SetCursorPos(ImVec2(1038 - kBorderPx, 18 - kBorderPx));
+  ImGui::BeginChild("##chrome", ImVec2(90 + 2 * kBorderPx, 34 + 2 * kBorderPx), ImGuiChildFlags_None,
                     ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar);
-  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
+  ImGui::SetCursorPos(ImVec2(kBorderPx, kBorderPx));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, kBorderPx);
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
   ImDrawList* draw = ImGui::GetWindowDrawList();
 

@@ -31,7 +31,7 @@ bool is_existing_file(const fs::path& p) {
 
 void load_fonts(LauncherState& s) {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  const FontCandidates fonts = font_candidates(SDL_getenv("WINDIR"), s.launcher_dir);
+  const FontCandidates fonts = font_candidates(platform::environment_path("WINDIR"), s.launcher_dir);
 
   for (const fs::path& file : fonts.regular) {
     if (!is_existing_file(file)) continue;
@@ -129,10 +129,10 @@ void set_ime_data_in_window_units(ImGuiContext* ctx, ImGuiViewport* viewport, Im
 
 }  // namespace
 
-FontCandidates font_candidates(const char* windir, const fs::path& launcher_dir) {
+FontCandidates font_candidates(const std::optional<fs::path>& windir, const fs::path& launcher_dir) {
   FontCandidates fonts;
   if (windir) {
-    const fs::path system_fonts = platform::path_from_utf8(windir) / "Fonts";
+    const fs::path system_fonts = *windir / "Fonts";
     fonts.regular.push_back(system_fonts / "segoeui.ttf");
     fonts.bold.push_back(system_fonts / "segoeuib.ttf");
   }
@@ -286,6 +286,10 @@ void minimise_window(SDL_Window* window) {
 void bring_window_back(SDL_Window* window) {
   if (g_window_watcher) g_window_watcher(WindowChange::kBringBack, window);
   if (!window) return;
+  // An X11 window manager unmaps a window it iconifies, and SDL then counts the window as
+  // hidden; restoring a hidden window only notes the wish for when it is shown again. Showing
+  // it first maps it, and the restore and raise then act on a visible window.
+  if (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window);
   SDL_RestoreWindow(window);
   SDL_RaiseWindow(window);
 }

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "launcher/scale.h"
@@ -26,7 +28,8 @@ void shut_down_gui();
 
 // Minimises the window (the minimise button; a game run's start). Null-safe.
 void minimise_window(SDL_Window* window);
-// Restores the window, then raises it to the front (any run's end). Null-safe.
+// Brings the window back to the front (any run's end): shows it first when the window manager
+// unmapped it at iconify, then restores and raises it. Null-safe.
 void bring_window_back(SDL_Window* window);
 
 // Lets a test see the two calls above on a video driver that can neither minimise nor
@@ -63,4 +66,6 @@ struct FontCandidates {
   std::vector<std::filesystem::path> regular;
   std::vector<std::filesystem::path> bold;
 };
-FontCandidates font_candidates(const char* windir, const std::filesystem::path& launcher_dir);
+// `windir` is the Windows directory, when the system has one.
+FontCandidates font_candidates(const std::optional<std::filesystem::path>& windir,
+                               const std::filesystem::path& launcher_dir);

@@ -22,6 +22,11 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
 
+// The directory named by the environment variable `name`, or none when the variable is unset
+// or empty. Windows matches the name without regard to case, as the system itself does: it
+// spells "WINDIR" as "windir", and a case-sensitive lookup would never find it.
+std::optional<std::filesystem::path> environment_path(const char* name);
+
 // Corner ellipse size for a client area `client_width` pixels wide: 28 at the design width
 // of 1152, scaled with the width, never below 16.
 int corner_ellipse(int client_width);

@@ -12,6 +12,20 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
+std::optional<fs::path> environment_path(const char* name) {
+  const std::wstring wide_name = path_from_utf8(name).native();
+  std::wstring value(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) return std::nullopt;  // unset or empty
+    if (length < value.size()) {
+      value.resize(length);
+      return fs::path(value);
+    }
+    value.resize(length);  // too small: `length` is the size needed, its NUL included
+  }
+}
+
 void round_window_corners(SDL_Window* window) {
   auto hwnd = static_cast<HWND>(
       SDL_GetPointerProperty(SDL_GetWindowProperties(window), SDL_PROP_WINDOW_WIN32_HWND_POINTER, nullptr));

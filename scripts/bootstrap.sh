@@ -28,8 +28,10 @@ packages=(
   libxtst-dev libxkbcommon-dev libdbus-1-dev
   # the Windows build (scripts/test-windows.sh): MinGW-w64, its zlib, and Wine to run the tests
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
-  # the scaled-display checks (scripts/test-desktop-scale.sh) read window properties
-  x11-utils
+  # the real-display tiers (scripts/test-desktop.sh, scripts/test-desktop-scale.sh): an X
+  # server, a window manager, synthetic input, window properties, and a font unlike DejaVu Sans
+  # to stand in for Windows' own
+  xvfb openbox xdotool x11-utils fonts-liberation
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

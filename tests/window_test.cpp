@@ -179,6 +179,91 @@ TEST_F(WindowFixture, MinimiseButtonMinimisesTheWindow) {
   EXPECT_STREQ(SDL_GetError(), "That operation is not supported");
 }
 
+// A window manager that unmaps the window when it iconifies it leaves SDL counting the window
+// as hidden; a run's end must still bring it back, and must not hide a window that is shown.
+TEST_F(WindowFixture, BringingTheWindowBackShowsAWindowTheWindowManagerHid) {
+  for (const bool hidden : {true, false}) {
+    if (hidden) SDL_HideWindow(s.window);
+    ASSERT_EQ((SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN) != 0, hidden);
+    bring_window_back(s.window);
+    EXPECT_EQ(SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN, 0u) << "hidden before: " << hidden;
+  }
+}
+
+TEST_F(WindowFixture, TheWindowComesBackWhenAGameRunEndsWhileItIsHidden) {
+  s.child = start_waiting_child(pkg);
+  SDL_HideWindow(s.window);
+  gui.frame();
+  ASSERT_NE(SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN, 0u);
+
+  pkg.write("release", "");
+  for (int i = 0; i < 3000 && s.child; ++i) {
+    gui.frame();
+    SDL_Delay(1);
+  }
+  ASSERT_FALSE(s.child.has_value());
+  EXPECT_EQ(SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN, 0u);
+}
+
+// How many pure white pixels lie on the `length` pixels from (x, y) in steps of (dx, dy), as
+// the last frame drew them.
+int white_pixels_across(SDL_Renderer* renderer, int x, int y, int dx, int dy, int length) {
+  int white = 0;
+  for (int i = 0; i < length; ++i, x += dx, y += dy) {
+    const SDL_Rect pixel{x, y, 1, 1};
+    SDL_Surface* read = SDL_RenderReadPixels(renderer, &pixel);
+    if (!read) continue;
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    if (SDL_ReadSurfacePixel(read, 0, 0, &r, &g, &b, &a) && r == 255 && g == 255 && b == 255) ++white;
+    SDL_DestroySurface(read);
+  }
+  return white;
+}
+
+// The buttons' white borders straddle the buttons' edges, and the child window that holds the
+// minimise and close buttons clips what is drawn in it: it must leave room for the borders on
+// the outer sides. Every side of both buttons shows as much border as a tab button's side,
+// which nothing clips.
+TEST_F(WindowFixture, TheWindowButtonsBordersAreWholeOnEverySide) {
+  gui.move_mouse(ImVec2(600, 400));  // nothing hovered
+  gui.frame(2);
+  constexpr int kAcross = 8;  // pixels looked at across an edge, centred on it
+  struct Side {
+    const char* name;
+    int x, y, dx, dy;  // the first pixel of the run and its direction
+  };
+  auto sides_of = [](ImVec2 min, ImVec2 max) {
+    const int left = static_cast<int>(min.x), top = static_cast<int>(min.y);
+    const int right = static_cast<int>(max.x), bottom = static_cast<int>(max.y);
+    const int mid_x = (left + right) / 2, mid_y = (top + bottom) / 2;
+    return std::vector<Side>{{"left", left - kAcross / 2, mid_y, 1, 0},
+                             {"right", right - kAcross / 2, mid_y, 1, 0},
+                             {"top", mid_x, top - kAcross / 2, 0, 1},
+                             {"bottom", mid_x, bottom - kAcross / 2, 0, 1}};
+  };
+  const HarnessItem* tab = gui.item("LAUNCHER");
+  ASSERT_NE(tab, nullptr);
+  const std::vector<Side> tab_sides = sides_of(tab->min, tab->max);
+  for (const char* label : {"##min", "##close"}) {
+    const HarnessItem* button = gui.item(label);
+    ASSERT_NE(button, nullptr);
+    const std::vector<Side> sides = sides_of(button->min, button->max);
+    for (size_t i = 0; i < sides.size(); ++i) {
+      const Side& want = tab_sides[i];
+      const Side& got = sides[i];
+      const int border = white_pixels_across(s.renderer, want.x, want.y, want.dx, want.dy, kAcross);
+      EXPECT_GE(border, 2) << "tab button, " << want.name;
+      EXPECT_EQ(white_pixels_across(s.renderer, got.x, got.y, got.dx, got.dy, kAcross), border)
+          << label << ", " << got.name;
+    }
+  }
+  // The buttons themselves stay where they were.
+  EXPECT_FLOAT_EQ(gui.item("##min")->min.x, 1038);
+  EXPECT_FLOAT_EQ(gui.item("##min")->min.y, 18);
+  EXPECT_FLOAT_EQ(gui.item("##close")->max.x, 1128);
+  EXPECT_FLOAT_EQ(gui.item("##close")->max.y, 52);
+}
+
 TEST_F(WindowFixture, TheGuiUsesTheStylesLook) {
   const ImGuiStyle& style = ImGui::GetStyle();
   EXPECT_EQ(style.FramePadding.x, 12);
@@ -214,9 +299,30 @@ TEST(Fonts, SystemFontsComeFirstWhenWindirIsSet) {
   EXPECT_EQ(with.regular[0], platform::path_from_utf8("C:/Windows") / "Fonts" / "segoeui.ttf");
   EXPECT_EQ(with.bold[0], platform::path_from_utf8("C:/Windows") / "Fonts" / "segoeuib.ttf");
   EXPECT_EQ(with.regular[1], fs::path("/pkg/launcher") / "DejaVuSans.ttf");
-  const FontCandidates without = font_candidates(nullptr, "/pkg/launcher");
+  const FontCandidates without = font_candidates(std::nullopt, "/pkg/launcher");
   ASSERT_EQ(without.regular.size(), 1u);
   EXPECT_EQ(without.bold[0], fs::path("/pkg/launcher") / "DejaVuSans.ttf");
+}
+
+TEST(Fonts, TheWindowsDirectoryIsReadFromTheEnvironment) {
+  constexpr const char* kVariable = "GLIMWICK_TEST_WINDOWS_DIR";
+  const struct {
+    const char* value;  // null: unset
+    std::optional<fs::path> found;
+  } cases[] = {
+      {"/some/windows", fs::path("/some/windows")},
+      {"", std::nullopt},  // an empty value names no directory
+      {nullptr, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    if (c.value) {
+      SDL_setenv_unsafe(kVariable, c.value, 1);
+    } else {
+      SDL_unsetenv_unsafe(kVariable);
+    }
+    EXPECT_EQ(platform::environment_path(kVariable), c.found) << (c.value ? c.value : "(unset)");
+  }
+  SDL_unsetenv_unsafe(kVariable);
 }
 
 TEST(Shade, FadesFromTheBottomLeftCorner) {

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -521,6 +522,46 @@ TEST(ForeignNames, ALongGameFolderReachesTheScriptWhole) {
   ASSERT_TRUE(record);
   ASSERT_EQ(record->args.size(), 3u);
   EXPECT_EQ(record->args[2], folder);
+}
+
+// Windows spells its own directory's variable "windir"; names are matched without regard to
+// case there, so the fonts' lookup of "WINDIR" must find it in any spelling.
+class WindirSpelledLowercase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t saved[32768] = {};
+    if (GetEnvironmentVariableW(L"windir", saved, 32768) > 0) saved_ = saved;
+    SetEnvironmentVariableW(L"WINDIR", nullptr);  // drops the variable, however it is spelled
+  }
+  void TearDown() override {
+    SetEnvironmentVariableW(L"windir", nullptr);
+    if (saved_) SetEnvironmentVariableW(L"windir", saved_->c_str());
+  }
+  void spell_it_lowercase(const fs::path& value) { SetEnvironmentVariableW(L"windir", value.c_str()); }
+
+ private:
+  std::optional<std::wstring> saved_;
+};
+
+TEST_F(WindirSpelledLowercase, TheLookupAnswersForAnySpelling) {
+  const fs::path windows = L"C:\\Glimwick \u00e4 Windows";
+  spell_it_lowercase(windows);
+  for (const char* name : {"WINDIR", "windir", "WinDir"}) EXPECT_EQ(platform::environment_path(name), windows) << name;
+  SetEnvironmentVariableW(L"windir", nullptr);
+  EXPECT_EQ(platform::environment_path("WINDIR"), std::nullopt);
+}
+
+TEST_F(WindirSpelledLowercase, TheSystemFontsAreUsed) {
+  TempPackage package(false);  // no packaged font: only the system's can load
+  package.write("windows/Fonts/segoeui.ttf", bytes_of(GLIMWICK_FONT_FILE));
+  package.write("windows/Fonts/segoeuib.ttf", bytes_of(GLIMWICK_FONT_FILE));
+  spell_it_lowercase(package / "windows");
+  GuiHarness gui(package);
+  ASSERT_NE(gui.state().font_regular, nullptr);
+  ASSERT_NE(gui.state().font_bold, nullptr);
+  EXPECT_NE(gui.state().font_large, nullptr);
+  EXPECT_STREQ(gui.state().font_regular->Sources[0]->Name, "segoeui.ttf");
+  EXPECT_STREQ(gui.state().font_bold->Sources[0]->Name, "segoeuib.ttf");
 }
 
 }  // namespace

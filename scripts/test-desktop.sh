@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# The real-display tier: the packaged launcher as a user meets it, on an X server of its own
+# (Xvfb) with a real window manager (openbox), driven with synthetic input (xdotool) and checked
+# by window states, screenshots and exit codes. tests/desktop/desktop_probe.cpp, compiled here
+# into <build>/desktop, takes the screenshots and reads their pixels. The Linux package runs
+# first, then the Windows package under Wine on the same display.
+#
+# Needs both builds (scripts/build.sh and scripts/test-windows.sh) and the packages that
+# scripts/bootstrap.sh installs; installs nothing itself. Ends with "desktop: N passed, N failed".
+#
+#   GLIMWICK_BUILD_DIR, GLIMWICK_WIN64_BUILD_DIR   the two builds (build/, build-win64/)
+#   GLIMWICK_DESKTOP_DISPLAY                       first display number tried (90); the next
+#                                                  free one is used
+#   GLIMWICK_DESKTOP_SHOTS                         where the screenshots are kept
+#                                                  (<build>/desktop-shots)
+#
+# The flows live in tests/desktop/flows.sh, one function per flow; the helpers they share
+# (display, package, launcher, clicks, screenshots, bounded waits) in tests/desktop/desktop.sh.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+linux_build=${GLIMWICK_BUILD_DIR:-$root/build}
+win_build=${GLIMWICK_WIN64_BUILD_DIR:-$root/build-win64}
+shots=${GLIMWICK_DESKTOP_SHOTS:-$linux_build/desktop-shots}
+
+# shellcheck source=../tests/desktop/desktop.sh
+source "$root/tests/desktop/desktop.sh"
+# shellcheck source=../tests/desktop/flows.sh
+source "$root/tests/desktop/flows.sh"
+
+# A font that looks plainly unlike the packaged DejaVu Sans, to stand in for Segoe UI.
+system_font_regular=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
+system_font_bold=/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
+
+wine_dir=/usr/lib/wine
+wine="$wine_dir/wine64"
+wine_server_started=""
+
+passed=0
+failed=0
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/glimwick-desktop.XXXXXX")
+cleanup() {
+  stop_launcher
+  release_stand_ins
+  [ -z "$wine_server_started" ] || "$wine_dir/wineserver" -k 2> /dev/null
+  stop_display
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+report() {  # report NAME SECONDS: counts and prints the outcome of the check that just ran
+  if [ -z "$fail_reason" ]; then
+    passed=$((passed + 1))
+    printf 'PASS  %s (%s s)\n' "$1" "$2"
+  else
+    failed=$((failed + 1))
+    printf 'FAIL  %s (%s s): %s\n' "$1" "$2" "$fail_reason"
+  fi
+}
+
+summary_and_exit() {
+  printf 'desktop: %d passed, %d failed\n' "$passed" "$failed"
+  [ "$failed" -eq 0 ]
+  exit
+}
+
+# A step that the whole tier needs; when it fails the tier stops with the reason.
+require() {
+  local name=$1
+  shift
+  fail_reason=""
+  "$@" || { [ -n "$fail_reason" ] || fail_reason="failed"; }
+  if [ -n "$fail_reason" ]; then
+    report "$name" 0
+    summary_and_exit
+  fi
+}
+
+# Lets every interpreter stand-in that still waits for its release end now.
+release_stand_ins() {
+  local package
+  for package in "$work"/*/; do
+    [ ! -d "$package/launcher" ] || : > "$package/release"
+  done
+}
+
+run_flow() {
+  local name="$platform/$1" started=$SECONDS
+  fail_reason=""
+  "flow_$1" || { [ -n "$fail_reason" ] || fail_reason="failed"; }
+  if [ -n "$fail_reason" ]; then
+    "$probe" grab root "$shots/$platform-$1-FAILED.png" 2> /dev/null
+    local out
+    out=$(ls -t "$work/$platform-"*/launcher.out 2> /dev/null | head -n 1)
+    [ -z "$out" ] || [ ! -s "$out" ] || fail_reason+=$'\n'"  launcher output: $(tail -n 5 "$out")"
+  fi
+  stop_launcher
+  release_stand_ins
+  window=""
+  report "$name" $((SECONDS - started))
+}
+
+tools_present() {
+  local tool missing=()
+  for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo c++ "$wine"; do
+    command -v "$tool" > /dev/null || missing+=("$tool")
+  done
+  [ ${#missing[@]} -eq 0 ] || fail "missing ${missing[*]} (scripts/bootstrap.sh installs them)"
+}
+
+builds_present() {
+  local file
+  for file in "$linux_build/package/launcher/glimwick" "$linux_build/tests/helpers/fake_python" \
+    "$win_build/package/launcher/glimwick.exe" "$win_build/tests/helpers/fake_python.exe" \
+    "$system_font_regular" "$system_font_bold"; do
+    [ -e "$file" ] || fail "$file is missing (scripts/build.sh and scripts/test-windows.sh make the builds)" || return 1
+  done
+}
+
+# Wine in a prefix of the tier's own, kept between runs (making one takes a while), with one
+# Wine server for the whole tier.
+start_wine() {
+  export WINEPREFIX="$win_build/desktop-wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$wine" wineboot --init > /dev/null 2>&1
+    "$wine_dir/wineserver" -w
+    [ -f "$WINEPREFIX/system.reg" ] || fail "Wine could not make its prefix $WINEPREFIX" || return 1
+  fi
+  "$wine_dir/wineserver" -p || fail "the Wine server did not start" || return 1
+  wine_server_started=1
+  "$wine" wineboot < /dev/null > /dev/null 2>&1
+}
+
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+started=$SECONDS
+require "tools" tools_present
+require "builds" builds_present
+require "probe" build_probe "$linux_build/desktop"
+require "X server" start_display "${GLIMWICK_DESKTOP_DISPLAY:-90}"
+require "window manager" start_window_manager
+printf 'desktop: Xvfb on %s with openbox; screenshots in %s\n' "$DISPLAY" "$shots"
+
+use_platform linux "$linux_build"
+for flow in "${common_flows[@]}"; do run_flow "$flow"; done
+
+require "Wine" start_wine
+use_platform windows "$win_build"
+for flow in "${common_flows[@]}" "${windows_flows[@]}"; do run_flow "$flow"; done
+
+printf 'desktop: %d s in all\n' $((SECONDS - started))
+summary_and_exit

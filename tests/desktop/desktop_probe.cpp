@@ -1,0 +1,172 @@
+// Screenshots and pixel checks for the real-display tier, in one small X11 program, so that a
+// check polled every 100 ms costs milliseconds. scripts/test-desktop.sh compiles it.
+//
+//   desktop_probe grab WINDOW FILE          the window's area of the screen, as a user sees
+//                                           it, saved as PNG; WINDOW "root": the whole screen
+//   desktop_probe pixel FILE X Y [X Y...]   prints each pixel's colour as R,G,B, one a line
+//   desktop_probe count FILE AREA R,G,B T   prints how many pixels of AREA lie within T of that
+//                                           colour on every channel
+//   desktop_probe diff FILE FILE AREA       prints how many pixels of AREA differ
+//
+// AREA is WxH+X+Y. Exit code 0 on success, 1 with a message on standard error otherwise.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;  // tightly packed rows, top to bottom
+  const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+struct Area {
+  int w = 0, h = 0, x = 0, y = 0;
+};
+
+struct Colour {
+  int r = 0, g = 0, b = 0;
+};
+
+[[noreturn]] void die(const std::string& why) { throw std::runtime_error(why); }
+
+int x_error(Display* display, XErrorEvent* event) {
+  char text[256] = {};
+  XGetErrorText(display, event->error_code, text, sizeof text);
+  std::fprintf(stderr, "desktop_probe: X error: %s\n", text);
+  std::exit(1);
+}
+
+// The bits of `pixel` under `mask`, scaled to 0..255.
+unsigned char channel(unsigned long pixel, unsigned long mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  const unsigned long max = mask >> shift;
+  return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / max);
+}
+
+Image grab(const char* window_text) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) die("cannot open the display");
+  XSetErrorHandler(x_error);
+  const Window root = DefaultRootWindow(display);
+  const Window window = std::string(window_text) == "root" ? root : std::strtoul(window_text, nullptr, 0);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes)) die("no such window");
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+  XImage* shot = XGetImage(display, root, x, y, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!shot) die("cannot read the screen");
+  Image image{attributes.width, attributes.height, {}};
+  image.rgb.reserve(static_cast<size_t>(image.width) * image.height * 3);
+  for (int row = 0; row < image.height; ++row) {
+    for (int col = 0; col < image.width; ++col) {
+      const unsigned long pixel = XGetPixel(shot, col, row);
+      image.rgb.push_back(channel(pixel, shot->red_mask));
+      image.rgb.push_back(channel(pixel, shot->green_mask));
+      image.rgb.push_back(channel(pixel, shot->blue_mask));
+    }
+  }
+  XDestroyImage(shot);
+  XCloseDisplay(display);
+  return image;
+}
+
+void save(const Image& image, const char* file) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = image.width;
+  png.height = image.height;
+  png.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&png, file, 0, image.rgb.data(), 0, nullptr)) die(std::string("cannot write ") + file);
+}
+
+Image load(const char* file) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, file)) die(std::string("cannot read ") + file);
+  png.format = PNG_FORMAT_RGB;
+  Image image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) die(std::string("cannot decode ") + file);
+  return image;
+}
+
+Area parse_area(const char* text, const Image& image) {
+  Area a;
+  if (std::sscanf(text, "%dx%d+%d+%d", &a.w, &a.h, &a.x, &a.y) != 4) die(std::string("bad area ") + text);
+  if (a.x < 0 || a.y < 0 || a.w < 0 || a.h < 0 || a.x + a.w > image.width || a.y + a.h > image.height) {
+    die(std::string("area ") + text + " lies outside the picture");
+  }
+  return a;
+}
+
+Colour parse_colour(const char* text) {
+  Colour c;
+  if (std::sscanf(text, "%d,%d,%d", &c.r, &c.g, &c.b) != 3) die(std::string("bad colour ") + text);
+  return c;
+}
+
+bool near(const unsigned char* p, const Colour& c, int tolerance) {
+  return std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance && std::abs(p[2] - c.b) <= tolerance;
+}
+
+int run(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "grab" && argc == 4) {
+    save(grab(argv[2]), argv[3]);
+  } else if (command == "pixel" && argc >= 5 && argc % 2 == 1) {
+    const Image image = load(argv[2]);
+    for (int i = 3; i + 1 < argc; i += 2) {
+      const int x = std::atoi(argv[i]), y = std::atoi(argv[i + 1]);
+      if (x < 0 || y < 0 || x >= image.width || y >= image.height) die("the pixel lies outside the picture");
+      const unsigned char* p = image.at(x, y);
+      std::printf("%d,%d,%d\n", p[0], p[1], p[2]);
+    }
+  } else if (command == "count" && argc == 6) {
+    const Image image = load(argv[2]);
+    const Area a = parse_area(argv[3], image);
+    const Colour colour = parse_colour(argv[4]);
+    const int tolerance = std::atoi(argv[5]);
+    long count = 0;
+    for (int y = a.y; y < a.y + a.h; ++y) {
+      for (int x = a.x; x < a.x + a.w; ++x) count += near(image.at(x, y), colour, tolerance);
+    }
+    std::printf("%ld\n", count);
+  } else if (command == "diff" && argc == 5) {
+    const Image first = load(argv[2]), second = load(argv[3]);
+    if (first.width != second.width || first.height != second.height) die("the pictures differ in size");
+    const Area a = parse_area(argv[4], first);
+    long count = 0;
+    for (int y = a.y; y < a.y + a.h; ++y) {
+      for (int x = a.x; x < a.x + a.w; ++x) {
+        const unsigned char* p = first.at(x, y);
+        count += !near(second.at(x, y), Colour{p[0], p[1], p[2]}, 0);
+      }
+    }
+    std::printf("%ld\n", count);
+  } else {
+    die("usage: desktop_probe grab WINDOW FILE | pixel FILE X Y... | count FILE AREA R,G,B T | diff FILE FILE AREA");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "desktop_probe: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,129 @@
+# The user flows of the real-display tier (sourced by scripts/test-desktop.sh after
+# desktop.sh). One function per flow; each starts its own launcher from a fresh package and
+# returns 0 when everything it checks held. `run_flow` ends a launcher a flow left behind.
+
+# Where things are, in window coordinates (the launcher's design units at 1x).
+readonly tab_centres=("106 597" "258 597" "410 597")   # LAUNCHER, OPTIONS, CONTROLS
+readonly tab_names=(launcher options controls)
+# A point of each tab button's face left of its label: kPurple when that tab is current.
+readonly tab_face_probes=("45 597" "197 597" "349 597")
+readonly selected_face="153,69,224"                   # kPurple
+readonly minimise_centre="1058 35"
+readonly close_centre="1108 35"
+readonly play_centre="256 333"
+readonly content_area="452x364+36+188"                # LAUNCHER and OPTIONS tab bodies
+readonly logo_area="390x135+34+22"
+readonly tab_bar_and_footer="664x46+36+574"
+readonly status_red="255,158,158"                     # the red error line, (1.00, 0.62, 0.62)
+
+# tab_shows N FILE: a fresh screenshot in FILE shows tab N as the current one.
+tab_shows() {
+  local tab=$1 file=$2 i=0 colour
+  screenshot "$file" || return 1
+  # shellcheck disable=SC2068  # each probe is "X Y"
+  for colour in $(pixel_of "$file" ${tab_face_probes[@]}); do
+    if colour_near "$colour" "$selected_face"; then
+      [ "$i" = "$tab" ] || return 1
+    else
+      [ "$i" != "$tab" ] || return 1
+    fi
+    i=$((i + 1))
+  done
+  [ "$i" = 3 ]
+}
+
+# show_tab N: clicks tab N's button and waits until it is drawn as current; the screenshot is
+# kept as <shots>/<platform>-<tab>.png.
+show_tab() {
+  # shellcheck disable=SC2086
+  click_at ${tab_centres[$1]} || return 1
+  wait_for "the ${tab_names[$1]^^} tab to be shown" 10 tab_shows "$1" "$shots/$platform-${tab_names[$1]}.png"
+}
+
+window_is_back() { window_state_is Normal && xwininfo -id "$window" 2> /dev/null | grep -q 'IsViewable'; }
+
+failure_line_shows() {
+  screenshot "$1" || return 1
+  [ "$(count_colour "$1" "$content_area" "$status_red")" -ge 20 ]
+}
+
+# The window appears at its size, and the tab buttons switch tabs.
+flow_window_and_tabs() {
+  start_launcher "$(make_package tabs)" || return 1
+  local size
+  size=$(window_size)
+  [ "$size" = 1152x648 ] || fail "the window is $size, not 1152x648" || return 1
+  wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$shots/$platform-launcher.png" || return 1
+  show_tab 1 || return 1
+  show_tab 2 || return 1
+  # The logo is drawn on LAUNCHER and OPTIONS, and CONTROLS puts its own body there.
+  local same different
+  same=$(differing_pixels "$shots/$platform-launcher.png" "$shots/$platform-options.png" "$logo_area")
+  different=$(differing_pixels "$shots/$platform-launcher.png" "$shots/$platform-controls.png" "$logo_area")
+  [ "$same" -lt 100 ] || fail "the logo area changed between LAUNCHER and OPTIONS ($same pixels)" || return 1
+  [ "$different" -gt 5000 ] || fail "the logo area looks alike on LAUNCHER and CONTROLS ($different pixels differ)"
+}
+
+# A game run minimises the window; it is back when the game ends, with the red failure line.
+flow_game_run() {
+  local root
+  root=$(make_package game-run)
+  configure_stand_in "$root" 3
+  start_launcher "$root" || return 1
+  wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$work/$platform-before-run.png" || return 1
+  [ "$(count_colour "$work/$platform-before-run.png" "$content_area" "$status_red")" -lt 20 ] ||
+    fail "a red line shows before any run" || return 1
+
+  # shellcheck disable=SC2086
+  click_at $play_centre || return 1
+  wait_for "the stand-in interpreter to start" 15 test -e "$root/$(dirname "$interpreter")/fake_python.record" || return 1
+  wait_for "the window to be iconified while the game runs" 15 window_state_is Iconic || return 1
+  : > "$root/release"
+  wait_for "the window to come back when the game ended" 15 window_is_back ||
+    fail "$fail_reason; WM_STATE stays $(window_state)" || return 1
+  wait_for "the red failure line" 10 failure_line_shows "$shots/$platform-failed-run.png"
+}
+
+# The minimise button iconifies the window; the close button ends the launcher with exit code 0.
+flow_window_buttons() {
+  start_launcher "$(make_package buttons)" || return 1
+  wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$work/$platform-buttons.png" || return 1
+  # shellcheck disable=SC2086
+  click_at $minimise_centre || return 1
+  wait_for "the minimise button to iconify the window" 10 window_state_is Iconic || return 1
+  # Back, as a click on its task bar entry would bring it.
+  xdotool windowactivate "$window" 2> /dev/null
+  wait_for "the window to be restored" 10 window_is_back || return 1
+  wait_for "the window to draw again" 10 tab_shows 0 "$work/$platform-buttons.png" || return 1
+  # shellcheck disable=SC2086
+  click_at $close_centre || return 1
+  wait_for_exit 15 || return 1
+  [ "$exit_code" = 0 ] || fail "the launcher ended with exit code $exit_code after the close button"
+}
+
+# Windows only: a font installed as the system's Segoe UI is what the launcher draws with.
+flow_system_font() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  rm -f "$fonts/segoeui.ttf" "$fonts/segoeuib.ttf"
+  start_launcher "$(make_package font-packaged)" || return 1
+  wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$work/font-packaged.png" || return 1
+  stop_launcher
+
+  mkdir -p "$fonts"
+  cp "$system_font_regular" "$fonts/segoeui.ttf"
+  cp "$system_font_bold" "$fonts/segoeuib.ttf"
+  start_launcher "$(make_package font-system)"
+  local started=$?
+  [ "$started" = 0 ] && wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$shots/$platform-system-font.png"
+  started=$?
+  rm -f "$fonts/segoeui.ttf" "$fonts/segoeuib.ttf"
+  [ "$started" = 0 ] || return 1
+  local changed
+  changed=$(differing_pixels "$work/font-packaged.png" "$shots/$platform-system-font.png" "$tab_bar_and_footer")
+  [ "$changed" -gt 300 ] ||
+    fail "the tab labels and footer look the same with the system font as without ($changed pixels differ)"
+}
+
+# The flows every platform runs, in order; a platform may add its own.
+common_flows=(window_and_tabs game_run window_buttons)
+windows_flows=(system_font)
