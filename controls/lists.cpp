@@ -2,6 +2,8 @@
 #include <SDL3/SDL_keyboard.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -23,9 +25,19 @@ bool read_flag(const Panel& panel, const MouseSetting& setting) {
 
 float read_sensitivity(const Panel& panel) {
   const std::string value = panel.Get(kMouseSensitivity.key, kMouseSensitivity.fallback);
-  const float x = static_cast<float>(std::strtod(value.c_str(), nullptr));
-  // "nan" and "1e999" parse, but give the slider nothing it can place.
-  return std::isfinite(x) ? x : 0.0f;
+  const double x = std::strtod(value.c_str(), nullptr);
+  // "nan", "1e999" and "1e300" parse, but give the slider nothing it can place (and a double
+  // beyond the float range has no float to become).
+  return std::fabs(x) <= FLT_MAX ? static_cast<float>(x) : 0.0f;
+}
+
+// What the game may be given: typing into the slider (Ctrl+click) is not held to its range,
+// and "nan" or "inf" type as well as any number. Out-of-range values go to the nearest end;
+// a value that is no number at all is not written.
+bool storable_sensitivity(float& x) {
+  if (std::isnan(x)) return false;
+  x = std::clamp(x, kSensitivityMin, kSensitivityMax);
+  return true;
 }
 
 void set_flag(Panel& panel, const MouseSetting& setting, bool on) { panel.Set(setting.key, on ? "1" : "0", true); }
@@ -96,7 +108,8 @@ void Panel::DrawMouse() {
 
   float sensitivity = read_sensitivity(*this);
   ImGui::SetNextItemWidth(kSensitivityWidth);
-  if (ImGui::SliderFloat("Sensitivity", &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f")) {
+  if (ImGui::SliderFloat("Sensitivity", &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f") &&
+      storable_sensitivity(sensitivity)) {
     Set(kMouseSensitivity.key, Num(sensitivity), true);
   }
 

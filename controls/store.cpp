@@ -3,19 +3,35 @@
 #include <chrono>
 #include <cstdio>
 #include <string_view>
-#include <system_error>
+#include <functional>
+#include <optional>
 
 #include "controls/panel.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "settings/ini.h"
 
-namespace fs = std::filesystem;
 
 namespace KavriControls {
 
 namespace {
 
 constexpr std::int64_t kReloadSpacingNs = 700'000'000;
+// A file written this recently may still be in its writer's hands (between cutting it short
+// and writing the rest): it is read at the next check instead.
+constexpr std::int64_t kSettleNs = 100'000'000;
+// How far apart two writes may lie and still get the same time stamp: a FAT volume keeps
+// times in steps of two seconds, others in steps of a clock tick.
+constexpr std::int64_t kStampTickNs = 2'000'000'000;
+
+std::size_t hash_of(const std::string& bytes) { return std::hash<std::string>{}(bytes); }
+
+// Within `span_ns` of now either way: file times and the wall clock may come from clocks of
+// different grain, so a file written just now can seem written a moment from now. A file
+// dated far ahead (a clock set wrong) counts as written long ago.
+bool written_within(const platform::FileStamp& stamp, std::int64_t span_ns) {
+  const std::int64_t age = platform::wall_clock_ns() - stamp.modified_ns;
+  return age > -span_ns && age < span_ns;
+}
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -36,47 +52,44 @@ bool parse_entry(std::string_view line, std::string_view& key, std::string_view&
   return true;
 }
 
-// Lines end at LF, with any CRs before it dropped. A CR inside a line also ends it: files
-// saved with old Mac line ends would otherwise read as one line, and rewriting its first
-// entry would drop every setting after it.
-std::vector<std::string> split_file_lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (std::string& line : split_lines(bytes)) {
-    size_t start = 0;
-    for (size_t cr = line.find('\r'); cr != std::string::npos; cr = line.find('\r', start)) {
-      lines.push_back(line.substr(start, cr - start));
-      start = cr + 1;
-    }
-    lines.push_back(start == 0 ? std::move(line) : line.substr(start));
-  }
-  return lines;
-}
-
-fs::file_time_type modification_time(const fs::path& file, bool& ok) {
-  std::error_code ec;
-  const fs::file_time_type time = fs::last_write_time(file, ec);
-  ok = !ec;
-  return ok ? time : fs::file_time_type::min();
-}
-
 }  // namespace
 
 void Panel::Load() {
   lines.clear();
+  seen.reset();
+  seen_hash = 0;
+  seen_racy = false;
+  unreadable = false;
+  if (path.empty()) return;
   std::string bytes;
-  if (!path.empty() && read_file(path, bytes)) lines = split_file_lines(bytes);
-  bool ok = false;
-  seen_mtime = modification_time(path, ok);
+  platform::FileStamp stamp;
+  switch (platform::read_settings_file(path, bytes, &stamp)) {
+    case platform::ReadResult::read: Adopt(bytes, stamp); break;
+    case platform::ReadResult::missing: break;
+    case platform::ReadResult::unreadable:
+    case platform::ReadResult::changing: unreadable = true; break;
+  }
 }
 
 void Panel::Save() {
   if (path.empty()) return;
+  // A file that is there but could not be read may hold settings this store never saw.
+  if (unreadable && platform::file_stamp(path)) return;
   // Written whole to a temporary file and renamed over the old one: a crash mid-save can
   // never leave the bindings half written.
-  platform::replace_file(path, join_lines(lines));
-  // Remember the time of our own write, so the reload check does not read it back.
-  bool ok = false;
-  seen_mtime = modification_time(path, ok);
+  const std::string bytes = join_lines(lines);
+  platform::FileStamp written;
+  // Remember our own write, so the reload check does not take it for another program's.
+  if (platform::replace_file(path, bytes, &written)) Adopt(bytes, written);
+}
+
+void Panel::Adopt(const std::string& bytes, const platform::FileStamp& stamp) {
+  const std::size_t hash = hash_of(bytes);
+  if (!seen || hash != seen_hash) lines = split_lines(bytes);
+  seen = stamp;
+  seen_hash = hash;
+  seen_racy = written_within(stamp, kStampTickNs);
+  unreadable = false;
 }
 
 bool Panel::Find(const std::string& key, std::string& value) const {
@@ -125,10 +138,21 @@ void Panel::ReloadCheck() {
 void Panel::ReloadCheck(std::int64_t now_ns) {
   if (now_ns - last_check_ns < kReloadSpacingNs) return;
   last_check_ns = now_ns;
-  bool ok = false;
-  const fs::file_time_type time = modification_time(path, ok);
   // A vanished file keeps what is in memory; the next save writes it back.
-  if (ok && time != seen_mtime) Load();
+  const std::optional<platform::FileStamp> stamp = platform::file_stamp(path);
+  if (!stamp || (stamp == seen && !seen_racy)) return;
+
+  std::string bytes;
+  platform::FileStamp read_stamp;
+  switch (platform::read_settings_file(path, bytes, &read_stamp)) {
+    case platform::ReadResult::read:
+      if (!written_within(read_stamp, kSettleNs)) Adopt(bytes, read_stamp);
+      break;
+    case platform::ReadResult::unreadable: unreadable = true; break;
+    // Gone or still changing: keep what is held and look again next time.
+    case platform::ReadResult::missing:
+    case platform::ReadResult::changing: break;
+  }
 }
 
 }  // namespace KavriControls

@@ -3,8 +3,13 @@
 #include <SDL3/SDL.h>
 
 #include "launcher/state.h"
+#include "ui/draw_watch.h"
 
 namespace {
+
+// Set only by a test (refuse_backdrop_targets): composing fails as on a renderer without
+// render targets.
+bool g_targets_refused = false;
 
 // The renderer's own first choice of texture format: for the software renderer that is the
 // window's format, so the per-frame copy is a plain blit with no conversion.
@@ -16,12 +21,18 @@ SDL_PixelFormat preferred_format(SDL_Renderer* renderer) {
 }
 
 void draw_whole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& whole) {
-  if (texture) SDL_RenderTexture(renderer, texture, nullptr, &whole);
+  if (!texture) return;
+  tell_draw_watcher(DrawCall::kCopy, texture);
+  SDL_RenderTexture(renderer, texture, nullptr, &whole);
 }
 
 // Draws the clear colour and both layers into a new texture of `w` x `h` pixels. Null when the
 // renderer cannot make or draw into such a texture.
 SDL_Texture* compose(const LauncherState& s, int w, int h) {
+  if (g_targets_refused) {
+    SDL_SetError("render targets are not supported");
+    return nullptr;
+  }
   SDL_Texture* texture = SDL_CreateTexture(s.renderer, preferred_format(s.renderer), SDL_TEXTUREACCESS_TARGET, w, h);
   if (!texture) return nullptr;
   SDL_Texture* previous_target = SDL_GetRenderTarget(s.renderer);
@@ -60,6 +71,7 @@ bool composed_for(LauncherState& s, int w, int h) {
 
 void clear_to_backdrop_colour(SDL_Renderer* renderer) {
   SDL_SetRenderDrawColor(renderer, kClearColour.r, kClearColour.g, kClearColour.b, SDL_ALPHA_OPAQUE);
+  tell_draw_watcher(DrawCall::kClear);
   SDL_RenderClear(renderer);
 }
 
@@ -73,6 +85,7 @@ void draw_backdrop(LauncherState& s, int output_w, int output_h) {
   if (!s.background_tex && !s.shade_tex) return;
   const SDL_FRect whole{0, 0, static_cast<float>(output_w), static_cast<float>(output_h)};
   if (composed_for(s, output_w, output_h)) {
+    tell_draw_watcher(DrawCall::kCopy, s.backdrop.texture);
     SDL_RenderTexture(s.renderer, s.backdrop.texture, nullptr, &whole);
   } else {
     draw_backdrop_layers(s, whole);
@@ -83,4 +96,10 @@ void forget_backdrop(Backdrop& b) {
   if (b.texture) SDL_DestroyTexture(b.texture);
   b.texture = nullptr;
   b.width = b.height = 0;
+}
+
+bool refuse_backdrop_targets(bool refuse) {
+  const bool previous = g_targets_refused;
+  g_targets_refused = refuse;
+  return previous;
 }

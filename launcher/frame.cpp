@@ -10,6 +10,7 @@
 #include "launcher/tabs.h"
 #include "launcher/window.h"
 #include "ui/colours.h"
+#include "ui/draw_watch.h"
 #include "ui/fonts.h"
 #include "ui/widgets.h"
 
@@ -139,9 +140,11 @@ void render(LauncherState& s) {
   if (s.tab != kTabControls && s.logo_tex) {
     const FRectF logo = logo_rect(static_cast<float>(w), static_cast<float>(h));
     const SDL_FRect to{logo.x, logo.y, logo.w, logo.h};
+    tell_draw_watcher(DrawCall::kCopy, s.logo_tex);
     SDL_RenderTexture(s.renderer, s.logo_tex, nullptr, &to);
   }
   render_gui(s.renderer);
+  tell_draw_watcher(DrawCall::kPresent);
   SDL_RenderPresent(s.renderer);
 }
 
@@ -149,7 +152,7 @@ void render(LauncherState& s) {
 // nothing, so its frames build and draw nothing either.
 bool window_is_seen(SDL_Window* window) {
   constexpr SDL_WindowFlags kUnseen = SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN | SDL_WINDOW_OCCLUDED;
-  return window && (SDL_GetWindowFlags(window) & kUnseen) == 0;
+  return window && (window_flags(window) & kUnseen) == 0;
 }
 
 // The one piece of a tab body's work that is not drawing: the CONTROLS body asks, before its

@@ -1,9 +1,9 @@
 #include "launcher/paths.h"
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -34,9 +34,10 @@ fs::path launcher_settings_file(const LauncherState& s) { return s.package_root 
 
 void read_game_folder(const fs::path& file, std::array<char, kGameFolderBytes>& out) {
   out.fill('\0');
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  if (!in || !std::getline(in, line)) return;
+  // Read like the settings files: a FIFO, a device or a huge file there reads as no file.
+  std::string bytes;
+  if (platform::read_settings_file(file, bytes) != platform::ReadResult::read) return;
+  std::string line = bytes.substr(0, bytes.find('\n'));
   while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
   const size_t n = std::min(line.size(), out.size() - 1);
   std::memcpy(out.data(), line.data(), n);

@@ -14,6 +14,7 @@
 #include "images/texture.h"
 #include "platform/platform.h"
 #include "ui/colours.h"
+#include "ui/draw_watch.h"
 #include "ui/fonts.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +24,7 @@ std::atomic<int> g_drag_height{64};
 namespace {
 
 WindowWatcher g_window_watcher = nullptr;
+DesktopFlags g_desktop_flags = nullptr;
 
 bool is_existing_file(const fs::path& p) {
   std::error_code ec;
@@ -245,8 +247,24 @@ void begin_gui_frame(LauncherState& s) {
   ImGui::NewFrame();
 }
 
+namespace {
+
+// Tells a draw watcher of each batch of triangles the backend is about to draw (callbacks such
+// as a texture copy tell it themselves).
+void tell_watcher_of_gui_geometry(const ImDrawData& draw_data) {
+  for (const ImDrawList* list : draw_data.CmdLists) {
+    for (const ImDrawCmd& command : list->CmdBuffer) {
+      if (command.UserCallback || command.ElemCount == 0) continue;
+      tell_draw_watcher(DrawCall::kGeometry, reinterpret_cast<SDL_Texture*>(command.GetTexID()));
+    }
+  }
+}
+
+}  // namespace
+
 void render_gui(SDL_Renderer* renderer) {
   ImDrawData* draw_data = ImGui::GetDrawData();
+  if (draw_is_watched()) tell_watcher_of_gui_geometry(*draw_data);
   // With the renderer scaled, the SDL renderer backend leaves vertices and clip rectangles in
   // design units and SDL maps them to pixels.
   SDL_SetRenderScale(renderer, draw_data->FramebufferScale.x, draw_data->FramebufferScale.y);
@@ -292,6 +310,17 @@ void bring_window_back(SDL_Window* window) {
   if (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) SDL_ShowWindow(window);
   SDL_RestoreWindow(window);
   SDL_RaiseWindow(window);
+}
+
+DesktopFlags set_desktop_flags(DesktopFlags desktop) {
+  const DesktopFlags previous = g_desktop_flags;
+  g_desktop_flags = desktop;
+  return previous;
+}
+
+SDL_WindowFlags window_flags(SDL_Window* window) {
+  const SDL_WindowFlags own = SDL_GetWindowFlags(window);
+  return g_desktop_flags ? own | g_desktop_flags(window) : own;
 }
 
 WindowWatcher set_window_watcher(WindowWatcher watcher) {

@@ -39,6 +39,15 @@ enum class WindowChange { kMinimise, kBringBack };
 using WindowWatcher = void (*)(WindowChange change, SDL_Window* window);
 WindowWatcher set_window_watcher(WindowWatcher watcher);
 
+// The window's flags as SDL reports them, plus whatever a stand-in desktop adds. SDL's headless
+// driver can hide a window but no window manager there minimises or covers it, so a test sets
+// a stand-in that reports SDL_WINDOW_MINIMIZED, SDL_WINDOW_HIDDEN or SDL_WINDOW_OCCLUDED as a
+// desktop would; frames go by these flags to decide whether anyone sees the window. Null (the
+// default) leaves SDL's flags alone; returns the stand-in it replaces.
+using DesktopFlags = SDL_WindowFlags (*)(SDL_Window* window);
+DesktopFlags set_desktop_flags(DesktopFlags desktop);
+SDL_WindowFlags window_flags(SDL_Window* window);
+
 SDL_HitTestResult SDLCALL hit_test(SDL_Window* window, const SDL_Point* point, void* data);
 
 // Takes the scale of the display the window is on now (after the display's scale changed, or

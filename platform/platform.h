@@ -35,16 +35,4 @@ int corner_ellipse(int client_width);
 // (Windows). Elsewhere the window keeps square corners. Called once, right after creation.
 void round_window_corners(SDL_Window* window);
 
-// Replaces `target`'s contents with `bytes` without ever leaving it half written: the bytes go
-// to a temporary file in the same directory, which is renamed over the target only once it is
-// complete. A target that is a symbolic link is replaced at the link's end. If the temporary
-// file cannot be written the target stays untouched and false is returned; if only the rename
-// is refused (the file is held open elsewhere) the bytes are written in place instead, so the
-// change is not lost. Missing parent directories are created first.
-bool replace_file(const std::filesystem::path& target, std::string_view bytes);
-
-// The file a chain of symbolic links ends at (the path itself when it is no link). A dangling
-// link resolves to the file it names.
-std::filesystem::path final_target(const std::filesystem::path& path);
-
 }  // namespace platform

@@ -3,9 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -23,19 +22,18 @@ std::vector<std::string> split_lines(const std::string& bytes) {
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
     if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    lines.push_back(std::move(line));
+    size_t last = end;  // the CRs right before the LF belong to the line end
+    while (last > start && bytes[last - 1] == '\r') --last;
+    // Any CR left inside ends a line of its own: a file with CR-only line ends would otherwise
+    // read as one line, and rewriting its first setting would drop every other one.
+    for (size_t cr = bytes.find('\r', start); cr < last; cr = bytes.find('\r', start)) {
+      lines.push_back(bytes.substr(start, cr - start));
+      start = cr + 1;
+    }
+    lines.push_back(bytes.substr(start, last - start));
     start = end + 1;
   }
   return lines;
-}
-
-bool read_file(const std::filesystem::path& file, std::string& bytes) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
 }
 
 std::string join_lines(const std::vector<std::string>& lines) {
@@ -48,9 +46,20 @@ std::string join_lines(const std::vector<std::string>& lines) {
 }
 
 void Ini::load() {
-  lines.clear();
   std::string bytes;
-  if (read_file(path, bytes)) lines = split_lines(bytes);
+  switch (platform::read_settings_file(path, bytes)) {
+    case platform::ReadResult::read:
+      lines = split_lines(bytes);
+      unreadable = false;
+      break;
+    case platform::ReadResult::missing:
+      lines.clear();
+      unreadable = false;
+      break;
+    // What is held stays: for the first load that is nothing, for a reload the lines read last.
+    case platform::ReadResult::unreadable:
+    case platform::ReadResult::changing: unreadable = true; break;
+  }
 }
 
 bool Ini::find(const std::string& key, std::string& value) const {
@@ -91,4 +100,7 @@ void Ini::set(const std::string& key, const std::string& value) {
   save();
 }
 
-void Ini::save() const { platform::replace_file(path, join_lines(lines)); }
+void Ini::save() {
+  if (unreadable && platform::file_stamp(path)) return;
+  if (platform::replace_file(path, join_lines(lines))) unreadable = false;
+}

@@ -10,7 +10,9 @@ class Ini {
  public:
   explicit Ini(std::filesystem::path file = {}) : path(std::move(file)) {}
 
-  // Replaces the lines with the file's current lines; a missing file is an empty store.
+  // Replaces the lines with the file's current lines; a missing file is an empty store. A file
+  // that is there but cannot be read whole (see platform::read_settings_file) leaves the lines
+  // as they were and marks the store `unreadable`.
   void load();
   // The value of the last line whose key part (everything before the first "=") equals `key`.
   bool find(const std::string& key, std::string& value) const;
@@ -20,17 +22,20 @@ class Ini {
   int num(const std::string& key, int fallback) const;
   // Rewrites every line of `key` (or appends one) and saves the file at once.
   void set(const std::string& key, const std::string& value);
-  // Writes the lines back; the old file survives any failure whole.
-  void save() const;
+  // Writes the lines back; the old file survives any failure whole. While the store is
+  // `unreadable` and its file is still there, nothing is written: the file may hold settings
+  // this store never saw, and the change stays in memory.
+  void save();
 
   std::filesystem::path path;  // set once, when the store is made
   std::vector<std::string> lines;
+  bool unreadable = false;  // the last load found a file it could not read
 };
 
-// Splits file bytes into lines at LF, dropping every CR and LF that ends a line. A last line
-// without a line end still counts; the empty remainder after a final line end does not.
+// Splits file bytes into lines. A line ends at LF, together with every CR and LF before it; a
+// CR that is followed by anything else ends a line too, as old Mac files end their lines. A
+// last line without a line end still counts; the empty remainder after a final line end does
+// not.
 std::vector<std::string> split_lines(const std::string& bytes);
-// Reads the whole file; false when it cannot be opened.
-bool read_file(const std::filesystem::path& file, std::string& bytes);
 // Joins lines, each followed by the platform's text-mode line end.
 std::string join_lines(const std::vector<std::string>& lines);

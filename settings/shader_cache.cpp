@@ -1,45 +1,39 @@
 #include "settings/shader_cache.h"
 
 #include <system_error>
+#include <vector>
+
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uintmax_t kRemoveFailed = static_cast<std::uintmax_t>(-1);
-
-// `entry` itself plus everything below it, without following symbolic links; 0 once it is gone.
-std::uintmax_t objects_at(const fs::path& entry) {
+// The entries of `dir`, listed before any of them goes, so removing them cannot upset the
+// listing.
+std::vector<fs::path> entries_of(const fs::path& dir) {
+  std::vector<fs::path> entries;
   std::error_code ec;
-  const fs::file_status status = fs::symlink_status(entry, ec);
-  if (ec || !fs::exists(status)) return 0;
-  std::uintmax_t count = 1;
-  if (!fs::is_directory(status)) return count;
-  for (fs::recursive_directory_iterator it(entry, fs::directory_options::skip_permission_denied, ec), end;
-       !ec && it != end; it.increment(ec)) {
-    ++count;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+  return entries;
+}
+
+// Removes `entry` and everything below it and gives how many filesystem objects went. A link
+// or junction is removed as a link: what it leads to lies outside the cache and stays. Each
+// object counts once it is gone, so a removal that fails halfway counts what it did take.
+std::uintmax_t remove_tree(const fs::path& entry) {
+  std::uintmax_t removed = 0;
+  if (platform::entry_kind(entry) == platform::EntryKind::directory) {
+    for (const fs::path& child : entries_of(entry)) removed += remove_tree(child);
   }
-  return count;
+  if (platform::remove_entry(entry)) ++removed;
+  return removed;
 }
 
 }  // namespace
 
 std::uintmax_t empty_directory(const fs::path& dir) {
   std::uintmax_t removed = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path entry = it->path();
-    // A failed removal reports no count at all, yet it may have taken part of the entry with
-    // it; measure that instead of letting the error value wrap the total.
-    const std::uintmax_t before = objects_at(entry);
-    std::error_code remove_ec;
-    const std::uintmax_t count = fs::remove_all(entry, remove_ec);
-    if (!remove_ec && count != kRemoveFailed) {
-      removed += count;
-    } else {
-      const std::uintmax_t after = objects_at(entry);
-      if (after < before) removed += before - after;
-    }
-  }
+  for (const fs::path& entry : entries_of(dir)) removed += remove_tree(entry);
   return removed;
 }

@@ -1,14 +1,25 @@
 // The binding store: the line rules of the mouse settings file, saving, and the reload check.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/panel.h"
 #include "gui_harness.h"
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "save_kill.h"
 #include "temp_package.h"
+#include "unprivileged.h"
 
 namespace fs = std::filesystem;
 using KavriControls::Panel;
@@ -17,6 +28,20 @@ namespace {
 
 const fs::path kMouseFile = fs::path("out") / "QPRD40917" / "kavri_mouse.ini";
 constexpr std::int64_t kMs = 1'000'000;
+// Longer than a writer may still be busy with a file it has just written.
+constexpr auto kPastSettling = std::chrono::milliseconds(150);
+
+// Dates the file back, as if it had been written a while ago and left alone since.
+void date_back(const fs::path& file) {
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(10));
+}
+
+// A file of `count` entries, each line holding `tag`.
+std::string entries(int count, const std::string& tag) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += "key_" + std::to_string(i) + "=" + tag + "\n";
+  return bytes;
+}
 
 // A store on the package's mouse settings file, loaded from `bytes` (nothing written when null).
 struct Store {
@@ -174,15 +199,22 @@ TEST(ControlsStore, SaveCreatesTheDirectoriesAndLeavesNoTemporaryFile) {
   EXPECT_EQ(store.pkg.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/QPRD40917\nout/QPRD40917/kavri_mouse.ini\n");
 }
 
-TEST(ControlsStore, SaveReplacesTheFileInsteadOfWritingIntoIt) {
-  // A hard link to the old file sees the old bytes only if the save never truncated the file
-  // it was reading from: a crash halfway through could then never lose the bindings.
-  Store store("key_cross=E\n");
-  const fs::path link = store.pkg / "old-file-link";
-  fs::create_hard_link(store.pkg / kMouseFile, link);
-  store.panel.Set("key_cross", "T", true);
-  EXPECT_EQ(store.file(), nl("key_cross=T\n"));
-  EXPECT_EQ(store.pkg.read("old-file-link"), "key_cross=E\n");
+TEST(ControlsStore, SaveReplacesTheFileInsteadOfWritingIntoItUnlessItHasSeveralNames) {
+  // A file with one name is replaced by a new file: a crash halfway through can never lose the
+  // bindings. Replacing one name of several would leave the others with the old bindings, so
+  // such a file is written where it is.
+  for (const bool second_name : {false, true}) {
+    SCOPED_TRACE(second_name ? "two names" : "one name");
+    Store store("key_cross=E\n");
+    const fs::path file = store.pkg / kMouseFile;
+    if (second_name) fs::create_hard_link(file, store.pkg / "second-name.ini");
+    const auto before = platform::file_stamp(file);
+    store.panel.Set("key_cross", "T", true);
+    EXPECT_EQ(store.file(), nl("key_cross=T\n"));
+    ASSERT_TRUE(before && platform::file_stamp(file));
+    EXPECT_EQ(platform::file_stamp(file)->index == before->index, second_name);
+    if (second_name) EXPECT_EQ(store.pkg.read("second-name.ini"), nl("key_cross=T\n"));
+  }
 }
 
 TEST(ControlsStore, FailedSaveKeepsTheChangeForTheNextSave) {
@@ -196,12 +228,12 @@ TEST(ControlsStore, FailedSaveKeepsTheChangeForTheNextSave) {
   EXPECT_EQ(store.file(), nl("key_l2=T\nkey_cross=E\n"));
 }
 
-TEST(ControlsStore, LoadRecordsTheFileTimeOrTheSmallestTimeWhenMissing) {
+TEST(ControlsStore, LoadRecordsTheFilesStampOrNoneWhenMissing) {
   Store missing;
-  EXPECT_EQ(missing.panel.seen_mtime, fs::file_time_type::min());
+  EXPECT_FALSE(missing.panel.seen);
   EXPECT_TRUE(missing.panel.lines.empty());
   Store present("x=1\n");
-  EXPECT_EQ(present.panel.seen_mtime, fs::last_write_time(present.pkg / kMouseFile));
+  EXPECT_EQ(present.panel.seen, platform::file_stamp(present.pkg / kMouseFile));
 }
 
 TEST(ControlsStore, ReloadCheckSeesAnOutsideEditAfter700Ms) {
@@ -218,7 +250,7 @@ TEST(ControlsStore, ReloadCheckSeesAnOutsideEditAfter700Ms) {
 
   p.ReloadCheck(t0 + 700 * kMs);
   EXPECT_EQ(p.Get("key_l2", ""), "T");
-  EXPECT_EQ(p.seen_mtime, fs::last_write_time(store.pkg / kMouseFile));
+  EXPECT_EQ(p.seen, platform::file_stamp(store.pkg / kMouseFile));
 }
 
 TEST(ControlsStore, ReloadCheckDoesNotReadBackOurOwnSave) {
@@ -240,7 +272,7 @@ TEST(ControlsStore, ReloadCheckKeepsTheValuesWhenTheFileVanishes) {
   EXPECT_EQ(p.last_check_ns, 20'000 * kMs);
 
   store.pkg.write(kMouseFile, "key_l2=Z\n");
-  fs::last_write_time(store.pkg / kMouseFile, p.seen_mtime + std::chrono::seconds(5));
+  fs::last_write_time(store.pkg / kMouseFile, fs::file_time_type::clock::now() + std::chrono::seconds(5));
   p.ReloadCheck(21'000 * kMs);
   EXPECT_EQ(p.Get("key_l2", ""), "Z");
 }
@@ -280,6 +312,204 @@ TEST(ControlsStore, StartUpLoadsTheMouseSettingsFile) {
   EXPECT_EQ(p.lines, (std::vector<std::string>{"key_l2=T", "# note"}));
   EXPECT_EQ(p.capture, -1);
   EXPECT_TRUE(p.status.empty());
+}
+
+TEST(ControlsStore, ReloadCheckSeesAnEditThatKeepsTheSizeAndTheTimeOfOurOwnSave) {
+  Store store("key_l2=R\n");
+  Panel& p = store.panel;
+  p.Set("key_l2", "T", true);
+  const fs::path file = store.pkg / kMouseFile;
+  const fs::file_time_type saved_at = fs::last_write_time(file);
+  // Another program rewrites it in place within the same time-stamp tick: the same file, the
+  // same size, the same time.
+  {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out << "key_l2=Z";
+  }
+  fs::last_write_time(file, saved_at);
+#ifndef _WIN32
+  ASSERT_EQ(platform::file_stamp(file), p.seen) << "the stamp alone cannot tell";
+#endif
+  std::this_thread::sleep_for(kPastSettling);
+  p.ReloadCheck(50'000 * kMs);
+  EXPECT_EQ(p.Get("key_l2", ""), "Z");
+}
+
+TEST(ControlsStore, ReloadCheckWaitsForAWriterToFinishTheFile) {
+  const std::string whole = entries(41, "old");
+  Store store(whole);
+  Panel& p = store.panel;
+  // Another program has cut the file short and written part of it this very moment.
+  store.pkg.write(kMouseFile, entries(1, "new"));
+  p.ReloadCheck(10'000 * kMs);
+  EXPECT_EQ(p.lines.size(), 41u) << "a file written this instant may be half done";
+  EXPECT_FALSE(p.unreadable) << "saves go on meanwhile";
+
+  store.pkg.write(kMouseFile, entries(41, "new"));
+  std::this_thread::sleep_for(kPastSettling);
+  p.ReloadCheck(10'700 * kMs);
+  EXPECT_EQ(p.Get("key_40", ""), "new");
+  EXPECT_EQ(p.lines.size(), 41u);
+}
+
+TEST(ControlsStore, AFileRewrittenOverAndOverIsNeverTakenHalfWritten) {
+  // Each check under Wine costs far more than here, and its writes crowd the wine server.
+#ifdef _WIN32
+  constexpr int kChecksWhileWriting = 60;
+#else
+  constexpr int kChecksWhileWriting = 400;
+#endif
+  const std::string first = entries(41, "first"), second = entries(41, "second-version");
+  Store store(first);
+  Panel& p = store.panel;
+  const fs::path file = store.pkg / kMouseFile;
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    // Rewrites in place in two steps, as a careless editor does.
+    for (int round = 0; writing; ++round) {
+      const std::string& bytes = round % 2 ? first : second;
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+      out.flush();
+      out.write(bytes.data() + bytes.size() / 2, static_cast<std::streamsize>(bytes.size() - bytes.size() / 2));
+    }
+  });
+  int partial = 0;
+  std::int64_t now = 10'000 * kMs;
+  for (int check = 0; check < kChecksWhileWriting; ++check) {
+    p.ReloadCheck(now += 700 * kMs);
+    partial += p.lines.size() != 41u;
+  }
+  writing = false;
+  writer.join();
+  EXPECT_EQ(partial, 0) << "checks that took a half-written file";
+
+  const std::string last = store.pkg.read(kMouseFile);
+  std::this_thread::sleep_for(kPastSettling);
+  p.ReloadCheck(now += 700 * kMs);
+  EXPECT_EQ(p.lines.size(), 41u);
+  EXPECT_EQ(p.Get("key_0", ""), last == first ? "first" : "second-version") << "read again once it settled";
+}
+
+// A file that cannot be read may hold bindings the store never saw: changes stay in memory,
+// the file stays as it is, and every check tries again.
+TEST(ControlsStore, AFileThatCannotBeReadIsNeverWrittenOverAndIsReadOnceItCanBe) {
+  Store store("key_l2=T\n");
+  Panel& p = store.panel;
+  const fs::path file = store.pkg / kMouseFile;
+  store.pkg.write(kMouseFile, "key_l2=from the other program\n");
+  fs::resize_file(file, platform::kMaxSettingsFileBytes + 1);
+  const std::string huge = store.file();
+
+  p.ReloadCheck(10'000 * kMs);
+  EXPECT_TRUE(p.unreadable);
+  EXPECT_EQ(p.Get("key_l2", ""), "T") << "the lines held stay";
+  p.Set("key_cross", "E", true);
+  EXPECT_EQ(p.Get("key_cross", ""), "E");
+  EXPECT_TRUE(store.file() == huge) << "the file was written over";
+
+  store.pkg.write(kMouseFile, "key_l2=Z\n");
+  date_back(file);
+  p.ReloadCheck(10'700 * kMs);
+  EXPECT_FALSE(p.unreadable);
+  EXPECT_EQ(p.Get("key_l2", ""), "Z");
+  p.Set("key_cross", "E", true);
+  EXPECT_EQ(store.file(), nl("key_l2=Z\nkey_cross=E\n"));
+}
+
+#ifndef _WIN32
+// Permissions change no stamp: an unreadable file is tried again at every check all the same.
+TEST(ControlsStore, AFileWithoutReadPermissionIsLeftAloneUntilItCanBeRead) {
+  TempPackage pkg;
+  pkg.write(kMouseFile, "key_l2=T\nkey_cross=Q\n");
+  const fs::path file = pkg / kMouseFile;
+  date_back(file);
+  run_unprivileged(pkg.root(), [&] {
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    Panel p;
+    p.path = file;
+    p.Load();
+    EXPECT_TRUE(p.unreadable);
+    EXPECT_TRUE(p.lines.empty());
+    p.Set("key_cross", "E", true);
+    p.ReloadCheck(10'000 * kMs);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_EQ(pkg.read(kMouseFile), "key_l2=T\nkey_cross=Q\n");
+
+    p.ReloadCheck(10'700 * kMs);
+    EXPECT_FALSE(p.unreadable);
+    EXPECT_EQ(p.Get("key_l2", ""), "T");
+    EXPECT_EQ(p.Get("key_cross", ""), "Q");
+  });
+}
+
+TEST(ControlsStore, AKilledSaveNeverLeavesAPartialFileNorATemporaryOneForLong) {
+  TempPackage pkg;
+  const fs::path file = pkg / kMouseFile;
+  const std::string big_value(256 * 1024, 'v');
+  Panel panel;
+  panel.path = file;
+  const SaveKillTally tally = kill_saves(
+      file, "key_l2=old\n", "key_l2=" + big_value + "\n", [&] { panel.Set("key_l2", "old", true); },
+      [&] {
+        Panel writer;
+        writer.path = file;
+        writer.Load();
+        for (;;) writer.Set("key_l2", big_value, true);
+      },
+      40);
+  std::cout << "Binding store saves killed: " << tally.kills << ", torn files: " << tally.torn
+            << ", kills that left a temporary file: " << tally.left_temporary
+            << ", temporary files after the next save: " << tally.temporaries_after_save << "\n";
+  EXPECT_GT(tally.kills, 0);
+  EXPECT_EQ(tally.torn, 0);
+  EXPECT_EQ(tally.temporaries_after_save, 0);
+}
+#endif
+
+// Typing into the slider (Ctrl+click) is not held to its range by the GUI; the game must only
+// ever get a number it can use.
+TEST(ControlsStore, TheSensitivitySliderStoresOnlyNumbersInItsRange) {
+  struct Case {
+    const char* typed;
+    std::string file;  // afterwards
+  } cases[] = {
+      {"2.5", nl("mouse_sens=2.50\n")}, {"nan", "mouse_sens=1.50\n"}, {"-nan", "mouse_sens=1.50\n"},
+      {"inf", nl("mouse_sens=3.00\n")}, {"-inf", nl("mouse_sens=0.20\n")}, {"-5", nl("mouse_sens=0.20\n")},
+      {"1e30", nl("mouse_sens=3.00\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TempPackage pkg;
+    pkg.write(kMouseFile, "mouse_sens=1.50\n");
+    GuiHarness gui(pkg);
+    gui.frame();
+    gui.click("CONTROLS");
+    gui.frame();
+    const HarnessItem* slider = gui.item("Sensitivity");
+    ASSERT_NE(slider, nullptr) << gui.texts();
+    const ImVec2 at = slider->centre();
+
+    SDL_Event ctrl{};
+    ctrl.type = SDL_EVENT_KEY_DOWN;
+    ctrl.key.scancode = SDL_SCANCODE_LCTRL;
+    ctrl.key.key = SDLK_LCTRL;
+    ctrl.key.mod = SDL_KMOD_LCTRL;
+    ctrl.key.down = true;
+    gui.push(ctrl);
+    gui.frame();
+    gui.click(at);
+    ctrl.type = SDL_EVENT_KEY_UP;
+    ctrl.key.mod = SDL_KMOD_NONE;
+    ctrl.key.down = false;
+    gui.push(ctrl);
+    gui.frame();
+    gui.type(c.typed);
+    gui.frame();
+    gui.key(SDL_SCANCODE_RETURN);
+    gui.frame(2);
+    EXPECT_EQ(pkg.read(kMouseFile), c.file);
+  }
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // the large shapes it draws the cheap way.
 //
 // SDL's headless driver can hide a window but has no window manager to minimise or cover it.
-// This program puts its own definitions of a few SDL functions in front of SDL's (ELF only):
-// minimising and restoring flip a flag that SDL_GetWindowFlags then reports, as a desktop
-// would, and the renderer calls the launcher makes are counted before they are passed on. The
-// tests that need none of that (a hidden window, the composed backdrop) run everywhere.
+// The launcher's own seams stand in for one: a stand-in desktop adds the flags a minimised or
+// covered window would have, and minimising and restoring (seen by the window watcher) set and
+// clear the minimised flag. The draw watcher counts what each frame asks of the renderer, and
+// the backdrop can be told to fail composing as a renderer without render targets does.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
@@ -23,10 +23,10 @@
 #include <string>
 #include <thread>
 
-#if defined(__ELF__)
-#include <dlfcn.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
-#define GLIMWICK_SDL_STAND_INS 1
 #endif
 
 #include "fake_interpreter.h"
@@ -34,9 +34,11 @@
 #include "launcher/backdrop.h"
 #include "launcher/runner.h"
 #include "launcher/tabs.h"
+#include "launcher/window.h"
 #include "platform/platform.h"
 #include "ui/blits.h"
 #include "ui/colours.h"
+#include "ui/draw_watch.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -50,72 +52,33 @@ struct StandIns {
   int presents = 0, draws = 0;  // draws: clears, texture copies and geometry
   SDL_Texture* watched = nullptr;          // counted separately below
   int watched_copies = 0, watched_geometry = 0;
-  bool refuse_target_textures = false;
 };
 StandIns g_sdl;
 
-#ifdef GLIMWICK_SDL_STAND_INS
-template <typename Fn>
-Fn real_sdl(const char* name) {
-  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+void desktop_sees_window_change(WindowChange change, SDL_Window*) {
+  if (change == WindowChange::kMinimise) {
+    ++g_sdl.minimise;
+    g_sdl.away |= SDL_WINDOW_MINIMIZED;
+  } else {
+    ++g_sdl.restore;
+    g_sdl.away &= ~SDL_WINDOW_MINIMIZED;
+  }
 }
-#endif
+
+SDL_WindowFlags desktop_flags(SDL_Window*) { return g_sdl.away; }
+
+void count_draw_call(DrawCall call, SDL_Texture* texture) {
+  if (call == DrawCall::kPresent) {
+    ++g_sdl.presents;
+    return;
+  }
+  ++g_sdl.draws;
+  if (!texture || texture != g_sdl.watched) return;
+  if (call == DrawCall::kCopy) ++g_sdl.watched_copies;
+  if (call == DrawCall::kGeometry) ++g_sdl.watched_geometry;
+}
 
 }  // namespace
-
-#ifdef GLIMWICK_SDL_STAND_INS
-extern "C" {
-bool SDL_MinimizeWindow(SDL_Window*) {
-  ++g_sdl.minimise;
-  g_sdl.away |= SDL_WINDOW_MINIMIZED;
-  return true;
-}
-bool SDL_RestoreWindow(SDL_Window*) {
-  ++g_sdl.restore;
-  g_sdl.away &= ~SDL_WINDOW_MINIMIZED;
-  return true;
-}
-SDL_WindowFlags SDL_GetWindowFlags(SDL_Window* window) {
-  return real_sdl<SDL_WindowFlags (*)(SDL_Window*)>("SDL_GetWindowFlags")(window) | g_sdl.away;
-}
-bool SDL_RenderPresent(SDL_Renderer* renderer) {
-  ++g_sdl.presents;
-  return real_sdl<bool (*)(SDL_Renderer*)>("SDL_RenderPresent")(renderer);
-}
-bool SDL_RenderClear(SDL_Renderer* renderer) {
-  ++g_sdl.draws;
-  return real_sdl<bool (*)(SDL_Renderer*)>("SDL_RenderClear")(renderer);
-}
-bool SDL_RenderTexture(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect* from, const SDL_FRect* to) {
-  ++g_sdl.draws;
-  if (texture && texture == g_sdl.watched) ++g_sdl.watched_copies;
-  return real_sdl<bool (*)(SDL_Renderer*, SDL_Texture*, const SDL_FRect*, const SDL_FRect*)>("SDL_RenderTexture")(
-      renderer, texture, from, to);
-}
-bool SDL_RenderGeometryRaw(SDL_Renderer* renderer, SDL_Texture* texture, const float* xy, int xy_stride,
-                           const SDL_FColor* color, int color_stride, const float* uv, int uv_stride, int num_vertices,
-                           const void* indices, int num_indices, int size_indices) {
-  ++g_sdl.draws;
-  if (texture && texture == g_sdl.watched) ++g_sdl.watched_geometry;
-  using Fn = bool (*)(SDL_Renderer*, SDL_Texture*, const float*, int, const SDL_FColor*, int, const float*, int, int,
-                      const void*, int, int);
-  return real_sdl<Fn>("SDL_RenderGeometryRaw")(renderer, texture, xy, xy_stride, color, color_stride, uv, uv_stride,
-                                              num_vertices, indices, num_indices, size_indices);
-}
-SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, SDL_PixelFormat format, SDL_TextureAccess access, int w,
-                               int h) {
-  if (g_sdl.refuse_target_textures && access == SDL_TEXTUREACCESS_TARGET) {
-    SDL_SetError("render targets are not supported");
-    return nullptr;
-  }
-  using Fn = SDL_Texture* (*)(SDL_Renderer*, SDL_PixelFormat, SDL_TextureAccess, int, int);
-  return real_sdl<Fn>("SDL_CreateTexture")(renderer, format, access, w, h);
-}
-}
-#define REQUIRE_SDL_STAND_INS() (void)0
-#else
-#define REQUIRE_SDL_STAND_INS() GTEST_SKIP() << "the SDL stand-ins need ELF linking"
-#endif
 
 namespace {
 
@@ -125,6 +88,9 @@ class Idle : public ::testing::Test {
  protected:
   Idle() {
     g_sdl = StandIns{};
+    set_window_watcher(desktop_sees_window_change);
+    set_desktop_flags(desktop_flags);
+    set_draw_watcher(count_draw_call);
     fs::copy_file(fs::path(GLIMWICK_PACKAGE_LAUNCHER_DIR) / "background.png", pkg_ / "launcher" / "background.png");
     install_fake_interpreter(pkg_, "wait " + platform::utf8_from_path(pkg_ / "release") + "\nexit 3\n");
     pkg_.write("game/sce_sys/param.sfo", "sfo");
@@ -141,6 +107,10 @@ class Idle : public ::testing::Test {
       }
     }
     gui_.reset();
+    refuse_backdrop_targets(false);
+    set_draw_watcher(nullptr);
+    set_desktop_flags(nullptr);
+    set_window_watcher(nullptr);
   }
 
   GuiHarness& gui() { return *gui_; }
@@ -158,17 +128,17 @@ class Idle : public ::testing::Test {
   std::unique_ptr<GuiHarness> gui_;
 };
 
-#ifdef GLIMWICK_SDL_STAND_INS
 // Blocks until the child has ended, leaving it for the launcher's own check to collect.
 bool wait_until_ended_without_collecting(const platform::Child& child) {
+#ifdef _WIN32
+  return WaitForSingleObject(reinterpret_cast<HANDLE>(child.native), INFINITE) == WAIT_OBJECT_0;
+#else
   siginfo_t info{};
   return waitid(P_PID, static_cast<id_t>(child.native), &info, WEXITED | WNOWAIT) == 0;
-}
 #endif
+}
 
 TEST_F(Idle, AChildThatEndsWhileMinimisedIsNoticedOnTheNextFrame) {
-  REQUIRE_SDL_STAND_INS();
-#ifdef GLIMWICK_SDL_STAND_INS
   gui().click("PLAY");
   ASSERT_TRUE(s().child) << s().status;
   ASSERT_EQ(g_sdl.minimise, 1);  // the run minimised the window
@@ -189,11 +159,9 @@ TEST_F(Idle, AChildThatEndsWhileMinimisedIsNoticedOnTheNextFrame) {
   EXPECT_EQ(g_sdl.presents, presents + 1);
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000003).")) << gui().texts();
   EXPECT_TRUE(gui().item("PLAY"));
-#endif
 }
 
 TEST_F(Idle, ATabSwitchJustBeforeMinimisingShowsOnTheFirstVisibleFrame) {
-  REQUIRE_SDL_STAND_INS();
   const struct {
     const char* button;
     int tab;
@@ -208,16 +176,15 @@ TEST_F(Idle, ATabSwitchJustBeforeMinimisingShowsOnTheFirstVisibleFrame) {
     gui().click(sw.button);  // the release frame switches; the new body is due on the next one
     ASSERT_EQ(s().tab, sw.tab);
     EXPECT_FALSE(gui().shows(sw.body_text));
-    SDL_MinimizeWindow(s().window);
+    minimise_window(s().window);
     EXPECT_FALSE(frames_draw_anything(4));
-    SDL_RestoreWindow(s().window);
+    bring_window_back(s().window);
     EXPECT_TRUE(frames_draw_anything(1));
     EXPECT_TRUE(gui().shows(sw.body_text)) << gui().texts();
   }
 }
 
 TEST_F(Idle, NothingIsBuiltOrDrawnWhileTheWindowIsAway) {
-  REQUIRE_SDL_STAND_INS();
   const struct {
     const char* state;
     SDL_WindowFlags flags;
@@ -240,8 +207,7 @@ TEST_F(Idle, NothingIsBuiltOrDrawnWhileTheWindowIsAway) {
 }
 
 TEST_F(Idle, AQuitRequestWhileMinimisedStillEndsTheLoop) {
-  REQUIRE_SDL_STAND_INS();
-  SDL_MinimizeWindow(s().window);
+  minimise_window(s().window);
   SDL_Event quit{};
   quit.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
   gui().push(quit);
@@ -250,10 +216,9 @@ TEST_F(Idle, AQuitRequestWhileMinimisedStillEndsTheLoop) {
 }
 
 TEST_F(Idle, TheControlsEditorFollowsItsFileWhileMinimised) {
-  REQUIRE_SDL_STAND_INS();
   s().tab = kTabControls;
   gui().frame();
-  SDL_MinimizeWindow(s().window);
+  minimise_window(s().window);
   std::this_thread::sleep_for(20ms);  // a modification time the editor has not seen
   pkg_.write(s().controls.path.lexically_relative(pkg_.root()), "key_l2 = F\n");
   const auto give_up = std::chrono::steady_clock::now() + 5s;
@@ -353,9 +318,8 @@ TEST_F(Idle, TheComposedBackdropLooksLikeItsTwoLayersAtEveryOutputSize) {
 }
 
 TEST_F(Idle, WithoutRenderTargetsBothLayersAreDrawnEveryFrame) {
-  REQUIRE_SDL_STAND_INS();
   forget_backdrop(s().backdrop);
-  g_sdl.refuse_target_textures = true;
+  refuse_backdrop_targets(true);
   g_sdl.watched = s().shade_tex;
   gui().frame(2);
   EXPECT_EQ(s().backdrop.texture, nullptr);
@@ -365,7 +329,6 @@ TEST_F(Idle, WithoutRenderTargetsBothLayersAreDrawnEveryFrame) {
 }
 
 TEST_F(Idle, TheBackdropIsComposedOnceAndAgainAfterTheRendererLostItsTargets) {
-  REQUIRE_SDL_STAND_INS();
   g_sdl.watched = s().shade_tex;
   gui().frame(5);
   EXPECT_EQ(g_sdl.watched_copies, 0);  // composed before these frames
@@ -378,7 +341,6 @@ TEST_F(Idle, TheBackdropIsComposedOnceAndAgainAfterTheRendererLostItsTargets) {
 }
 
 TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopy) {
-  REQUIRE_SDL_STAND_INS();
   ASSERT_TRUE(s().controller_tex);
   s().tab = kTabControls;
   gui().frame();

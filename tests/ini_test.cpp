@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "save_kill.h"
 #include "settings/ini.h"
 #include "temp_package.h"
+#include "unprivileged.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -47,6 +54,39 @@ TEST_F(IniFixture, LineEndsAreDroppedAndWrittenBackAsThePlatformsOwn) {
 
   EXPECT_EQ(loaded("x=1\r\r\ny=2\n").lines, (std::vector<std::string>{"x=1", "y=2"}));
   EXPECT_EQ(loaded("a=1\n\n").lines, (std::vector<std::string>{"a=1", ""}));
+  // A lone CR ends a line, as old Mac files end them.
+  EXPECT_EQ(loaded("a=1\rb=2\r\rc=3\r").lines, (std::vector<std::string>{"a=1", "b=2", "", "c=3"}));
+  EXPECT_EQ(loaded("a=1\r\nb=2\rc=3\n").lines, (std::vector<std::string>{"a=1", "b=2", "c=3"}));
+}
+
+TEST_F(IniFixture, AFileWithCrOnlyLineEndsKeepsEverySettingWhenOneChanges) {
+  Ini ini = loaded("display_mode=fullscreen\rfps_limit=30\rshow_fps=1\rupscaler=fsr1");
+  EXPECT_EQ(ini.str("show_fps", ""), "1");
+  ini.set("fps_limit", "0");
+  EXPECT_EQ(on_disk(), lines_of({"display_mode=fullscreen", "fps_limit=0", "show_fps=1", "upscaler=fsr1"}));
+}
+
+// A file far larger than any settings file is not read; after a good load, the lines read then
+// stay, and the file is never written over while it is there.
+TEST_F(IniFixture, AReloadThatCannotReadKeepsTheLinesAndNeverWritesOverTheFile) {
+  Ini ini = loaded("a=1\nb=2\n");
+  const std::string head = "a=from the other program\n";
+  pkg.write("out/kavri.ini", head);
+  fs::resize_file(file, platform::kMaxSettingsFileBytes + 1);
+  const std::string huge = on_disk();
+
+  ini.load();
+  EXPECT_TRUE(ini.unreadable);
+  EXPECT_EQ(ini.lines, (std::vector<std::string>{"a=1", "b=2"}));
+  ini.set("a", "3");
+  EXPECT_EQ(ini.str("a", ""), "3") << "the change stays in memory";
+  EXPECT_TRUE(on_disk() == huge) << "the file was written over";
+
+  // Gone: the next change writes everything held.
+  fs::remove(file);
+  ini.set("b", "4");
+  EXPECT_EQ(on_disk(), lines_of({"a=3", "b=4"}));
+  EXPECT_FALSE(ini.unreadable);
 }
 
 TEST_F(IniFixture, LookupRules) {
@@ -145,28 +185,102 @@ TEST_F(IniFixture, ASettingsFileThatIsALinkIsReplacedAtItsTarget) {
   EXPECT_EQ(pkg.read("real/kavri.ini"), "k=2\n");
 }
 
-// A writer killed at any moment leaves either the old file or the new one, never a part.
-TEST_F(IniFixture, AKilledWriteNeverLeavesAPartialFile) {
+// A writer killed at any moment leaves either the old file or the new one, never a part; the
+// temporary file of a killed save goes with the next save.
+TEST_F(IniFixture, AKilledWriteNeverLeavesAPartialFileNorATemporaryOneForLong) {
   const std::string big_value(256 * 1024, 'v');
   Ini ini(file);
-  ini.set("k", "old");
-  const std::string old_bytes = on_disk();
-  for (int round = 0; round < 20; ++round) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      Ini writer(file);
-      writer.load();
-      for (;;) writer.set("k", big_value);
+  const SaveKillTally tally = kill_saves(
+      file, "k=old\n", "k=" + big_value + "\n", [&] { ini.set("k", "old"); },
+      [&] {
+        Ini writer(file);
+        writer.load();
+        for (;;) writer.set("k", big_value);
+      },
+      40);
+  std::cout << "Ini saves killed: " << tally.kills << ", torn files: " << tally.torn
+            << ", kills that left a temporary file: " << tally.left_temporary
+            << ", temporary files after the next save: " << tally.temporaries_after_save << "\n";
+  EXPECT_GT(tally.kills, 0);
+  EXPECT_EQ(tally.torn, 0);
+  EXPECT_EQ(tally.temporaries_after_save, 0);
+}
+
+// What a plain in-place write could not do, the save does not do either; what it could do, the
+// save gets done, and several names of one file stay one file.
+TEST_F(IniFixture, SavingRespectsTheFileAsAnInPlaceWriteWould) {
+  run_unprivileged(pkg.root(), [&] {
+    struct Case {
+      const char* what;
+      mode_t file_mode;
+      mode_t folder_mode;
+      bool second_name;
+      bool written;
+    } cases[] = {
+        {"a read-only file", 0444, 0755, false, false},
+        {"a writable file in a folder where no new file can be made", 0644, 0555, false, true},
+        {"a file with a second (hard) name", 0644, 0755, true, true},
+        {"a plain file", 0644, 0755, false, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const fs::path dir = pkg / ("case" + std::to_string(n++));
+      const fs::path settings = dir / "kavri.ini";
+      pkg.write(settings.lexically_relative(pkg.root()), "k=1\nkeep=1\n");
+      if (c.second_name) fs::create_hard_link(settings, pkg / "second-name.ini");
+      ASSERT_EQ(::chmod(settings.c_str(), c.file_mode), 0);
+      ASSERT_EQ(::chmod(dir.c_str(), c.folder_mode), 0);
+
+      Ini ini(settings);
+      ini.load();
+      ini.set("k", "2");
+      EXPECT_EQ(ini.str("k", ""), "2");
+      const std::string expected = c.written ? "k=2\nkeep=1\n" : "k=1\nkeep=1\n";
+      EXPECT_EQ(pkg.read(settings.lexically_relative(pkg.root())), expected);
+      if (c.second_name) EXPECT_EQ(pkg.read("second-name.ini"), expected);
+      struct stat st {};
+      ASSERT_EQ(::stat(settings.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.file_mode) << "the file keeps its mode";
+      ::chmod(dir.c_str(), 0755);
+      int entries = 0;
+      for (const auto& entry : fs::directory_iterator(dir)) entries += entry.path() != settings;
+      EXPECT_EQ(entries, 0) << "nothing is left beside the file";
+      if (c.second_name) fs::remove(pkg / "second-name.ini");
     }
-    usleep(static_cast<useconds_t>(2000 + round * 1500));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    const std::string now = on_disk();
-    EXPECT_TRUE(now == old_bytes || now == "k=" + big_value + "\n") << "round " << round << ": " << now.size()
-                                                                       << " bytes";
-    ini.set("k", "old");
+  });
+}
+
+// Only temporary files by our own naming are taken, and only once no save holds them.
+TEST_F(IniFixture, ASaveClearsTheTemporaryFilesOfKilledSavesAndNothingElse) {
+  pkg.write("out/kavri.ini", "k=1\n");
+  struct Case {
+    const char* name;
+    bool held;  // by a save that is still running
+    bool stays;
+  } cases[] = {
+      {".kavri.ini.glimwick-a1B2c3", false, false},
+      {".kavri.ini.glimwick-Zz9Yy8", true, true},
+      {".kavri.ini.glimwick-toolong", false, true},
+      {".kavri.ini.a1B2c3", false, true},
+      {".kavri_mouse.ini.glimwick-a1B2c3", false, true},
+      {"kavri.ini.glimwick-a1B2c3", false, true},
+  };
+  std::vector<int> holders;
+  for (const Case& c : cases) {
+    pkg.write(fs::path("out") / c.name, "left over");
+    if (!c.held) continue;
+    const int fd = ::open((pkg / "out" / c.name).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    holders.push_back(fd);
   }
+  Ini ini(file);
+  ini.load();
+  ini.set("k", "2");
+  for (const Case& c : cases) EXPECT_EQ(pkg.exists(fs::path("out") / c.name), c.stays) << c.name;
+  for (int fd : holders) ::close(fd);
+  EXPECT_EQ(on_disk(), "k=2\n");
 }
 #endif
 

@@ -590,6 +590,25 @@ TEST_F(OptionsTab, ClearShaderCacheOnAFileLeavesItAlone) {
   EXPECT_EQ(pkg_.read(kCacheDir), "a file where the cache should be");
 }
 
+#ifndef _WIN32
+// What a link inside the cache leads to lies outside it: the link goes, never its target.
+TEST_F(OptionsTab, ClearShaderCacheRemovesLinksAsLinksAndLeavesWhatTheyLeadTo) {
+  pkg_.write("elsewhere/keep.bin", "outside");
+  pkg_.write("elsewhere/sub/deep.bin", "outside");
+  pkg_.write(kCacheDir / "a.bin", "shader");
+  fs::create_directory_symlink(pkg_ / "elsewhere", pkg_ / kCacheDir / "dir-link");
+  fs::create_symlink(pkg_ / "elsewhere" / "keep.bin", pkg_ / kCacheDir / "file-link");
+  fs::create_directories(pkg_ / kCacheDir / "sub");
+  fs::create_directory_symlink(pkg_ / "elsewhere", pkg_ / kCacheDir / "sub" / "nested-link");
+  open();
+  click("Clear shader cache");
+  EXPECT_EQ(state().shader_cache_message, kCleared);
+  EXPECT_TRUE(fs::is_empty(pkg_ / kCacheDir));
+  EXPECT_EQ(pkg_.read("elsewhere/keep.bin"), "outside");
+  EXPECT_EQ(pkg_.read("elsewhere/sub/deep.bin"), "outside");
+}
+#endif
+
 TEST_F(OptionsTab, ClearShaderCacheDoesNothingWhileAChildRuns) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs a running process to stand in for the game";

@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <tuple>
 
+#include "controls/panel.h"
 #include "gui_harness.h"
 #include "launcher/paths.h"
+#include "launcher/tabs.h"
+#include "platform/files.h"
+#include "settings/ini.h"
+#include "unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -138,5 +149,210 @@ TEST(StartUp, NoVideoGivesExitCodeTwoAndWritesNothing) {
   EXPECT_EQ(pkg.listing(), before);
   EXPECT_EQ(pkg.read("out/QPRD40917/kavri.ini"), "k=1\n");
 }
+
+// Things that can lie at a settings file's name and are no settings file.
+enum class Oddity { directory, fifo, endless_device, oversize, unreadable };
+
+std::string name_of(Oddity oddity) {
+  switch (oddity) {
+    case Oddity::directory: return "directory";
+    case Oddity::fifo: return "fifo";
+    case Oddity::endless_device: return "endless_device";
+    case Oddity::oversize: return "oversize";
+    case Oddity::unreadable: return "unreadable";
+  }
+  return "?";
+}
+
+#ifdef _WIN32
+const Oddity kOddities[] = {Oddity::directory, Oddity::oversize};
+#else
+const Oddity kOddities[] = {Oddity::directory, Oddity::fifo, Oddity::endless_device, Oddity::oversize,
+                            Oddity::unreadable};
+#endif
+
+void write_bytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+}
+
+void make_odd(const fs::path& file, Oddity oddity) {
+  fs::create_directories(file.parent_path());
+  switch (oddity) {
+    case Oddity::directory: fs::create_directories(file / "inside"); break;
+#ifndef _WIN32
+    case Oddity::fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); break;
+    case Oddity::endless_device: fs::create_symlink("/dev/zero", file); break;
+#endif
+    case Oddity::oversize: {
+      write_bytes(file, "display_mode=fullscreen\nkey_l2=T\n/games/x\n");
+      fs::resize_file(file, platform::kMaxSettingsFileBytes + 1);
+      break;
+    }
+    case Oddity::unreadable:
+      write_bytes(file, "display_mode=fullscreen\nkey_l2=T\n/games/x\n");
+      fs::permissions(file, fs::perms::none);
+      break;
+    default: FAIL() << "no " << name_of(oddity) << " on this platform";
+  }
+}
+
+// What is at `file`, as far as telling whether anything replaced or changed it.
+std::string fingerprint(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(file, ec);
+  if (fs::is_symlink(status)) return "link to " + fs::read_symlink(file, ec).string();
+  if (fs::is_directory(status)) return "directory";
+  if (fs::is_fifo(status)) return "fifo";
+  if (!fs::is_regular_file(status)) return "something else";
+  return "file of " + std::to_string(fs::file_size(file, ec)) + " bytes written at " +
+         std::to_string(fs::last_write_time(file, ec).time_since_epoch().count()) + ", mode " +
+         std::to_string(static_cast<int>(status.permissions()));
+}
+
+// A FIFO that blocks start-up would hang the test: end it instead.
+struct HangGuard {
+  HangGuard() {
+#ifndef _WIN32
+    ::alarm(60);
+#endif
+  }
+  ~HangGuard() {
+#ifndef _WIN32
+    ::alarm(0);
+#endif
+  }
+};
+
+enum class Store { game_settings, launcher_settings, mouse_settings, game_folder };
+const Store kStores[] = {Store::game_settings, Store::launcher_settings, Store::mouse_settings, Store::game_folder};
+
+std::string name_of(Store store) {
+  switch (store) {
+    case Store::game_settings: return "kavri_ini";
+    case Store::launcher_settings: return "launcher_ini";
+    case Store::mouse_settings: return "kavri_mouse_ini";
+    case Store::game_folder: return "game_folder_txt";
+  }
+  return "?";
+}
+
+fs::path file_of(const LauncherState& paths, Store store) {
+  switch (store) {
+    case Store::game_settings: return game_settings_file(paths);
+    case Store::launcher_settings: return launcher_settings_file(paths);
+    case Store::mouse_settings: return mouse_settings_file(paths);
+    case Store::game_folder: return paths.game_folder_file;
+  }
+  return {};
+}
+
+class OddSettingsFile : public ::testing::TestWithParam<std::tuple<Oddity, Store>> {};
+
+// Loaded as start-up loads it, it is an empty store; changed and reloaded as the launcher
+// changes and reloads it, it is never written; the other stores work as ever.
+TEST_P(OddSettingsFile, ReadsAsNoFileAndIsNeverWritten) {
+  const auto [oddity, odd_store] = GetParam();
+  TempPackage pkg(false);
+  LauncherState paths;
+  derive_paths(paths, pkg.root());
+  const fs::path file = file_of(paths, odd_store);
+  make_odd(file, oddity);
+  const std::string before = fingerprint(file);
+  const HangGuard guard;
+
+  const auto body = [&] {
+    Ini game(game_settings_file(paths));
+    game.load();
+    KavriControls::Panel controls;
+    controls.path = mouse_settings_file(paths);
+    controls.Load();
+    Ini launcher(launcher_settings_file(paths));
+    launcher.load();
+    std::array<char, kGameFolderBytes> folder;
+    folder.fill('x');
+    read_game_folder(paths.game_folder_file, folder);
+    EXPECT_TRUE(game.lines.empty());
+    EXPECT_TRUE(controls.lines.empty());
+    EXPECT_TRUE(launcher.lines.empty());
+    EXPECT_EQ(std::string(folder.data()), "");
+
+    game.set("display_mode", "borderless");
+    launcher.set("log_to_file", "0");
+    controls.Set("key_l2", "Y", true);
+    game.load();  // as after a game run
+    controls.ReloadCheck(10'000'000'000);
+    EXPECT_EQ(game.str("display_mode", ""), "borderless");
+    EXPECT_EQ(launcher.str("log_to_file", ""), "0");
+    EXPECT_EQ(controls.Get("key_l2", ""), "Y");
+
+    EXPECT_EQ(fingerprint(file), before);
+    const struct {
+      Store store;
+      std::string bytes;
+    } written[] = {{Store::game_settings, nl("display_mode=borderless\n")},
+                   {Store::launcher_settings, nl("log_to_file=0\n")},
+                   {Store::mouse_settings, nl("key_l2=Y\n")}};
+    for (const auto& w : written) {
+      if (w.store != odd_store) EXPECT_EQ(pkg.read(file_of(paths, w.store).lexically_relative(pkg.root())), w.bytes);
+    }
+  };
+#ifndef _WIN32
+  if (oddity == Oddity::unreadable) {
+    run_unprivileged(pkg.root(), body);
+    return;
+  }
+#endif
+  body();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStore, OddSettingsFile,
+                         ::testing::Combine(::testing::ValuesIn(kOddities), ::testing::ValuesIn(kStores)),
+                         [](const auto& info) {
+                           return name_of(std::get<0>(info.param)) + "_as_" + name_of(std::get<1>(info.param));
+                         });
+
+class OddFilesAtStartUp : public ::testing::TestWithParam<Oddity> {};
+
+TEST_P(OddFilesAtStartUp, NeitherStopNorHangTheLauncherAndAreNeverWritten) {
+#ifndef _WIN32
+  if (GetParam() == Oddity::unreadable && ::geteuid() == 0) {
+    GTEST_SKIP() << "root reads a file of mode 000; OddSettingsFile shows it with an ordinary user's rights";
+  }
+#endif
+  TempPackage pkg;
+  LauncherState paths;
+  derive_paths(paths, pkg.root());
+  std::vector<std::string> before;
+  for (Store store : kStores) {
+    make_odd(file_of(paths, store), GetParam());
+    before.push_back(fingerprint(file_of(paths, store)));
+  }
+  const HangGuard guard;
+  {
+    GuiHarness gui(pkg);
+    LauncherState& s = gui.state();
+    EXPECT_TRUE(s.game_settings.lines.empty());
+    EXPECT_TRUE(s.launcher_settings.lines.empty());
+    EXPECT_TRUE(s.controls.lines.empty());
+    EXPECT_EQ(std::string(s.game_folder.data()), "");
+    EXPECT_TRUE(s.log_to_file);
+    gui.frame(2);
+    gui.click("OPTIONS");
+    gui.frame();
+    gui.click("##show_fps");
+    EXPECT_EQ(s.game_settings.num("show_fps", 0), 1) << "the change shows";
+    gui.click("CONTROLS");
+    gui.frame();
+    gui.click("Mouse look (the camera follows the mouse)");
+    EXPECT_EQ(s.controls.Get("mouse_look", ""), "0");
+    gui.click("LAUNCHER");
+    gui.frame(2);
+  }
+  for (size_t i = 0; i < std::size(kStores); ++i) EXPECT_EQ(fingerprint(file_of(paths, kStores[i])), before[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOddity, OddFilesAtStartUp, ::testing::ValuesIn(kOddities),
+                         [](const auto& info) { return name_of(info.param); });
 
 }  // namespace

@@ -7,12 +7,14 @@
 #endif
 #include <windows.h>
 #include <shellapi.h>
+#include <winioctl.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <iostream>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -27,9 +29,11 @@
 #include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "settings/ini.h"
+#include "settings/shader_cache.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
@@ -199,9 +203,9 @@ TEST(FileReplacement, AFileHeldOpenWithoutDeleteSharingStillGetsTheNewBytes) {
   EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
 }
 
-// Windows refuses to rename over a read-only file and to open it for writing; Wine renames
-// over it. Either way the file must end up whole, old or new, with nothing left beside it.
-TEST(FileReplacement, AReadOnlyFileEndsUpWholeAndNoTemporaryFileStays) {
+// The plain in-place write cannot open a read-only file, so the save leaves it as it is (Wine
+// alone would rename over it); the store goes on with what the user chose.
+TEST(FileReplacement, AReadOnlyFileIsNotReplacedAndNoTemporaryFileStays) {
   TempPackage package;
   package.write("out/kavri.ini", "old=1\r\n");
   const fs::path file = package / "out" / "kavri.ini";
@@ -211,11 +215,216 @@ TEST(FileReplacement, AReadOnlyFileEndsUpWholeAndNoTemporaryFileStays) {
   ini.load();
   ini.set("old", "2");
 
-  const std::string now = package.read("out/kavri.ini");
-  EXPECT_TRUE(now == "old=1\r\n" || now == "old=2\r\n") << now;
+  EXPECT_EQ(package.read("out/kavri.ini"), "old=1\r\n");
   EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
-  EXPECT_EQ(ini.str("old", "?"), "2");  // the launcher goes on with what the user chose
+  EXPECT_EQ(ini.str("old", "?"), "2");
   SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(FileReplacement, AFileWithTwoNamesIsWrittenWhereItIsSoBothNamesSeeTheChange) {
+  TempPackage package;
+  package.write("out/kavri.ini", "k=1\r\n");
+  const fs::path file = package / "out" / "kavri.ini";
+  const fs::path second = package / "second-name.ini";
+  ASSERT_TRUE(CreateHardLinkW(second.c_str(), file.c_str(), nullptr)) << GetLastError();
+  Ini ini(file);
+  ini.load();
+  ini.set("k", "2");
+  EXPECT_EQ(package.read("out/kavri.ini"), "k=2\r\n");
+  EXPECT_EQ(package.read("second-name.ini"), "k=2\r\n");
+}
+
+TEST(FileReplacement, ATemporaryFileThatAKilledSaveLeftGoesWithTheNextSave) {
+  TempPackage package;
+  package.write("out/kavri.ini", "k=1\r\n");
+  package.write("out/kavri.ini.glimwick-new", "k=half of a killed sa");
+  Ini ini(package / "out" / "kavri.ini");
+  ini.load();
+  ini.set("k", "2");
+  EXPECT_EQ(package.read("out/kavri.ini"), "k=2\r\n");
+  EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
+}
+
+// Another program holding the file without sharing it: the store cannot read it, so it never
+// writes over it either.
+TEST(FileReplacement, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+  TempPackage package;
+  package.write("out/kavri.ini", "k=1\r\nmine=1\r\n");
+  const fs::path file = package / "out" / "kavri.ini";
+  HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Ini ini(file);
+  ini.load();
+  EXPECT_TRUE(ini.unreadable);
+  CloseHandle(held);
+  ini.set("k", "2");
+  EXPECT_EQ(ini.str("k", ""), "2");
+  EXPECT_EQ(package.read("out/kavri.ini"), "k=1\r\nmine=1\r\n");
+}
+
+// Whatever lies at a settings file's name, reading it never waits and never reads much.
+TEST(SettingsFileReading, DevicesPipesDirectoriesAndHugeFilesAreNotRead) {
+  TempPackage package;
+  fs::create_directories(package / "a-directory");
+  package.write("huge.ini", "k=1\r\n");
+  fs::resize_file(package / "huge.ini", platform::kMaxSettingsFileBytes + 1);
+  const std::wstring pipe_name = L"\\\\.\\pipe\\glimwick-settings-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE pipe = CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const struct {
+    const char* what;
+    fs::path path;
+    platform::ReadResult expected;
+  } cases[] = {
+      {"a directory", package / "a-directory", platform::ReadResult::unreadable},
+      {"the null device", L"NUL", platform::ReadResult::unreadable},
+      {"a named pipe nobody writes to", pipe_name, platform::ReadResult::unreadable},
+      {"a file past the size limit", package / "huge.ini", platform::ReadResult::unreadable},
+      {"nothing", package / "missing.ini", platform::ReadResult::missing},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = "untouched";
+    EXPECT_EQ(platform::read_settings_file(c.path, bytes), c.expected) << c.what;
+    EXPECT_EQ(bytes, "") << c.what;
+  }
+  CloseHandle(pipe);
+}
+
+// Makes `link` a junction (a directory mount point) to the absolute directory `target`.
+bool make_junction(const fs::path& link, const fs::path& target) {
+  if (!CreateDirectoryW(link.c_str(), nullptr)) return false;
+  const std::wstring substitute = L"\\??\\" + target.wstring();
+  const std::wstring print = target.wstring();
+  const size_t names_bytes = (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t);
+  std::vector<BYTE> buffer(8 + 8 + names_bytes);
+  auto put16 = [&](size_t at, size_t value) {
+    const WORD word = static_cast<WORD>(value);
+    std::memcpy(&buffer[at], &word, sizeof word);
+  };
+  const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+  std::memcpy(&buffer[0], &tag, sizeof tag);
+  put16(4, 8 + names_bytes);                                   // reparse data length
+  put16(8, 0);                                                 // substitute name offset
+  put16(10, substitute.size() * sizeof(wchar_t));              // and length
+  put16(12, (substitute.size() + 1) * sizeof(wchar_t));        // print name offset
+  put16(14, print.size() * sizeof(wchar_t));                   // and length
+  std::memcpy(&buffer[16], substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
+  std::memcpy(&buffer[16 + (substitute.size() + 1) * sizeof(wchar_t)], print.c_str(),
+              (print.size() + 1) * sizeof(wchar_t));
+  HANDLE dir = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  DWORD returned = 0;
+  const bool made = dir != INVALID_HANDLE_VALUE &&
+                    DeviceIoControl(dir, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                    nullptr, 0, &returned, nullptr);
+  if (dir != INVALID_HANDLE_VALUE) CloseHandle(dir);
+  if (made && platform::entry_kind(link) == platform::EntryKind::link) return true;
+  RemoveDirectoryW(link.c_str());  // left a plain directory
+  return false;
+}
+
+// The Unix path of `path` when running under Wine; empty on Windows itself.
+std::string unix_path_of(const fs::path& path) {
+  using UnixFileName = char*(__cdecl*)(LPCWSTR);
+  const auto unix_file_name =
+      reinterpret_cast<UnixFileName>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+  if (!unix_file_name) return {};
+  char* name = unix_file_name(path.c_str());
+  if (!name) return {};
+  std::string unix_path(name);
+  HeapFree(GetProcessHeap(), 0, name);
+  return unix_path;
+}
+
+// Wine 8 makes no Windows links (its CreateSymbolicLinkW does nothing and it has no junctions),
+// but shows the Unix links below its drives: a link to a directory as a reparse point, a link
+// to a file as a plain file. Wine also runs Unix programs, so ln makes one.
+bool make_unix_symlink(const fs::path& link, const fs::path& target) {
+  const std::string unix_link = unix_path_of(link), unix_target = unix_path_of(target);
+  if (unix_link.empty() || unix_target.empty()) return false;
+  std::wstring command = L"Z:\\bin\\ln -s \"" + wide(widen(unix_target)) + L"\" \"" + wide(widen(unix_link)) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // Wine's handle on a Unix program tells nothing of its end: wait for the link instead.
+  const auto give_up = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < give_up) {
+    if (platform::entry_kind(link) != platform::EntryKind::missing) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+enum class LinkMade { none, windows, unix };
+
+// Symbolic links need a privilege or developer mode on Windows, so each is checked once made.
+LinkMade make_symlink(const fs::path& link, const fs::path& target, bool directory) {
+  const DWORD flags = (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  if (CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && platform::entry_kind(link) == platform::EntryKind::link) {
+    return LinkMade::windows;
+  }
+  std::error_code ec;
+  fs::remove(link, ec);  // whatever a stand-in call left
+  return make_unix_symlink(link, target) ? LinkMade::unix : LinkMade::none;
+}
+
+TEST(FileReplacement, ASettingsFileThatIsASymbolicLinkStaysALink) {
+  TempPackage package;
+  package.write("real/kavri.ini", "k=1\r\n");
+  fs::create_directories(package / "out");
+  const fs::path file = package / "out" / "kavri.ini";
+  const LinkMade made = make_symlink(file, package / "real" / "kavri.ini", false);
+  if (made == LinkMade::none) GTEST_SKIP() << "no symbolic link can be made here";
+  Ini ini(file);
+  ini.load();
+  EXPECT_EQ(ini.str("k", ""), "1");
+  ini.set("k", "2");
+  EXPECT_EQ(package.read("real/kavri.ini"), "k=2\r\n");
+  EXPECT_EQ(platform::entry_kind(file), platform::EntryKind::link) << "the link was replaced by a plain file";
+  EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\nreal\nreal/kavri.ini\n");
+}
+
+TEST(ShaderCache, LinksAndJunctionsInsideNeverLeadTheClearingOutOfTheCache) {
+  TempPackage package;
+  const fs::path cache = package / "out" / "QPRD40917" / "user" / "gpu" / "cache";
+  package.write("elsewhere/keep.bin", "outside");
+  package.write("elsewhere/sub/deep.bin", "outside");
+  package.write(cache / "a.bin", "shader");
+  package.write(cache / "sub" / "b.bin", "shader");
+  const struct {
+    const char* what;
+    fs::path link;
+    LinkMade made;
+  } links[] = {
+      {"junction", cache / "junction",
+       make_junction(cache / "junction", package / "elsewhere") ? LinkMade::windows : LinkMade::none},
+      {"directory link", cache / "dir-link", make_symlink(cache / "dir-link", package / "elsewhere", true)},
+      {"file link", cache / "file-link", make_symlink(cache / "file-link", package / "elsewhere" / "keep.bin", false)},
+      {"link deeper down", cache / "sub" / "nested-link",
+       make_symlink(cache / "sub" / "nested-link", package / "elsewhere", true)},
+  };
+  // a.bin and sub/b.bin, sub itself unless a link Wine cannot remove stays in it, and each
+  // Windows link.
+  std::uintmax_t expected = 2 + (links[3].made != LinkMade::unix);
+  for (const auto& link : links) {
+    expected += link.made == LinkMade::windows;
+    if (link.made == LinkMade::none) std::cout << "not tested here: a " << link.what << " could not be made\n";
+    // Wine cannot remove a Unix link from a Windows program without removing what it leads to.
+    if (link.made == LinkMade::unix) std::cout << "under Wine: the Unix " << link.what << " stays in the cache\n";
+  }
+  EXPECT_EQ(empty_directory(cache), expected) << package.listing();
+  EXPECT_EQ(package.read("elsewhere/keep.bin"), "outside");
+  EXPECT_EQ(package.read("elsewhere/sub/deep.bin"), "outside");
+  EXPECT_FALSE(package.exists(cache / "a.bin"));
+  EXPECT_FALSE(package.exists(cache / "sub" / "b.bin"));
+  for (const auto& link : links) {
+    if (link.made == LinkMade::windows) EXPECT_FALSE(package.exists(link.link)) << link.what;
+  }
 }
 
 TEST(FileReplacement, SettingsAreWrittenWithCrLfAndReadBackWithout) {

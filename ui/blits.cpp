@@ -3,6 +3,8 @@
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdlrenderer3.h>
 
+#include "ui/draw_watch.h"
+
 namespace {
 
 struct TextureCopy {
@@ -45,6 +47,7 @@ void copy_texture(const ImDrawList*, const ImDrawCmd* command) {
 
   const SDL_FRect to{(copy.min.x - p.offset.x) * p.scale.x, (copy.min.y - p.offset.y) * p.scale.y,
                      (copy.max.x - copy.min.x) * p.scale.x, (copy.max.y - copy.min.y) * p.scale.y};
+  tell_draw_watcher(DrawCall::kCopy, copy.texture);
   SDL_RenderTexture(renderer, copy.texture, nullptr, &to);
 }
 

@@ -1,0 +1,72 @@
+// The settings files on disk: reading them without trusting what lies at their names, telling
+// one version of a file from the next, and replacing their contents without ever leaving them
+// half written.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Real settings files are a few KiB. Anything larger is not one of them and is never read.
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = 4 * 1024 * 1024;
+
+// One version of one file: which file it is and when and how far it was last written. Two reads
+// of an unchanged file give equal stamps; a rewrite in place or a new file renamed over the old
+// one gives a different stamp (unless it keeps the size and lands in the same time-stamp tick).
+struct FileStamp {
+  std::uint64_t volume = 0;      // device (st_dev) or volume serial number
+  std::uint64_t index = 0;       // inode or file index on that volume
+  std::uint64_t size = 0;        // bytes
+  std::int64_t modified_ns = 0;  // last write, nanoseconds since 1970, at the file system's precision
+  bool operator==(const FileStamp&) const = default;
+};
+
+enum class ReadResult {
+  read,        // `bytes` holds the whole file
+  missing,     // nothing is at the path (or a link there leads nowhere)
+  unreadable,  // something is there that cannot be a settings file or cannot be read
+  changing,    // the file kept changing while it was read; what was read is not trusted
+};
+
+// Reads the regular file at `path` (a link to one is followed) whole, if it is no larger than
+// kMaxSettingsFileBytes. Directories, FIFOs, devices and sockets are recognised from the opened
+// handle itself and never read, and opening one never waits. A file that changes while it is
+// read is read again a few times before `changing` is given. `stamp`, when given, receives the
+// version that was read.
+ReadResult read_settings_file(const std::filesystem::path& path, std::string& bytes, FileStamp* stamp = nullptr);
+
+// The stamp of whatever is at `path` now, links followed; none when nothing is there.
+std::optional<FileStamp> file_stamp(const std::filesystem::path& path);
+
+// The wall clock in the unit and epoch of FileStamp::modified_ns.
+std::int64_t wall_clock_ns();
+
+// Replaces `target`'s contents with `bytes` and never leaves it half written: the bytes go to a
+// temporary file in the same directory ("." name ".glimwick-" and six characters on POSIX,
+// name ".glimwick-new" on Windows), which is renamed over the target once complete. A target
+// that is a link is replaced at the link's end, so the link stays. The file is respected as the
+// plain in-place write would respect it: a file that may not be opened for writing (read-only,
+// a directory, a device) is left alone and false is returned. A file with several hard links is
+// written in place, so every name keeps seeing the same settings. When no temporary file can be
+// made, or the rename is refused (the file is held open elsewhere), the bytes are written in
+// place too. Temporary files that a killed save left behind are removed by the next save.
+// Missing parent directories are created first. `written`, when given, receives the stamp of
+// the file as written.
+bool replace_file(const std::filesystem::path& target, std::string_view bytes, FileStamp* written = nullptr);
+
+// What a name in a directory is, looked at without following it. `link` covers symbolic links,
+// junctions, other reparse points, and any name that leads to a file kept elsewhere (Wine shows
+// Unix links to files as plain files that are really somewhere else).
+enum class EntryKind { missing, file, directory, link };
+EntryKind entry_kind(const std::filesystem::path& path);
+
+// Removes the file, empty directory or link named `path` itself, never what a link leads to.
+// False when nothing was removed, also when the name cannot be removed without touching what
+// it leads to (Wine cannot remove a Unix link from a Windows program).
+bool remove_entry(const std::filesystem::path& path);
+
+}  // namespace platform

@@ -1,0 +1,242 @@
+// POSIX half of the settings file access.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+constexpr int kReadAttempts = 3;             // of a file that changes while it is read
+constexpr int kMostLinkHops = 40;            // a loop of symbolic links ends somewhere
+constexpr std::string_view kTempMarker = ".glimwick-";
+constexpr size_t kTempRandomChars = 6;       // mkstemp's XXXXXX
+
+// Closes a descriptor when the scope ends.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int d) : fd(d) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+};
+
+FileStamp stamp_of(const struct stat& st) {
+  FileStamp stamp;
+  stamp.volume = static_cast<std::uint64_t>(st.st_dev);
+  stamp.index = static_cast<std::uint64_t>(st.st_ino);
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Reads up to one byte past `limit`, so that a file which grew beyond it is noticed.
+bool read_all(int fd, std::string& bytes, std::uintmax_t limit) {
+  bytes.clear();
+  char buffer[64 * 1024];
+  while (bytes.size() <= limit) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+enum class Attempt { read, missing, unreadable, changed };
+
+Attempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer. Regular files ignore it.
+  const Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.fd < 0) return errno == ENOENT || errno == ENOTDIR ? Attempt::missing : Attempt::unreadable;
+  // The checks look at the opened file itself, so nothing can be swapped in after them.
+  struct stat before {};
+  if (::fstat(file.fd, &before) != 0 || !S_ISREG(before.st_mode)) return Attempt::unreadable;
+  if (static_cast<std::uintmax_t>(before.st_size) > kMaxSettingsFileBytes) return Attempt::unreadable;
+  if (!read_all(file.fd, bytes, kMaxSettingsFileBytes)) return Attempt::unreadable;
+  if (bytes.size() > kMaxSettingsFileBytes) return Attempt::unreadable;
+  struct stat after {};
+  if (::fstat(file.fd, &after) != 0) return Attempt::unreadable;
+  stamp = stamp_of(after);
+  // Another program wrote while we read: what we hold may be half its file.
+  if (stamp != stamp_of(before) || bytes.size() != stamp.size) return Attempt::changed;
+  return Attempt::read;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link). A dangling
+// link resolves to the file it names. Replacing the link's end, not the link, keeps a settings
+// file that the user linked elsewhere where the user put it.
+fs::path final_target(const fs::path& path) {
+  fs::path p = path;
+  std::error_code ec;
+  for (int hops = 0; hops < kMostLinkHops && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return p;
+}
+
+std::string temp_prefix(const fs::path& target) { return "." + target.filename().native() + std::string(kTempMarker); }
+
+// A save holds a lock on its temporary file until it is done with it; the lock goes with the
+// process. A temporary file of ours that nobody holds was left by a save that was killed.
+void remove_stale_temporaries(const fs::path& target) {
+  const std::string prefix = temp_prefix(target);
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + kTempRandomChars || name.substr(0, prefix.size()) != prefix) continue;
+    const fs::path candidate = dir / std::string(name);
+    const Fd temp(::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (temp.fd < 0 || ::fstat(temp.fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(temp.fd, LOCK_EX | LOCK_NB) == 0) ::unlink(candidate.c_str());
+  }
+  ::closedir(listing);
+}
+
+// Writes `bytes` over the contents of the open file `fd`.
+bool write_over(int fd, std::string_view bytes, FileStamp* written) {
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) return false;
+  if (!write_all(fd, bytes) || ::fsync(fd) != 0) return false;
+  struct stat st {};
+  if (written && ::fstat(fd, &st) == 0) *written = stamp_of(st);
+  return true;
+}
+
+bool write_new_file(const fs::path& target, std::string_view bytes, FileStamp* written) {
+  const Fd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+  struct stat st {};
+  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return write_over(file.fd, bytes, written);
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+enum class Renamed { done, no_temp, write_failed, refused };
+
+// Writes the bytes to a fresh temporary file beside `target` and renames it over the target.
+// Whatever fails, the target is untouched and the temporary file gone.
+Renamed replace_by_rename(const fs::path& target, std::string_view bytes, mode_t mode, FileStamp* written) {
+  std::string temp = (target.parent_path() / (temp_prefix(target) + std::string(kTempRandomChars, 'X'))).native();
+  const Fd file(::mkstemp(temp.data()));
+  if (file.fd < 0) return Renamed::no_temp;
+  // Held until the file is renamed or removed, so no other save takes it for a stale one.
+  ::flock(file.fd, LOCK_EX);
+  ::fchmod(file.fd, mode);  // mkstemp makes it 0600
+  struct stat st {};
+  if (!write_all(file.fd, bytes) || ::fsync(file.fd) != 0 || ::fstat(file.fd, &st) != 0) {
+    ::unlink(temp.c_str());
+    return Renamed::write_failed;
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return Renamed::refused;
+  }
+  if (written) *written = stamp_of(st);
+  return Renamed::done;
+}
+
+}  // namespace
+
+ReadResult read_settings_file(const fs::path& path, std::string& bytes, FileStamp* stamp) {
+  FileStamp read_stamp;
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    switch (read_once(path, bytes, read_stamp)) {
+      case Attempt::read:
+        if (stamp) *stamp = read_stamp;
+        return ReadResult::read;
+      case Attempt::missing: bytes.clear(); return ReadResult::missing;
+      case Attempt::unreadable: bytes.clear(); return ReadResult::unreadable;
+      case Attempt::changed: break;
+    }
+  }
+  bytes.clear();
+  return ReadResult::changing;
+}
+
+std::optional<FileStamp> file_stamp(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return stamp_of(st);
+}
+
+bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* written) {
+  const fs::path target = final_target(requested);
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  remove_stale_temporaries(target);
+
+  // Opened as the plain in-place write would open it (without cutting it short): what that
+  // open refuses (a read-only file, a directory, a FIFO nobody reads) is not ours to replace.
+  const Fd existing(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat old {};
+  if (existing.fd < 0) {
+    if (errno != ENOENT) return false;
+  } else {
+    if (::fstat(existing.fd, &old) != 0 || !S_ISREG(old.st_mode)) return false;
+    // Renaming over one name of several would leave the others with the old settings.
+    if (old.st_nlink > 1) return write_over(existing.fd, bytes, written);
+  }
+
+  const mode_t mode = existing.fd >= 0 ? (old.st_mode & 07777) : new_file_mode();
+  switch (replace_by_rename(target, bytes, mode, written)) {
+    case Renamed::done: return true;
+    // A full disk fails the file itself as it failed the copy: keep the old one whole.
+    case Renamed::write_failed: return false;
+    // No new file may be made here, or the rename was refused: the in-place write is all
+    // that is left.
+    case Renamed::no_temp:
+    case Renamed::refused: break;
+  }
+  return existing.fd >= 0 ? write_over(existing.fd, bytes, written) : write_new_file(target, bytes, written);
+}
+
+EntryKind entry_kind(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return EntryKind::missing;
+  if (S_ISLNK(st.st_mode)) return EntryKind::link;
+  return S_ISDIR(st.st_mode) ? EntryKind::directory : EntryKind::file;
+}
+
+bool remove_entry(const fs::path& path) {
+  // unlink takes a link itself, whatever it leads to; rmdir only takes a real directory.
+  return entry_kind(path) == EntryKind::directory ? ::rmdir(path.c_str()) == 0 : ::unlink(path.c_str()) == 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,293 @@
+// Windows half of the settings file access.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <system_error>
+
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+constexpr int kReadAttempts = 3;  // of a file that changes while it is read
+constexpr const wchar_t* kTempSuffix = L".glimwick-new";
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr std::int64_t kFileTimeAt1970 = 116444736000000000LL;  // 100 ns ticks since 1601
+constexpr std::int64_t kNsPerFileTimeTick = 100;
+constexpr DWORD kLargestWrite = 0x40000000u;
+
+// Closes a handle when the scope ends.
+struct Handle {
+  HANDLE h;
+  explicit Handle(HANDLE handle) : h(handle) {}
+  ~Handle() { close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool valid() const { return h != INVALID_HANDLE_VALUE; }
+  void close() {
+    if (valid()) CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+  }
+};
+
+bool nothing_there(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileStamp stamp;
+  stamp.volume = info.dwVolumeSerialNumber;
+  stamp.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  const std::int64_t ticks = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
+  stamp.modified_ns = (ticks - kFileTimeAt1970) * kNsPerFileTimeTick;
+  return stamp;
+}
+
+bool stamp_of(HANDLE file, FileStamp& stamp) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info)) return false;
+  stamp = stamp_of(info);
+  return true;
+}
+
+// Reads up to one byte past `limit`, so that a file which grew beyond it is noticed.
+bool read_all(HANDLE file, std::string& bytes, std::uintmax_t limit) {
+  bytes.clear();
+  char buffer[64 * 1024];
+  while (bytes.size() <= limit) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr)) return false;
+    if (got == 0) return true;
+    bytes.append(buffer, got);
+  }
+  return true;
+}
+
+enum class Attempt { read, missing, unreadable, changed };
+
+Attempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.
+  const Handle file(
+      CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return nothing_there(GetLastError()) ? Attempt::missing : Attempt::unreadable;
+  // The checks look at the opened file itself, so nothing can be swapped in after them.
+  BY_HANDLE_FILE_INFORMATION before{};
+  if (GetFileType(file.h) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.h, &before) ||
+      (before.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return Attempt::unreadable;
+  }
+  if (stamp_of(before).size > kMaxSettingsFileBytes) return Attempt::unreadable;
+  if (!read_all(file.h, bytes, kMaxSettingsFileBytes) || bytes.size() > kMaxSettingsFileBytes) {
+    return Attempt::unreadable;
+  }
+  if (!stamp_of(file.h, stamp)) return Attempt::unreadable;
+  // Another program wrote while we read: what we hold may be half its file.
+  if (stamp != stamp_of(before) || bytes.size() != stamp.size) return Attempt::changed;
+  return Attempt::read;
+}
+
+// The name Windows itself resolves the open file to (MinGW's filesystem library does not see
+// links), as \\?\C:\... or \\?\UNC\server\...; empty when it cannot say.
+std::wstring final_path_of(HANDLE file) {
+  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  const DWORD needed = GetFinalPathNameByHandleW(file, nullptr, 0, kFlags);
+  if (needed == 0) return {};
+  std::wstring name(needed, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(file, name.data(), needed, kFlags);
+  if (length == 0 || length >= needed) return {};
+  name.resize(length);
+  return name;
+}
+
+// Opens the name itself: a link or junction is opened as the link, not followed (where the
+// system can; Wine follows Unix links regardless).
+HANDLE open_entry(const fs::path& path, DWORD access) {
+  return CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Whether the open `entry` is the object named `path` in its directory, and not another one
+// that the name merely leads to.
+bool is_entry_itself(HANDLE entry, const fs::path& path) {
+  const Handle parent(CreateFileW(path.parent_path().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!parent.valid()) return false;
+  const std::wstring parent_name = final_path_of(parent.h), name = final_path_of(entry);
+  if (parent_name.empty() || name.empty()) return false;
+  const std::wstring expected = parent_name + L"\\" + path.filename().wstring();
+  return CompareStringOrdinal(expected.c_str(), static_cast<int>(expected.size()), name.c_str(),
+                              static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Where `path` finally leads once every link on the way is followed; empty when it leads
+// nowhere.
+fs::path link_end(const fs::path& path) {
+  const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return {};
+  std::wstring name = final_path_of(file.h);
+  // Short names read better without the \\?\ prefix.
+  if (name.size() < MAX_PATH) {
+    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+      name = L"\\" + name.substr(7);
+    } else if (name.rfind(L"\\\\?\\", 0) == 0) {
+      name = name.substr(4);
+    }
+  }
+  return fs::path(name);
+}
+
+// Writes `bytes` over the contents of the open file, flushed to the disk.
+bool write_over(HANDLE file, std::string_view bytes) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return false;
+  bool ok = true;
+  while (ok && !bytes.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = bytes.size() > kLargestWrite ? kLargestWrite : static_cast<DWORD>(bytes.size());
+    ok = WriteFile(file, bytes.data(), chunk, &written, nullptr) && written > 0;
+    bytes.remove_prefix(written);
+  }
+  return FlushFileBuffers(file) && ok;
+}
+
+// The plain in-place write: opens (or creates) `file` and writes the bytes into it.
+bool write_in_place(const fs::path& file, std::string_view bytes, FileStamp* written) {
+  const Handle h(CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid() || GetFileType(h.h) != FILE_TYPE_DISK || !write_over(h.h, bytes)) return false;
+  if (written) stamp_of(h.h, *written);
+  return true;
+}
+
+enum class Renamed { done, no_temp, write_failed, refused };
+
+// Writes the bytes to the temporary file beside `target` and renames it over the target.
+// Whatever fails, the target is untouched and the temporary file gone.
+Renamed replace_by_rename(const fs::path& target, std::string_view bytes, FileStamp* written) {
+  fs::path temp = target;
+  temp += kTempSuffix;
+  // A save killed earlier left it behind; one another launcher is still writing is held open
+  // without sharing and stays.
+  DeleteFileW(temp.c_str());
+  Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return Renamed::no_temp;
+  const bool complete = write_over(file.h, bytes);
+  file.close();
+  if (!complete) {
+    DeleteFileW(temp.c_str());
+    return Renamed::write_failed;
+  }
+  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temp.c_str());
+    return Renamed::refused;
+  }
+  if (written) {
+    if (const auto stamp = file_stamp(target)) *written = *stamp;
+  }
+  return Renamed::done;
+}
+
+}  // namespace
+
+ReadResult read_settings_file(const fs::path& path, std::string& bytes, FileStamp* stamp) {
+  FileStamp read_stamp;
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    switch (read_once(path, bytes, read_stamp)) {
+      case Attempt::read:
+        if (stamp) *stamp = read_stamp;
+        return ReadResult::read;
+      case Attempt::missing: bytes.clear(); return ReadResult::missing;
+      case Attempt::unreadable: bytes.clear(); return ReadResult::unreadable;
+      case Attempt::changed: break;
+    }
+  }
+  bytes.clear();
+  return ReadResult::changing;
+}
+
+std::optional<FileStamp> file_stamp(const fs::path& path) {
+  const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  FileStamp stamp;
+  if (!file.valid() || !stamp_of(file.h, stamp)) return std::nullopt;
+  return stamp;
+}
+
+bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* written) {
+  // Replacing the link's end, not the link, keeps a settings file that the user linked
+  // elsewhere where the user put it.
+  fs::path target = link_end(requested);
+  if (target.empty()) {
+    // A link that leads nowhere is written through, so that it stays a link.
+    if (entry_kind(requested) == EntryKind::link) return write_in_place(requested, bytes, written);
+    target = requested;
+  }
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+
+  // Opened as the plain in-place write would open it (without cutting it short): what that
+  // open refuses (a read-only file, a directory) is not ours to replace.
+  {
+    const Handle existing(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!existing.valid()) {
+      const DWORD error = GetLastError();
+      // Held open elsewhere without write sharing: the rename below may still get through.
+      if (!nothing_there(error) && error != ERROR_SHARING_VIOLATION) return false;
+    } else {
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (GetFileType(existing.h) != FILE_TYPE_DISK || !GetFileInformationByHandle(existing.h, &info)) return false;
+      // Windows refuses to open a read-only file for writing; Wine run as root does not.
+      if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return false;
+      // Renaming over one name of several would leave the others with the old settings.
+      if (info.nNumberOfLinks > 1) {
+        if (!write_over(existing.h, bytes)) return false;
+        if (written) stamp_of(existing.h, *written);
+        return true;
+      }
+    }
+  }
+
+  switch (replace_by_rename(target, bytes, written)) {
+    case Renamed::done: return true;
+    // A full disk fails the file itself as it failed the copy: keep the old one whole.
+    case Renamed::write_failed: return false;
+    // No new file may be made here, or the rename was refused (another program holds the
+    // file open without delete sharing): the in-place write is all that is left.
+    case Renamed::no_temp:
+    case Renamed::refused: break;
+  }
+  return write_in_place(target, bytes, written);
+}
+
+EntryKind entry_kind(const fs::path& path) {
+  const Handle entry(open_entry(path, FILE_READ_ATTRIBUTES));
+  if (!entry.valid()) {
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES ? EntryKind::missing : EntryKind::file;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(entry.h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+      !is_entry_itself(entry.h, path)) {
+    return EntryKind::link;
+  }
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::directory : EntryKind::file;
+}
+
+bool remove_entry(const fs::path& path) {
+  const Handle entry(open_entry(path, DELETE | FILE_READ_ATTRIBUTES));
+  if (!entry.valid()) return false;
+  // Deleting through the handle deletes exactly what was opened, and that was checked.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(entry.h, &info)) return false;
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !is_entry_itself(entry.h, path)) return false;
+  FILE_DISPOSITION_INFO dispose{TRUE};
+  return SetFileInformationByHandle(entry.h, FileDispositionInfo, &dispose, sizeof dispose);
+}
+
+}  // namespace platform

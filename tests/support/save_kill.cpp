@@ -1,0 +1,64 @@
+#include "save_kill.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLongestWaitUs = 30'000;
+
+std::string bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Files beside `file` that are not `file` itself: temporary files, whoever made them.
+int others_beside(const fs::path& file) {
+  int count = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    count += it->path().filename() != file.filename();
+  }
+  return count;
+}
+
+}  // namespace
+
+SaveKillTally kill_saves(const fs::path& file, const std::string& old_bytes, const std::string& new_bytes,
+                         const std::function<void()>& reset_and_save, const std::function<void()>& save_forever,
+                         int rounds) {
+  if (const char* wanted = std::getenv("GLIMWICK_SAVE_KILLS")) rounds = std::atoi(wanted);
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> wait_us(0, kLongestWaitUs);
+  SaveKillTally tally;
+  reset_and_save();
+  for (int round = 0; round < rounds; ++round) {
+    const pid_t pid = ::fork();
+    if (pid < 0) break;
+    if (pid == 0) {
+      save_forever();
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(wait_us(random)));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ++tally.kills;
+    const std::string now = bytes_of(file);
+    tally.torn += now != old_bytes && now != new_bytes;
+    tally.left_temporary += others_beside(file) > 0;
+    reset_and_save();
+    tally.temporaries_after_save += others_beside(file);
+  }
+  return tally;
+}
+#endif
