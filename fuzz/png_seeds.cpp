@@ -52,7 +52,7 @@ std::string zlib(const std::string& raw, int level) {
 
 // A picture to encode: header fields, the extra chunks before the image data, how the image
 // data is compressed and split.
-struct Spec {
+struct SeedPicture {
   std::uint32_t w = 13, h = 7;
   std::uint8_t depth = 8;
   Colour colour = kRgba;
@@ -63,14 +63,14 @@ struct Spec {
   std::string after_idat;  // whole chunks between the image data and IEND
 };
 
-std::uint16_t sample(const Spec& s, std::uint32_t x, std::uint32_t y, int c) {
+std::uint16_t sample(const SeedPicture& s, std::uint32_t x, std::uint32_t y, int c) {
   const std::uint32_t mixed = x * 2654435761u ^ (y + 1) * 40503u ^ static_cast<std::uint32_t>(c) * 977u;
   const std::uint32_t levels = s.colour == kPalette ? 1u << s.depth : s.depth == 16 ? 65536u : 1u << s.depth;
   return static_cast<std::uint16_t>((mixed ^ (mixed >> 15)) % levels);
 }
 
 // One row of the pass that holds the pixels at x0, x0 + dx, ... of picture row y, packed.
-std::string packed_row(const Spec& s, std::uint32_t y, std::uint32_t x0, std::uint32_t dx) {
+std::string packed_row(const SeedPicture& s, std::uint32_t y, std::uint32_t x0, std::uint32_t dx) {
   std::string row;
   unsigned acc = 0, bits = 0;
   for (std::uint32_t x = x0; x < s.w; x += dx) {
@@ -117,7 +117,7 @@ std::string filtered(const std::vector<std::string>& rows, int bytes_per_pixel, 
   return out;
 }
 
-std::string image_stream(const Spec& s) {
+std::string image_stream(const SeedPicture& s) {
   const int bytes_per_pixel = std::max(1, s.depth * channels(s.colour) / 8);
   int next_filter = 0;
   std::string raw;
@@ -144,7 +144,7 @@ std::string ihdr(std::uint32_t w, std::uint32_t h, std::uint8_t depth, Colour co
                            std::string{static_cast<char>(depth), static_cast<char>(colour), 0, 0, static_cast<char>(interlaced)});
 }
 
-std::string encode(const Spec& s) {
+std::string encode(const SeedPicture& s) {
   std::string file = kSignature + ihdr(s.w, s.h, s.depth, s.colour, s.interlaced) + s.before_idat;
   const std::string stream = image_stream(s);
   const size_t piece = s.idat_piece ? s.idat_piece : stream.size();
@@ -161,7 +161,7 @@ std::string palette(int entries) {
 std::string two_bytes(std::uint16_t v) { return {static_cast<char>(v >> 8), static_cast<char>(v)}; }
 
 // The tRNS a picture of this kind can carry: a grey level, an RGB colour, palette alphas.
-std::string trns_for(const Spec& s) {
+std::string trns_for(const SeedPicture& s) {
   switch (s.colour) {
     case kGrey: return chunk("tRNS", two_bytes(sample(s, 0, 0, 0)));
     case kRgb: return chunk("tRNS", two_bytes(sample(s, 0, 0, 0)) + two_bytes(sample(s, 0, 0, 1)) + two_bytes(sample(s, 0, 0, 2)));
@@ -187,7 +187,7 @@ void every_kind(Writer& write) {
   for (const auto& [colour, depth] : kinds) {
     for (const bool interlaced : {false, true}) {
       for (const bool with_trns : {false, true}) {
-        Spec s;
+        SeedPicture s;
         s.colour = colour;
         s.depth = depth;
         s.interlaced = interlaced;
@@ -206,14 +206,14 @@ void every_kind(Writer& write) {
   // Pictures of one pixel, one row and one column: the smallest passes and rows there are.
   for (const auto& [w, h] : {std::pair{1u, 1u}, std::pair{37u, 1u}, std::pair{1u, 37u}}) {
     for (const bool interlaced : {false, true}) {
-      Spec s;
+      SeedPicture s;
       s.w = w;
       s.h = h;
       s.interlaced = interlaced;
       write("size-" + std::to_string(w) + "x" + std::to_string(h) + (interlaced ? "-adam7" : ""), encode(s));
     }
   }
-  Spec widest;
+  SeedPicture widest;
   widest.w = 4096;
   widest.h = 2;
   widest.colour = kGrey;
@@ -222,18 +222,18 @@ void every_kind(Writer& write) {
 }
 
 void palette_edges(Writer& write) {
-  Spec s;
+  SeedPicture s;
   s.colour = kPalette;
   s.depth = 4;
   const auto with = [&](const std::string& before) {
-    Spec t = s;
+    SeedPicture t = s;
     t.before_idat = before;
     return encode(t);
   };
   write("plte-fewer-entries-than-indices", with(palette(3)));
   write("plte-one-entry", with(palette(1)));
   write("plte-256-entries-8bit", [&] {
-    Spec t = s;
+    SeedPicture t = s;
     t.depth = 8;
     t.before_idat = palette(256);
     return encode(t);
@@ -245,18 +245,18 @@ void palette_edges(Writer& write) {
   write("plte-trns-longer-than-palette", with(palette(4) + chunk("tRNS", std::string(16, '\x80'))));
   write("plte-trns-before-plte", with(chunk("tRNS", std::string(4, '\x80')) + palette(16)));
   write("plte-trns-empty", with(palette(16) + chunk("tRNS", "")));
-  Spec suggested;
+  SeedPicture suggested;
   suggested.colour = kRgb;
   suggested.before_idat = palette(8);
   write("plte-in-rgb", encode(suggested));
-  Spec grey_plte;
+  SeedPicture grey_plte;
   grey_plte.colour = kGrey;
   grey_plte.before_idat = palette(8);
   write("plte-in-grey", encode(grey_plte));
 }
 
 void trns_edges(Writer& write) {
-  Spec s;
+  SeedPicture s;
   s.colour = kGrey;
   s.depth = 2;
   s.before_idat = chunk("tRNS", two_bytes(0x0102));  // bits above the depth
@@ -278,7 +278,7 @@ void trns_edges(Writer& write) {
 }
 
 void idat_splits(Writer& write) {
-  Spec s;
+  SeedPicture s;
   s.colour = kRgb;
   for (const size_t piece : {1, 7, 64}) {
     s.idat_piece = piece;
@@ -293,7 +293,7 @@ void idat_splits(Writer& write) {
   write("idat-pieces-adam7", encode(s));
 
   // Empty image chunks between the pieces, and an ancillary chunk in the middle.
-  Spec plain;
+  SeedPicture plain;
   const std::string whole = encode(plain);
   const size_t idat = whole.find("IDAT") - 4;
   const std::string head = whole.substr(0, idat);
@@ -312,7 +312,7 @@ void idat_splits(Writer& write) {
 
 void ancillary(Writer& write) {
   const std::string icc_profile = zlib(std::string(128, '\x01'), 9);
-  Spec s;
+  SeedPicture s;
   s.before_idat = chunk("gAMA", be32(45455)) + chunk("cHRM", std::string(32, '\x01')) + chunk("sRGB", "\x00") +
                   chunk("iCCP", std::string("profile\0\0", 9) + icc_profile) + chunk("sBIT", "\x08\x08\x08\x08") +
                   chunk("bKGD", std::string(6, '\0')) + chunk("pHYs", be32(2835) + be32(2835) + "\x01") +
@@ -330,7 +330,7 @@ void ancillary(Writer& write) {
 }
 
 void truncations(Writer& write) {
-  Spec s;
+  SeedPicture s;
   s.colour = kRgba;
   const std::string whole = encode(s);
   const size_t idat = whole.find("IDAT") - 4;
