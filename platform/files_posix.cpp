@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/files_common.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kReadAttempts = 3;             // of a file that changes while it is read
 constexpr int kMostLinkHops = 40;            // a loop of symbolic links ends somewhere
 constexpr std::string_view kTempMarker = ".glimwick-";
 constexpr size_t kTempRandomChars = 6;       // mkstemp's XXXXXX
@@ -71,24 +71,22 @@ bool read_all(int fd, std::string& bytes, std::uintmax_t limit) {
   return true;
 }
 
-enum class Attempt { read, missing, unreadable, changed };
-
-Attempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
+ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer. Regular files ignore it.
   const Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.fd < 0) return errno == ENOENT || errno == ENOTDIR ? Attempt::missing : Attempt::unreadable;
+  if (file.fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadAttempt::missing : ReadAttempt::unreadable;
   // The checks look at the opened file itself, so nothing can be swapped in after them.
   struct stat before {};
-  if (::fstat(file.fd, &before) != 0 || !S_ISREG(before.st_mode)) return Attempt::unreadable;
-  if (static_cast<std::uintmax_t>(before.st_size) > kMaxSettingsFileBytes) return Attempt::unreadable;
-  if (!read_all(file.fd, bytes, kMaxSettingsFileBytes)) return Attempt::unreadable;
-  if (bytes.size() > kMaxSettingsFileBytes) return Attempt::unreadable;
+  if (::fstat(file.fd, &before) != 0 || !S_ISREG(before.st_mode)) return ReadAttempt::unreadable;
+  if (static_cast<std::uintmax_t>(before.st_size) > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
+  if (!read_all(file.fd, bytes, kMaxSettingsFileBytes)) return ReadAttempt::unreadable;
+  if (bytes.size() > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
   struct stat after {};
-  if (::fstat(file.fd, &after) != 0) return Attempt::unreadable;
+  if (::fstat(file.fd, &after) != 0) return ReadAttempt::unreadable;
   stamp = stamp_of(after);
   // Another program wrote while we read: what we hold may be half its file.
-  if (stamp != stamp_of(before) || bytes.size() != stamp.size) return Attempt::changed;
-  return Attempt::read;
+  if (stamp != stamp_of(before) || bytes.size() != stamp.size) return ReadAttempt::changed;
+  return ReadAttempt::read;
 }
 
 // The file a chain of symbolic links ends at (the path itself when it is no link). A dangling
@@ -174,20 +172,8 @@ Renamed replace_by_rename(const fs::path& target, std::string_view bytes, mode_t
 
 }  // namespace
 
-ReadResult read_settings_file(const fs::path& path, std::string& bytes, FileStamp* stamp) {
-  FileStamp read_stamp;
-  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-    switch (read_once(path, bytes, read_stamp)) {
-      case Attempt::read:
-        if (stamp) *stamp = read_stamp;
-        return ReadResult::read;
-      case Attempt::missing: bytes.clear(); return ReadResult::missing;
-      case Attempt::unreadable: bytes.clear(); return ReadResult::unreadable;
-      case Attempt::changed: break;
-    }
-  }
-  bytes.clear();
-  return ReadResult::changing;
+ReadAttempt read_settings_file_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
+  return read_once(path, bytes, stamp);
 }
 
 std::optional<FileStamp> file_stamp(const fs::path& path) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/files_common.h"
 
 namespace fs = std::filesystem;
 
@@ -14,7 +15,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kReadAttempts = 3;  // of a file that changes while it is read
 constexpr const wchar_t* kTempSuffix = L".glimwick-new";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr std::int64_t kFileTimeAt1970 = 116444736000000000LL;  // 100 ns ticks since 1601
@@ -68,27 +68,25 @@ bool read_all(HANDLE file, std::string& bytes, std::uintmax_t limit) {
   return true;
 }
 
-enum class Attempt { read, missing, unreadable, changed };
-
-Attempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
+ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.
   const Handle file(
       CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return nothing_there(GetLastError()) ? Attempt::missing : Attempt::unreadable;
+  if (!file.valid()) return nothing_there(GetLastError()) ? ReadAttempt::missing : ReadAttempt::unreadable;
   // The checks look at the opened file itself, so nothing can be swapped in after them.
   BY_HANDLE_FILE_INFORMATION before{};
   if (GetFileType(file.h) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.h, &before) ||
       (before.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return Attempt::unreadable;
+    return ReadAttempt::unreadable;
   }
-  if (stamp_of(before).size > kMaxSettingsFileBytes) return Attempt::unreadable;
+  if (stamp_of(before).size > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
   if (!read_all(file.h, bytes, kMaxSettingsFileBytes) || bytes.size() > kMaxSettingsFileBytes) {
-    return Attempt::unreadable;
+    return ReadAttempt::unreadable;
   }
-  if (!stamp_of(file.h, stamp)) return Attempt::unreadable;
+  if (!stamp_of(file.h, stamp)) return ReadAttempt::unreadable;
   // Another program wrote while we read: what we hold may be half its file.
-  if (stamp != stamp_of(before) || bytes.size() != stamp.size) return Attempt::changed;
-  return Attempt::read;
+  if (stamp != stamp_of(before) || bytes.size() != stamp.size) return ReadAttempt::changed;
+  return ReadAttempt::read;
 }
 
 // The name Windows itself resolves the open file to (MinGW's filesystem library does not see
@@ -195,20 +193,8 @@ Renamed replace_by_rename(const fs::path& target, std::string_view bytes, FileSt
 
 }  // namespace
 
-ReadResult read_settings_file(const fs::path& path, std::string& bytes, FileStamp* stamp) {
-  FileStamp read_stamp;
-  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-    switch (read_once(path, bytes, read_stamp)) {
-      case Attempt::read:
-        if (stamp) *stamp = read_stamp;
-        return ReadResult::read;
-      case Attempt::missing: bytes.clear(); return ReadResult::missing;
-      case Attempt::unreadable: bytes.clear(); return ReadResult::unreadable;
-      case Attempt::changed: break;
-    }
-  }
-  bytes.clear();
-  return ReadResult::changing;
+ReadAttempt read_settings_file_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
+  return read_once(path, bytes, stamp);
 }
 
 std::optional<FileStamp> file_stamp(const fs::path& path) {

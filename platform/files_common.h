@@ -1,0 +1,21 @@
+// What the two halves of the settings file access share, apart from their system calls. Used
+// by files_common.cpp, files_posix.cpp and files_win32.cpp only.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
+
+namespace platform {
+
+// How one attempt at reading a settings file went. `changed`: the file was rewritten while it
+// was read, so the bytes are not trusted and another attempt may do better.
+enum class ReadAttempt { read, missing, unreadable, changed };
+
+// One attempt of read_settings_file, with the platform's own calls: opens `path` without
+// waiting, checks on the opened handle that it is a regular file of settings size, reads it
+// whole and compares the file's version before and after.
+ReadAttempt read_settings_file_once(const std::filesystem::path& path, std::string& bytes, FileStamp& stamp);
+
+}  // namespace platform
