@@ -31,6 +31,7 @@
 
 #include "fake_interpreter.h"
 #include "gui_harness.h"
+#include "pixels.h"
 #include "launcher/backdrop.h"
 #include "launcher/runner.h"
 #include "launcher/tabs.h"
@@ -228,32 +229,6 @@ TEST_F(Idle, TheControlsEditorFollowsItsFileWhileMinimised) {
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_EQ(s().controls.lines, std::vector<std::string>{"key_l2 = F"});
-}
-
-// The window's pixels as the renderer holds them, read back as RGBA bytes.
-std::vector<std::uint8_t> read_output(SDL_Renderer* renderer) {
-  std::vector<std::uint8_t> bytes;
-  SDL_Surface* read = SDL_RenderReadPixels(renderer, nullptr);
-  if (!read) {
-    ADD_FAILURE() << "SDL_RenderReadPixels: " << SDL_GetError();
-    return bytes;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurface(read, SDL_PIXELFORMAT_RGBA32);
-  SDL_DestroySurface(read);
-  if (!rgba) return bytes;
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-    bytes.insert(bytes.end(), row, row + static_cast<size_t>(rgba->w) * 4);
-  }
-  SDL_DestroySurface(rgba);
-  return bytes;
-}
-
-int largest_difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-  EXPECT_EQ(a.size(), b.size());
-  int largest = 0;
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
-  return largest;
 }
 
 void paint(SDL_Renderer* renderer, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
