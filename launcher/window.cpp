@@ -14,6 +14,7 @@
 #include "images/texture.h"
 #include "platform/platform.h"
 #include "ui/colours.h"
+#include "ui/command_lists.h"
 #include "ui/draw_watch.h"
 #include "ui/fonts.h"
 
@@ -268,7 +269,8 @@ void render_gui(SDL_Renderer* renderer) {
   // With the renderer scaled, the SDL renderer backend leaves vertices and clip rectangles in
   // design units and SDL maps them to pixels.
   SDL_SetRenderScale(renderer, draw_data->FramebufferScale.x, draw_data->FramebufferScale.y);
-  ImGui_ImplSDLRenderer3_RenderDrawData(draw_data, renderer);
+  static CommandLists split;
+  ImGui_ImplSDLRenderer3_RenderDrawData(&split.split(*draw_data), renderer);
   SDL_SetRenderScale(renderer, 1.0f, 1.0f);
 }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -42,6 +43,7 @@
 #include "platform/platform.h"
 #include "ui/blits.h"
 #include "ui/colours.h"
+#include "ui/command_lists.h"
 #include "ui/draw_watch.h"
 
 namespace fs = std::filesystem;
@@ -389,6 +391,91 @@ TEST_F(Idle, EveryChangeIsDrawnAnewAndLooksAsIfDrawnStraightOntoTheWindow) {
     EXPECT_EQ(read_output(s().renderer), settled);
     EXPECT_EQ(settled, next_frame_drawn_straight(gui()));
   }
+}
+
+// What one command of a draw data draws: its list's state for it and the vertices of its
+// triangles, in order.
+struct DrawnCommand {
+  ImVec4 clip;
+  ImTextureID texture;
+  ImDrawCallback callback;
+  void* callback_data;
+  std::vector<std::tuple<float, float, float, float, ImU32>> triangles;  // position, uv, colour
+};
+bool operator==(const DrawnCommand& a, const DrawnCommand& b) {
+  return a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.z == b.clip.z && a.clip.w == b.clip.w &&
+         a.texture == b.texture && a.callback == b.callback && a.callback_data == b.callback_data &&
+         a.triangles == b.triangles;
+}
+std::vector<DrawnCommand> drawn_commands(const ImDrawData& data) {
+  std::vector<DrawnCommand> drawn;
+  for (const ImDrawList* list : data.CmdLists) {
+    for (const ImDrawCmd& command : list->CmdBuffer) {
+      if (!command.UserCallback && command.ElemCount == 0) continue;
+      DrawnCommand d{command.ClipRect, command.TexRef._TexID, command.UserCallback, command.UserCallbackData, {}};
+      for (unsigned i = 0; i < command.ElemCount; ++i) {
+        const ImDrawIdx index = list->IdxBuffer[static_cast<int>(command.IdxOffset + i)];
+        const ImDrawVert& v = list->VtxBuffer[static_cast<int>(command.VtxOffset + index)];
+        d.triangles.emplace_back(v.pos.x, v.pos.y, v.uv.x, v.uv.y, v.col);
+      }
+      drawn.push_back(d);
+    }
+  }
+  return drawn;
+}
+
+// Each list of the split holds one command and only the vertices it uses.
+void expect_one_command_and_its_own_vertices(const ImDrawData& split) {
+  for (const ImDrawList* list : split.CmdLists) {
+    ASSERT_EQ(list->CmdBuffer.Size, 1);
+    if (list->CmdBuffer[0].UserCallback) continue;
+    std::vector<bool> used(static_cast<std::size_t>(list->VtxBuffer.Size));
+    for (const ImDrawIdx index : list->IdxBuffer) used.at(index) = true;
+    EXPECT_EQ(std::count(used.begin(), used.end(), false), 0);
+  }
+}
+
+void noop_callback(const ImDrawList*, const ImDrawCmd*) {}
+
+TEST_F(Idle, OneListPerCommandDrawsTheSameCommandsWithOnlyTheirOwnVertices) {
+  CommandLists split;
+  for (int tab : {kTabLauncher, kTabOptions, kTabControls}) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    s().tab = tab;
+    gui().frame(2);
+    const ImDrawData& whole = *ImGui::GetDrawData();
+    const ImDrawData& parts = split.split(whole);
+    EXPECT_EQ(drawn_commands(parts), drawn_commands(whole));
+    EXPECT_GT(parts.CmdListsCount, whole.CmdListsCount);
+    EXPECT_EQ(parts.TotalIdxCount, whole.TotalIdxCount);
+    EXPECT_EQ(parts.FramebufferScale.x, whole.FramebufferScale.x);
+    EXPECT_EQ(parts.Textures, whole.Textures);
+    expect_one_command_and_its_own_vertices(parts);
+  }
+
+  // A list with a second command past a vertex offset, a callback between them, and an empty
+  // command, as Dear ImGui leaves at the end of a list.
+  ImDrawList list(nullptr);
+  for (int i = 0; i < 9; ++i) {
+    list.VtxBuffer.push_back(ImDrawVert{ImVec2(float(i), float(i * i)), ImVec2(0.1f * i, 0), IM_COL32(i, 0, 255 - i, 255)});
+  }
+  for (ImDrawIdx index : {2, 3, 4, 4, 3, 2, 0, 1, 3}) list.IdxBuffer.push_back(index);
+  ImDrawCmd first, callback, second, empty;
+  first.ElemCount = 6;
+  callback.UserCallback = noop_callback;
+  callback.UserCallbackData = &list;
+  second.VtxOffset = 5;
+  second.IdxOffset = 6;
+  second.ElemCount = 3;
+  empty.IdxOffset = 9;
+  for (const ImDrawCmd& command : {first, callback, second, empty}) list.CmdBuffer.push_back(command);
+  ImDrawData made;
+  made.CmdLists.push_back(&list);
+  made.CmdListsCount = 1;
+  const ImDrawData& parts = split.split(made);
+  EXPECT_EQ(parts.CmdListsCount, 3);
+  EXPECT_EQ(drawn_commands(parts), drawn_commands(made));
+  expect_one_command_and_its_own_vertices(parts);
 }
 
 TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopy) {
