@@ -315,13 +315,20 @@ TEST_F(Idle, TheBackdropIsComposedOnceAndAgainAfterTheRendererLostItsTargets) {
   EXPECT_NE(s().backdrop.texture, nullptr);
 }
 
-TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopy) {
+TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopyAndThenKept) {
   ASSERT_TRUE(s().controller_tex);
+  g_sdl.watched = s().controller_tex;
   s().tab = kTabControls;
   gui().frame();
-  g_sdl.watched = s().controller_tex;
+  EXPECT_EQ(g_sdl.watched_copies, 1);
   gui().frame(3);
-  EXPECT_EQ(g_sdl.watched_copies, 3);
+  EXPECT_EQ(g_sdl.watched_copies, 1) << "later frames show the picture side as it was kept";
+  EXPECT_EQ(g_sdl.watched_geometry, 0);
+  // With nothing kept, the next frame draws it again.
+  forget_kept_pixels(s().controls.layers.bare);
+  s().controls.layers.scene = {};
+  gui().frame();
+  EXPECT_EQ(g_sdl.watched_copies, 2);
   EXPECT_EQ(g_sdl.watched_geometry, 0);
 }
 
