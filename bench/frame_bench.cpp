@@ -1,6 +1,8 @@
 // Start-up and per-frame cost of the launcher's window, headless on the software renderer,
 // each beside the same work for a bare Dear ImGui frame (one full-window texture and a few
-// widgets), and the cost of a frame while the window is away beside a visible one.
+// widgets), and the cost of a frame while the window is away beside a visible one. Visible
+// frames come two ways: showing the kept picture of the frame before (the launcher waiting,
+// nothing changing) and drawn anew (something changed).
 #include <benchmark/benchmark.h>
 
 #include <SDL3/SDL.h>
@@ -21,6 +23,7 @@
 #include "bench/bare_frame.h"
 #include "launcher/app.h"
 #include "launcher/frame.h"
+#include "launcher/kept_frame.h"
 #include "launcher/state.h"
 #include "launcher/window.h"
 
@@ -149,21 +152,30 @@ struct StartedLauncher {
   }
 };
 
+// A frame that draws the picture anew, as after a hover or a typed letter, rather than showing
+// the kept picture of the frame before.
+void redrawn_frame(LauncherState& s) {
+  redraw_next_frame(s.kept_frame);
+  frame(s);
+}
+
 void BM_LauncherFrame(benchmark::State& state) {
   StartedLauncher launcher(state, state.range(1));
   if (!launcher.started) return;
   LauncherState* s = launcher.state.get();
   s->tab = static_cast<int>(state.range(0));
+  const bool redrawn = state.range(2) != 0;
   for (int i = 0; i < 5; ++i) frame(*s);  // let fonts bake and layouts settle
   GuiBuildTimer timer;
   timer.install();
-  for (auto _ : state) frame(*s);
+  for (auto _ : state) redrawn ? redrawn_frame(*s) : frame(*s);
   timer.report(state);
 }
-// First arg: the tab; second: the display's scale in percent.
+// First arg: the tab; second: the display's scale in percent; third: 1 for frames drawn anew,
+// 0 for frames that change nothing and show the kept picture.
 BENCHMARK(BM_LauncherFrame)
-    ->ArgsProduct({{kTabLauncher, kTabOptions, kTabControls}, {100, 200}})
-    ->ArgNames({"tab", "scale"})
+    ->ArgsProduct({{kTabLauncher, kTabOptions, kTabControls}, {100, 200}, {0, 1}})
+    ->ArgNames({"tab", "scale", "redrawn"})
     ->Unit(benchmark::kMicrosecond);
 
 // The floor any Dear ImGui program on this renderer pays for a window like ours: the same
@@ -219,8 +231,9 @@ struct SideBySide {
 constexpr int kFramesPerBlock = 8;
 
 // A whole visible frame of one tab beside the bare frame: at most 1.3x on LAUNCHER and
-// OPTIONS, 2x on CONTROLS.
-void BM_TabFrameOverBare(benchmark::State& state) {
+// OPTIONS, 2x on CONTROLS. `measured` is the launcher's frame.
+template <typename Frame>
+void tab_frame_over_bare(benchmark::State& state, Frame&& measured) {
   StartedLauncher launcher(state);
   if (!launcher.started) return;
   LauncherState& s = *launcher.state;
@@ -230,10 +243,23 @@ void BM_TabFrameOverBare(benchmark::State& state) {
     bare_frame(s);
   }
   SideBySide sides;
-  for (auto _ : state) sides.block([&] { frame(s); }, [&] { bare_frame(s); }, kFramesPerBlock);
+  for (auto _ : state) sides.block([&] { measured(s); }, [&] { bare_frame(s); }, kFramesPerBlock);
   sides.report(state, "tab_us", "bare_us", s.tab == kTabControls ? 2.0 : 1.3);
 }
+
+// The launcher waiting for its user: nothing changes, and each frame shows the kept picture.
+void BM_TabFrameOverBare(benchmark::State& state) {
+  tab_frame_over_bare(state, [](LauncherState& s) { frame(s); });
+}
 BENCHMARK(BM_TabFrameOverBare)->Arg(kTabLauncher)->Arg(kTabOptions)->Arg(kTabControls)->Unit(benchmark::kMillisecond);
+
+// Every frame drawn anew, as while the user types or drags a slider: the same limits.
+void BM_RedrawnTabFrameOverBare(benchmark::State& state) { tab_frame_over_bare(state, redrawn_frame); }
+BENCHMARK(BM_RedrawnTabFrameOverBare)
+    ->Arg(kTabLauncher)
+    ->Arg(kTabOptions)
+    ->Arg(kTabControls)
+    ->Unit(benchmark::kMillisecond);
 
 // A frame while the window is away beside a visible LAUNCHER frame: at most 2 %. The headless
 // driver cannot minimise a window, but hides one; the frame skips drawing for either alike.

@@ -182,7 +182,8 @@ std::vector<CaptionBox> resting_boxes(const std::vector<CaptionLook>& captions) 
 }
 
 // Draws every caption; when all are at rest and the kept picture with captions holds others,
-// keeps the result as that picture.
+// keeps the result as that picture. Called where the bare picture is kept, or is being read in
+// this frame.
 void draw_and_keep_captions(ImDrawList* draw, PictureLayers& layers, const std::vector<CaptionLook>& captions,
                             const Area& kept) {
   bool all_resting = true;
@@ -190,7 +191,7 @@ void draw_and_keep_captions(ImDrawList* draw, PictureLayers& layers, const std::
     draw_caption(draw, look);
     all_resting = all_resting && look.state == CaptionState::kResting;
   }
-  if (!all_resting || !layers.bare.texture) return;
+  if (!all_resting) return;
   std::vector<CaptionBox> boxes = resting_boxes(captions);
   // Read once for each set of captions, even when reading fails.
   if (layers.captions == boxes && (layers.captioned.texture || layers.captioned.failed)) return;
@@ -243,13 +244,15 @@ void draw_picture_side(ImDrawList* draw, PictureLayers& layers, const PictureSid
   if (!(layers.scene == scene) || !layers.bare.texture) {
     draw_face_and_picture(draw, side);
     // Read once for each scene, even when reading fails.
-    if (!(layers.scene == scene) || !layers.bare.failed) {
-      forget_kept_pixels(layers.bare);
-      forget_kept_pixels(layers.captioned);
-      layers.captions.clear();
-      layers.scene = scene;
-      add_pixel_capture(draw, &layers.bare, kept.lo, kept.hi);
+    if (layers.scene == scene && layers.bare.failed) {
+      for (const CaptionLook& look : captions) draw_caption(draw, look);
+      return;
     }
+    forget_kept_pixels(layers.bare);
+    forget_kept_pixels(layers.captioned);
+    layers.captions.clear();
+    layers.scene = scene;
+    add_pixel_capture(draw, &layers.bare, kept.lo, kept.hi);
     draw_and_keep_captions(draw, layers, captions, kept);
     return;
   }

@@ -2,23 +2,11 @@
 
 #include <SDL3/SDL.h>
 
+#include "launcher/render_target.h"
 #include "launcher/state.h"
 #include "ui/draw_watch.h"
 
 namespace {
-
-// Set only by a test (refuse_backdrop_targets): composing fails as on a renderer without
-// render targets.
-bool g_targets_refused = false;
-
-// The renderer's own first choice of texture format: for the software renderer that is the
-// window's format, so the per-frame copy is a plain blit with no conversion.
-SDL_PixelFormat preferred_format(SDL_Renderer* renderer) {
-  const auto* formats = static_cast<const SDL_PixelFormat*>(SDL_GetPointerProperty(
-      SDL_GetRendererProperties(renderer), SDL_PROP_RENDERER_TEXTURE_FORMATS_POINTER, nullptr));
-  if (formats && formats[0] != SDL_PIXELFORMAT_UNKNOWN) return formats[0];
-  return SDL_PIXELFORMAT_ABGR8888;
-}
 
 void draw_whole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& whole) {
   if (!texture) return;
@@ -29,11 +17,7 @@ void draw_whole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& w
 // Draws the clear colour and both layers into a new texture of `w` x `h` pixels. Null when the
 // renderer cannot make or draw into such a texture.
 SDL_Texture* compose(const LauncherState& s, int w, int h) {
-  if (g_targets_refused) {
-    SDL_SetError("render targets are not supported");
-    return nullptr;
-  }
-  SDL_Texture* texture = SDL_CreateTexture(s.renderer, preferred_format(s.renderer), SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* texture = make_render_target(s.renderer, w, h);
   if (!texture) return nullptr;
   SDL_Texture* previous_target = SDL_GetRenderTarget(s.renderer);
   if (!SDL_SetRenderTarget(s.renderer, texture)) {
@@ -43,10 +27,8 @@ SDL_Texture* compose(const LauncherState& s, int w, int h) {
   clear_to_backdrop_colour(s.renderer);
   draw_backdrop_layers(s, SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)});
   SDL_SetRenderTarget(s.renderer, previous_target);
-  // Opaque everywhere (it starts from the opaque clear colour), and drawn at its own size: a
-  // straight copy with no blending or filtering gives the same pixels as the two layers did.
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(texture, SDL_SCALEMODE_NEAREST);
+  // Opaque everywhere (it starts from the opaque clear colour) and copied at its own size: the
+  // copy gives the same pixels as the two layers did.
   return texture;
 }
 
@@ -96,10 +78,4 @@ void forget_backdrop(Backdrop& b) {
   if (b.texture) SDL_DestroyTexture(b.texture);
   b.texture = nullptr;
   b.width = b.height = 0;
-}
-
-bool refuse_backdrop_targets(bool refuse) {
-  const bool previous = g_targets_refused;
-  g_targets_refused = refuse;
-  return previous;
 }

@@ -36,8 +36,3 @@ void draw_backdrop_layers(const LauncherState& state, const SDL_FRect& whole);
 // Drops the composed texture when the renderer has lost what its render targets held; the next
 // frame composes it again.
 void forget_backdrop(Backdrop& backdrop);
-
-// Makes composing fail from now on, as it does on a renderer that cannot draw into textures
-// (some drivers have no render targets), so a test can see the frames that follow fall back to
-// the two layers. Returns the setting it replaces.
-bool refuse_backdrop_targets(bool refuse);

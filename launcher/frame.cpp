@@ -5,6 +5,7 @@
 
 #include "launcher/backdrop.h"
 #include "launcher/folder_picker.h"
+#include "launcher/kept_frame.h"
 #include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
@@ -36,9 +37,10 @@ void poll_events(LauncherState& s) {
     ImGui_ImplSDL3_ProcessEvent(&event);
     if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
     if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s);
-    // A renderer that lost its device or its render targets lost the composed backdrop too.
+    // A renderer that lost its device or its render targets lost what they held too.
     if (event.type == SDL_EVENT_RENDER_TARGETS_RESET || event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
       forget_backdrop(s.backdrop);
+      forget_kept_frame(s.kept_frame);
     }
   }
 }
@@ -132,18 +134,24 @@ void build_gui(LauncherState& s) {
   ImGui::Render();
 }
 
-void render(LauncherState& s) {
+// The whole picture of a frame, from the clear colour up, into the current render target.
+void draw_frame(LauncherState& s, const FrameScene& scene) {
   clear_to_backdrop_colour(s.renderer);
-  int w = 0, h = 0;
-  if (!SDL_GetRenderOutputSize(s.renderer, &w, &h)) w = h = 0;
-  draw_backdrop(s, w, h);
-  if (s.tab != kTabControls && s.logo_tex) {
-    const FRectF logo = logo_rect(static_cast<float>(w), static_cast<float>(h));
+  draw_backdrop(s, scene.output_w, scene.output_h);
+  if (scene.logo) {
+    const FRectF logo = logo_rect(static_cast<float>(scene.output_w), static_cast<float>(scene.output_h));
     const SDL_FRect to{logo.x, logo.y, logo.w, logo.h};
     tell_draw_watcher(DrawCall::kCopy, s.logo_tex);
     SDL_RenderTexture(s.renderer, s.logo_tex, nullptr, &to);
   }
   render_gui(s.renderer);
+}
+
+void render(LauncherState& s) {
+  FrameScene scene;
+  if (!SDL_GetRenderOutputSize(s.renderer, &scene.output_w, &scene.output_h)) scene.output_w = scene.output_h = 0;
+  scene.logo = s.tab != kTabControls && s.logo_tex;
+  show_frame(s.kept_frame, s.renderer, scene, *ImGui::GetDrawData(), [&] { draw_frame(s, scene); });
   tell_draw_watcher(DrawCall::kPresent);
   SDL_RenderPresent(s.renderer);
 }

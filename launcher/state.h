@@ -9,6 +9,7 @@
 #include "controls/panel.h"
 #include "launcher/backdrop.h"
 #include "launcher/folder_picker.h"
+#include "launcher/kept_frame.h"
 #include "platform/process.h"
 #include "settings/ini.h"
 
@@ -50,6 +51,7 @@ struct LauncherState {
   SDL_Texture* controller_tex = nullptr;
   SDL_Texture* shade_tex = nullptr;
   Backdrop backdrop;  // background and shade composed into one texture, made by the first frame
+  KeptFrame kept_frame;  // the last picture drawn, shown again while nothing changes
   int tab = kTabLauncher;
   bool quit = false;
 

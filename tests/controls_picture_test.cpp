@@ -12,6 +12,7 @@
 
 #include "controls/tables.h"
 #include "gui_harness.h"
+#include "launcher/kept_frame.h"
 #include "pixels.h"
 #include "temp_package.h"
 #include "ui/blits.h"
@@ -38,14 +39,18 @@ int binding_index(const char* name) {
   return -1;
 }
 
-// Copies of one texture the frames asked the renderer for.
+// Copies of the controller picture and of the kept picture with captions the frames asked the
+// renderer for.
 struct CopyCount {
-  SDL_Texture* texture = nullptr;
-  int copies = 0;
+  SDL_Texture* picture = nullptr;
+  SDL_Texture* captioned = nullptr;
+  int picture_copies = 0, captioned_copies = 0;
 };
 CopyCount g_counted;
 void count_copies(DrawCall call, SDL_Texture* texture) {
-  if (call == DrawCall::kCopy && texture && texture == g_counted.texture) ++g_counted.copies;
+  if (call != DrawCall::kCopy || !texture) return;
+  if (texture == g_counted.picture) ++g_counted.picture_copies;
+  if (texture == g_counted.captioned) ++g_counted.captioned_copies;
 }
 
 constexpr ImVec2 kNowhere{700, 600};  // over no widget
@@ -92,18 +97,20 @@ TEST_P(PictureSide, DrawnFromItsKeptPicturesLooksAsDrawnWhole) {
     if (c.rebound) s.controls.Set(std::string("key_") + c.rebound, "Keypad 5", false);
     if (c.waiting) s.controls.capture = binding_index(c.waiting);
     if (c.hovered) gui.move_mouse(caption_centre(c.hovered));
-    gui.frame(2);
-    g_counted = CopyCount{s.controller_tex};
+    gui.frame(2);  // a caption with a new key at rest is kept anew in the first
+    g_counted = CopyCount{s.controller_tex, layers.captioned.texture};
     set_draw_watcher(count_copies);
+    redraw_next_frame(s.kept_frame);  // drawn anew, not shown again from the frame before
     gui.frame();
-    EXPECT_EQ(g_counted.copies, 0) << "the picture came from the kept pictures";
+    EXPECT_EQ(g_counted.picture_copies, 0);
+    EXPECT_EQ(g_counted.captioned_copies, 1) << "drawn from the kept pictures";
     const std::vector<std::uint8_t> kept = read_output(s.renderer);
 
     // Without kept pictures the frame draws everything.
     forget_kept_pixels(layers.bare);
     layers.scene = {};
     gui.frame();
-    EXPECT_EQ(g_counted.copies, 1) << "the picture was drawn";
+    EXPECT_EQ(g_counted.picture_copies, 1) << "the picture was drawn";
     const std::vector<std::uint8_t> whole = read_output(s.renderer);
     set_draw_watcher(nullptr);
 

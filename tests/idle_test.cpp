@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,8 @@
 #include "gui_harness.h"
 #include "pixels.h"
 #include "launcher/backdrop.h"
+#include "launcher/kept_frame.h"
+#include "launcher/render_target.h"
 #include "launcher/runner.h"
 #include "launcher/tabs.h"
 #include "launcher/window.h"
@@ -51,6 +54,7 @@ struct StandIns {
   SDL_WindowFlags away = 0;  // flags the desktop adds: minimised, hidden or occluded
   int minimise = 0, restore = 0;
   int presents = 0, draws = 0;  // draws: clears, texture copies and geometry
+  int geometry = 0;                        // batches of GUI triangles, any texture
   SDL_Texture* watched = nullptr;          // counted separately below
   int watched_copies = 0, watched_geometry = 0;
 };
@@ -74,6 +78,7 @@ void count_draw_call(DrawCall call, SDL_Texture* texture) {
     return;
   }
   ++g_sdl.draws;
+  if (call == DrawCall::kGeometry) ++g_sdl.geometry;
   if (!texture || texture != g_sdl.watched) return;
   if (call == DrawCall::kCopy) ++g_sdl.watched_copies;
   if (call == DrawCall::kGeometry) ++g_sdl.watched_geometry;
@@ -108,7 +113,7 @@ class Idle : public ::testing::Test {
       }
     }
     gui_.reset();
-    refuse_backdrop_targets(false);
+    refuse_render_targets(false);
     set_draw_watcher(nullptr);
     set_desktop_flags(nullptr);
     set_window_watcher(nullptr);
@@ -292,13 +297,20 @@ TEST_F(Idle, TheComposedBackdropLooksLikeItsTwoLayersAtEveryOutputSize) {
   }
 }
 
-TEST_F(Idle, WithoutRenderTargetsBothLayersAreDrawnEveryFrame) {
+TEST_F(Idle, WithoutRenderTargetsEveryFrameDrawsBothLayersAndTheGui) {
   forget_backdrop(s().backdrop);
-  refuse_backdrop_targets(true);
+  forget_kept_frame(s().kept_frame);
+  refuse_render_targets(true);
   g_sdl.watched = s().shade_tex;
-  gui().frame(2);
+  for (int i = 1; i <= 3; ++i) {
+    const int geometry = g_sdl.geometry;
+    gui().frame();
+    EXPECT_EQ(g_sdl.watched_copies, i);  // once a frame, straight onto the window
+    EXPECT_GT(g_sdl.geometry, geometry);
+  }
   EXPECT_EQ(s().backdrop.texture, nullptr);
-  EXPECT_EQ(g_sdl.watched_copies, 2);  // once a frame, straight onto the window
+  EXPECT_EQ(s().kept_frame.texture, nullptr);
+  EXPECT_TRUE(gui().shows("GAME FOLDER"));
   const BackdropPictures pictures = draw_backdrop_both_ways(s());
   EXPECT_EQ(pictures.composed, pictures.layered);
 }
@@ -313,6 +325,70 @@ TEST_F(Idle, TheBackdropIsComposedOnceAndAgainAfterTheRendererLostItsTargets) {
   gui().frame(3);
   EXPECT_EQ(g_sdl.watched_copies, 1);  // composed again, once
   EXPECT_NE(s().backdrop.texture, nullptr);
+  EXPECT_NE(s().kept_frame.texture, nullptr);  // the frame was drawn anew and kept again
+}
+
+// What the next frame shows when it draws straight onto the window, as it does when the
+// renderer cannot keep a picture at the output's size. The frame after it keeps one again.
+std::vector<std::uint8_t> next_frame_drawn_straight(GuiHarness& gui) {
+  LauncherState& s = gui.state();
+  forget_kept_frame(s.kept_frame);
+  SDL_GetRenderOutputSize(s.renderer, &s.kept_frame.failed_width, &s.kept_frame.failed_height);
+  gui.frame();
+  s.kept_frame.failed_width = s.kept_frame.failed_height = 0;
+  return read_output(s.renderer);
+}
+
+TEST_F(Idle, AFrameThatChangesNothingShowsTheKeptPictureWithOneCopy) {
+  for (int tab : {kTabLauncher, kTabOptions, kTabControls}) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    s().tab = tab;
+    gui().frame(2);
+    ASSERT_NE(s().kept_frame.texture, nullptr);
+    const int draws = g_sdl.draws, geometry = g_sdl.geometry;
+    g_sdl.watched = s().kept_frame.texture;
+    g_sdl.watched_copies = 0;
+    gui().frame(3);
+    EXPECT_EQ(g_sdl.geometry, geometry);
+    EXPECT_EQ(g_sdl.watched_copies, 3);
+    EXPECT_EQ(g_sdl.draws, draws + 3);  // nothing but that copy
+    const std::vector<std::uint8_t> shown = read_output(s().renderer);
+    EXPECT_EQ(shown, next_frame_drawn_straight(gui()));
+  }
+}
+
+TEST_F(Idle, EveryChangeIsDrawnAnewAndLooksAsIfDrawnStraightOntoTheWindow) {
+  const struct {
+    const char* change;
+    std::function<void(GuiHarness&)> make;
+  } changes[] = {
+      {"the mouse over PLAY", [](GuiHarness& g) { g.move_mouse(g.item("PLAY")->centre()); }},
+      {"the mouse away again", [](GuiHarness& g) { g.move_mouse(ImVec2(700, 600)); }},
+      {"a message line", [](GuiHarness& g) { g.state().status = "The game could not be started."; }},
+      {"letters never drawn before",
+       [](GuiHarness& g) {
+         std::snprintf(g.state().game_folder.data(), kGameFolderBytes, "%s", "D:/Spiele/\xc3\x9c" "bung \xc2\xa7");
+       }},
+      {"another tab, without the logo", [](GuiHarness& g) { g.state().tab = kTabControls; }},
+      {"a larger window", [](GuiHarness& g) { SDL_SetWindowSize(g.state().window, 1728, 972); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.change);
+    gui().frame(2);
+    const std::vector<std::uint8_t> before = read_output(s().renderer);
+    const int geometry = g_sdl.geometry;
+    c.make(gui());
+    gui().frame();
+    EXPECT_GT(g_sdl.geometry, geometry);
+    EXPECT_NE(read_output(s().renderer), before);
+    gui().frame(2);  // a new tab's layout settles in its second frame
+    const std::vector<std::uint8_t> settled = read_output(s().renderer);
+    const int settled_geometry = g_sdl.geometry;
+    gui().frame();
+    EXPECT_EQ(g_sdl.geometry, settled_geometry);  // shown from the kept picture
+    EXPECT_EQ(read_output(s().renderer), settled);
+    EXPECT_EQ(settled, next_frame_drawn_straight(gui()));
+  }
 }
 
 TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopyAndThenKept) {
@@ -321,12 +397,16 @@ TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopyAndThenKept) {
   s().tab = kTabControls;
   gui().frame();
   EXPECT_EQ(g_sdl.watched_copies, 1);
-  gui().frame(3);
-  EXPECT_EQ(g_sdl.watched_copies, 1) << "later frames show the picture side as it was kept";
+  for (int i = 0; i < 3; ++i) {
+    redraw_next_frame(s().kept_frame);
+    gui().frame();
+  }
+  EXPECT_EQ(g_sdl.watched_copies, 1) << "frames drawn anew show the picture side as it was kept";
   EXPECT_EQ(g_sdl.watched_geometry, 0);
   // With nothing kept, the next frame draws it again.
   forget_kept_pixels(s().controls.layers.bare);
   s().controls.layers.scene = {};
+  redraw_next_frame(s().kept_frame);
   gui().frame();
   EXPECT_EQ(g_sdl.watched_copies, 2);
   EXPECT_EQ(g_sdl.watched_geometry, 0);
