@@ -14,39 +14,28 @@ void draw_whole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& w
   SDL_RenderTexture(renderer, texture, nullptr, &whole);
 }
 
-// Draws the clear colour and both layers into a new texture of `w` x `h` pixels. Null when the
-// renderer cannot make or draw into such a texture.
-SDL_Texture* compose(const LauncherState& s, int w, int h) {
-  SDL_Texture* texture = make_render_target(s.renderer, w, h);
-  if (!texture) return nullptr;
+// Draws the clear colour and both layers into `texture`, the size of the output; false when the
+// renderer cannot draw into it. Opaque everywhere, so its copy gives the pixels the two layers
+// would have.
+bool compose(const LauncherState& s, SDL_Texture* texture, int w, int h) {
   SDL_Texture* previous_target = SDL_GetRenderTarget(s.renderer);
-  if (!SDL_SetRenderTarget(s.renderer, texture)) {
-    SDL_DestroyTexture(texture);
-    return nullptr;
-  }
+  if (!SDL_SetRenderTarget(s.renderer, texture)) return false;
   clear_to_backdrop_colour(s.renderer);
   draw_backdrop_layers(s, SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)});
   SDL_SetRenderTarget(s.renderer, previous_target);
-  // Opaque everywhere (it starts from the opaque clear colour) and copied at its own size: the
-  // copy gives the same pixels as the two layers did.
-  return texture;
+  return true;
 }
 
 // True when the composed texture matches an output of `w` x `h`, composing it if needed.
 bool composed_for(LauncherState& s, int w, int h) {
-  Backdrop& b = s.backdrop;
-  if (b.texture && b.width == w && b.height == h) return true;
-  if (w <= 0 || h <= 0 || (b.failed_width == w && b.failed_height == h)) return false;
-  forget_backdrop(b);
-  b.texture = compose(s, w, h);
-  if (!b.texture) {
-    b.failed_width = w;
-    b.failed_height = h;
-    return false;
+  switch (fit_output_target(s.backdrop, s.renderer, w, h)) {
+    case TargetFit::kKept: return true;
+    case TargetFit::kNone: return false;
+    case TargetFit::kMadeNow: break;
   }
-  b.width = w;
-  b.height = h;
-  return true;
+  if (compose(s, s.backdrop.texture, w, h)) return true;
+  give_up_output_target(s.backdrop);
+  return false;
 }
 
 }  // namespace
@@ -74,8 +63,4 @@ void draw_backdrop(LauncherState& s, int output_w, int output_h) {
   }
 }
 
-void forget_backdrop(Backdrop& b) {
-  if (b.texture) SDL_DestroyTexture(b.texture);
-  b.texture = nullptr;
-  b.width = b.height = 0;
-}
+void forget_backdrop(OutputTarget& backdrop) { drop_output_target(backdrop); }

@@ -5,18 +5,12 @@
 
 #include <cstdint>
 
+#include "launcher/render_target.h"
+
 struct LauncherState;
 struct SDL_FRect;
 struct SDL_Renderer;
 struct SDL_Texture;
-
-struct Backdrop {
-  SDL_Texture* texture = nullptr;    // the composed layers; none until a frame first needs them
-  int width = 0, height = 0;         // output size in pixels the texture was composed for
-  // Output size at which composing failed (the renderer cannot draw into a texture of it);
-  // frames of that size draw the two layers and do not ask again.
-  int failed_width = 0, failed_height = 0;
-};
 
 // The colour every frame starts from, under the background picture.
 struct Rgb8 { std::uint8_t r, g, b; };
@@ -35,4 +29,4 @@ void draw_backdrop_layers(const LauncherState& state, const SDL_FRect& whole);
 
 // Drops the composed texture when the renderer has lost what its render targets held; the next
 // frame composes it again.
-void forget_backdrop(Backdrop& backdrop);
+void forget_backdrop(OutputTarget& backdrop);

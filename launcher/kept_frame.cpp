@@ -71,23 +71,7 @@ void describe(const FrameScene& scene, const ImDrawData& gui, std::vector<unsign
   }
 }
 
-// True when the kept texture fits an output of `w` x `h`, making it if needed.
-bool texture_for(KeptFrame& kept, SDL_Renderer* renderer, int w, int h) {
-  if (kept.texture && kept.width == w && kept.height == h) return true;
-  if (w <= 0 || h <= 0 || (kept.failed_width == w && kept.failed_height == h)) return false;
-  forget_kept_frame(kept);
-  kept.texture = make_render_target(renderer, w, h);
-  if (!kept.texture) {
-    kept.failed_width = w;
-    kept.failed_height = h;
-    return false;
-  }
-  kept.width = w;
-  kept.height = h;
-  return true;
-}
-
-void copy_out(const KeptFrame& kept, SDL_Renderer* renderer) {
+void copy_out(const OutputTarget& kept, SDL_Renderer* renderer) {
   const SDL_FRect whole{0, 0, static_cast<float>(kept.width), static_cast<float>(kept.height)};
   tell_draw_watcher(DrawCall::kCopy, kept.texture);
   SDL_RenderTexture(renderer, kept.texture, nullptr, &whole);
@@ -100,27 +84,31 @@ void show_frame(KeptFrame& kept, SDL_Renderer* renderer, const FrameScene& scene
   const bool textures_settled = !textures_change(gui);
   if (textures_settled) describe(scene, gui, kept.wanted);
   const bool unchanged = textures_settled && !kept.drawn_from.empty() && kept.wanted == kept.drawn_from;
-  if (unchanged && kept.texture && kept.width == scene.output_w && kept.height == scene.output_h) {
-    copy_out(kept, renderer);
+  const TargetFit fit = fit_output_target(kept.target, renderer, scene.output_w, scene.output_h);
+  if (fit == TargetFit::kKept && unchanged) {
+    copy_out(kept.target, renderer);
     return;
   }
 
   kept.drawn_from.clear();
-  if (!texture_for(kept, renderer, scene.output_w, scene.output_h) || !SDL_SetRenderTarget(renderer, kept.texture)) {
+  if (fit == TargetFit::kNone) {
+    draw();
+    return;
+  }
+  if (!SDL_SetRenderTarget(renderer, kept.target.texture)) {
+    give_up_output_target(kept.target);
     draw();
     return;
   }
   draw();
   SDL_SetRenderTarget(renderer, nullptr);
-  copy_out(kept, renderer);
+  copy_out(kept.target, renderer);
   if (textures_settled) kept.drawn_from.swap(kept.wanted);
 }
 
 void redraw_next_frame(KeptFrame& kept) { kept.drawn_from.clear(); }
 
 void forget_kept_frame(KeptFrame& kept) {
-  if (kept.texture) SDL_DestroyTexture(kept.texture);
-  kept.texture = nullptr;
-  kept.width = kept.height = 0;
+  drop_output_target(kept.target);
   kept.drawn_from.clear();
 }

@@ -8,19 +8,16 @@
 #include <functional>
 #include <vector>
 
+#include "launcher/render_target.h"
+
 struct ImDrawData;
 struct SDL_Renderer;
-struct SDL_Texture;
 
 struct KeptFrame {
-  SDL_Texture* texture = nullptr;  // the last picture drawn; none until a frame draws one
-  int width = 0, height = 0;       // output size in pixels the texture was made for
+  OutputTarget target;  // the last picture drawn; none until a frame draws one
   // What the texture's picture was drawn from, and the same for the frame being shown (kept
   // only to reuse its storage). Empty: the texture holds nothing that may be shown again.
   std::vector<unsigned char> drawn_from, wanted;
-  // Output size at which no texture could be made; frames of that size draw straight onto the
-  // window and do not ask again.
-  int failed_width = 0, failed_height = 0;
 };
 
 // Everything a frame draws besides the GUI's draw data: the output's size and whether the logo

@@ -33,3 +33,31 @@ bool refuse_render_targets(bool refuse) {
   g_targets_refused = refuse;
   return previous;
 }
+
+TargetFit fit_output_target(OutputTarget& target, SDL_Renderer* renderer, int w, int h) {
+  if (target.texture && target.width == w && target.height == h) return TargetFit::kKept;
+  if (w <= 0 || h <= 0 || (target.failed_width == w && target.failed_height == h)) return TargetFit::kNone;
+  drop_output_target(target);
+  target.texture = make_render_target(renderer, w, h);
+  if (!target.texture) {
+    target.failed_width = w;
+    target.failed_height = h;
+    return TargetFit::kNone;
+  }
+  target.width = w;
+  target.height = h;
+  return TargetFit::kMadeNow;
+}
+
+void give_up_output_target(OutputTarget& target) {
+  const int w = target.width, h = target.height;
+  drop_output_target(target);
+  target.failed_width = w;
+  target.failed_height = h;
+}
+
+void drop_output_target(OutputTarget& target) {
+  if (target.texture) SDL_DestroyTexture(target.texture);
+  target.texture = nullptr;
+  target.width = target.height = 0;
+}

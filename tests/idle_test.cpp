@@ -309,7 +309,7 @@ TEST_F(Idle, WithoutRenderTargetsEveryFrameDrawsBothLayersAndTheGui) {
     EXPECT_GT(g_sdl.geometry, geometry);
   }
   EXPECT_EQ(s().backdrop.texture, nullptr);
-  EXPECT_EQ(s().kept_frame.texture, nullptr);
+  EXPECT_EQ(s().kept_frame.target.texture, nullptr);
   EXPECT_TRUE(gui().shows("GAME FOLDER"));
   const BackdropPictures pictures = draw_backdrop_both_ways(s());
   EXPECT_EQ(pictures.composed, pictures.layered);
@@ -325,7 +325,7 @@ TEST_F(Idle, TheBackdropIsComposedOnceAndAgainAfterTheRendererLostItsTargets) {
   gui().frame(3);
   EXPECT_EQ(g_sdl.watched_copies, 1);  // composed again, once
   EXPECT_NE(s().backdrop.texture, nullptr);
-  EXPECT_NE(s().kept_frame.texture, nullptr);  // the frame was drawn anew and kept again
+  EXPECT_NE(s().kept_frame.target.texture, nullptr);  // the frame was drawn anew and kept again
 }
 
 // What the next frame shows when it draws straight onto the window, as it does when the
@@ -333,9 +333,9 @@ TEST_F(Idle, TheBackdropIsComposedOnceAndAgainAfterTheRendererLostItsTargets) {
 std::vector<std::uint8_t> next_frame_drawn_straight(GuiHarness& gui) {
   LauncherState& s = gui.state();
   forget_kept_frame(s.kept_frame);
-  SDL_GetRenderOutputSize(s.renderer, &s.kept_frame.failed_width, &s.kept_frame.failed_height);
+  SDL_GetRenderOutputSize(s.renderer, &s.kept_frame.target.failed_width, &s.kept_frame.target.failed_height);
   gui.frame();
-  s.kept_frame.failed_width = s.kept_frame.failed_height = 0;
+  s.kept_frame.target.failed_width = s.kept_frame.target.failed_height = 0;
   return read_output(s.renderer);
 }
 
@@ -344,9 +344,9 @@ TEST_F(Idle, AFrameThatChangesNothingShowsTheKeptPictureWithOneCopy) {
     SCOPED_TRACE("tab " + std::to_string(tab));
     s().tab = tab;
     gui().frame(2);
-    ASSERT_NE(s().kept_frame.texture, nullptr);
+    ASSERT_NE(s().kept_frame.target.texture, nullptr);
     const int draws = g_sdl.draws, geometry = g_sdl.geometry;
-    g_sdl.watched = s().kept_frame.texture;
+    g_sdl.watched = s().kept_frame.target.texture;
     g_sdl.watched_copies = 0;
     gui().frame(3);
     EXPECT_EQ(g_sdl.geometry, geometry);
