@@ -4,11 +4,17 @@
 
 #include <string>
 
+#include "ui/blits.h"
 #include "ui/gui_probe.h"
 
 namespace {
 constexpr ImVec4 kTabIdleFace{0.20f, 0.12f, 0.32f, 0.80f};
+constexpr ImVec4 kTransparent{0, 0, 0, 0};
 constexpr float kAccentBorderPx = 2.0f;
+
+ImVec2 plus(const ImVec2& a, const ImVec2& b) { return ImVec2(a.x + b.x, a.y + b.y); }
+ImVec2 minus(const ImVec2& a, const ImVec2& b) { return ImVec2(a.x - b.x, a.y - b.y); }
+
 }  // namespace
 
 bool accent_button(const char* label, const ImVec2& size, const ImVec4& face) {
@@ -17,7 +23,7 @@ bool accent_button(const char* label, const ImVec2& size, const ImVec4& face) {
   ImGui::PushStyleColor(ImGuiCol_Button, face);
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kPurpleHi);
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, kPurpleLo);
-  const bool clicked = ImGui::Button(label, size);
+  const bool clicked = face_button(label, size);
   ImGui::PopStyleColor(4);
   ImGui::PopStyleVar();
   return clicked;
@@ -27,6 +33,53 @@ bool gw_button(const char* label, const ImVec2& size, bool selected) {
   return accent_button(label, size, selected ? kPurple : kTabIdleFace);
 }
 
+bool face_button(const char* label, const ImVec2& size_arg) {
+  // Dear ImGui's ButtonEx without flags, step by step; only the face is laid as fills.
+  ImGuiContext& g = *GImGui;
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (window->SkipItems) return false;
+  const ImGuiStyle& style = g.Style;
+  const ImGuiID id = window->GetID(label);
+  const ImVec2 label_size = ImGui::CalcTextSize(label, nullptr, true);
+  const ImVec2 size = ImGui::CalcItemSize(size_arg, label_size.x + style.FramePadding.x * 2,
+                                          label_size.y + style.FramePadding.y * 2);
+  const ImRect bb(window->DC.CursorPos, plus(window->DC.CursorPos, size));
+  ImGui::ItemSize(size, style.FramePadding.y);
+  if (!ImGui::ItemAdd(bb, id)) return false;
+
+  bool hovered = false, held = false;
+  const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+  const ImU32 face =
+      ImGui::GetColorU32(held && hovered ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button);
+  ImGui::RenderNavCursor(bb, id);
+  fill_rounded_rect(window->DrawList, bb.Min, bb.Max, face, style.FrameRounding);
+  ImGui::RenderFrameBorder(bb.Min, bb.Max, style.FrameRounding);
+  if (g.LogEnabled) ImGui::LogSetNextTextDecoration("[", "]");
+  ImGui::RenderTextClipped(plus(bb.Min, style.FramePadding), minus(bb.Max, style.FramePadding), label, nullptr,
+                           &label_size, style.ButtonTextAlign, &bb);
+  announce_last_item(label);
+  return pressed;
+}
+
+bool input_text(const char* id, char* buffer, std::size_t size) {
+  // Dear ImGui fills a one-line field with the resting frame colour whatever its state. The field
+  // is drawn with that fill left out, and its face laid under it, where the field ended up.
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const ImGuiID item = ImGui::GetID(id);
+  const ImU32 face = ImGui::GetColorU32(ImGuiCol_FrameBg);
+  draw->ChannelsSplit(2);
+  draw->ChannelsSetCurrent(1);
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, kTransparent);
+  const bool edited = ImGui::InputText(id, buffer, size);
+  ImGui::PopStyleColor();
+  draw->ChannelsSetCurrent(0);
+  if (ImGui::GetItemID() == item && ImGui::IsItemVisible()) {
+    fill_rounded_rect(draw, ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), face, ImGui::GetStyle().FrameRounding);
+  }
+  draw->ChannelsMerge();
+  return edited;
+}
+
 bool begin_combo(const char* id, const char* preview) {
   if (ImGui::BeginCombo(id, preview)) return true;
   announce_last_item(id);
@@ -34,7 +87,7 @@ bool begin_combo(const char* id, const char* preview) {
 }
 
 bool text_button(std::string_view text, const char* id, const ImVec2& size) {
-  const bool clicked = ImGui::Button(id, size);
+  const bool clicked = face_button(id, size);
   // Out of view it is skipped as Dear ImGui skips its own, unless the log asks for every item.
   if (!ImGui::IsItemVisible() && !GImGui->ItemUnclipByLog) return clicked;
 

@@ -1,9 +1,12 @@
 // The widgets the tabs share beyond Dear ImGui's own: the accent and tab buttons, a button that
-// shows any text, and the combo box the GUI tests can find while it is closed.
+// shows any text, the combo box the GUI tests can find while it is closed, and Dear ImGui's
+// button and text field with their rounded faces laid as fills (ui/blits.h): the software
+// renderer gets through those many times faster than the triangle fan Dear ImGui sends.
 #pragma once
 
 #include <imgui.h>
 
+#include <cstddef>
 #include <string_view>
 
 #include "ui/colours.h"
@@ -14,6 +17,12 @@ bool accent_button(const char* label, const ImVec2& size = ImVec2(0, 0), const I
 
 // The tab button: an accent button whose resting face shows whether its tab is current.
 bool gw_button(const char* label, const ImVec2& size, bool selected);
+
+// ImGui::Button: the same behaviour, name to the GUI probe and look (within 1 per channel).
+bool face_button(const char* label, const ImVec2& size = ImVec2(0, 0));
+
+// ImGui::InputText for a field whose label is hidden ("##name"), looking the same.
+bool input_text(const char* id, char* buffer, std::size_t size);
 
 // ImGui::BeginCombo without flags. Dear ImGui names a closed combo box to no one, so this names
 // it to the GUI probe by `id`; call ImGui::EndCombo when it returns true.
