@@ -134,7 +134,7 @@ void Panel::DrawMouse() {
 
 void Panel::DrawResets() {
   ImGui::Spacing();
-  if (ImGui::Button("Reset keys")) {
+  if (face_button("Reset keys")) {
     for (const Binding& binding : kBindings) {
       Set(std::string("key_") + binding.name, SDL_GetScancodeName(binding.key), false);
     }
@@ -147,7 +147,7 @@ void Panel::DrawResets() {
     status = "Keys and weapon slots are back to their defaults.";
   }
   ImGui::SameLine();
-  if (ImGui::Button("Reset mouse")) {
+  if (face_button("Reset mouse")) {
     for (const MouseSetting& setting : kMouseSettings) Set(setting.key, setting.fallback, false);
     for (const MouseButton& button : kMouseButtons) Set(button.key, button.fallback, false);
     Save();

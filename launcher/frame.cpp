@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdl3.h>
 
+#include "controls/picture_layers.h"
 #include "launcher/backdrop.h"
 #include "launcher/folder_picker.h"
 #include "launcher/kept_frame.h"
@@ -41,6 +42,7 @@ void poll_events(LauncherState& s) {
     if (event.type == SDL_EVENT_RENDER_TARGETS_RESET || event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
       forget_backdrop(s.backdrop);
       forget_kept_frame(s.kept_frame);
+      KavriControls::forget_picture_layers(s.controls.layers);
     }
   }
 }

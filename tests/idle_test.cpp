@@ -478,17 +478,27 @@ TEST_F(Idle, OneListPerCommandDrawsTheSameCommandsWithOnlyTheirOwnVertices) {
   expect_one_command_and_its_own_vertices(parts);
 }
 
-TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopy) {
+TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopyAndThenKept) {
   ASSERT_TRUE(s().controller_tex);
+  g_sdl.watched = s().controller_tex;
   s().tab = kTabControls;
   gui().frame();
-  g_sdl.watched = s().controller_tex;
+  EXPECT_EQ(g_sdl.watched_copies, 1);
   for (int i = 0; i < 3; ++i) {
     redraw_next_frame(s().kept_frame);
     gui().frame();
   }
-  EXPECT_EQ(g_sdl.watched_copies, 3);
+  EXPECT_EQ(g_sdl.watched_copies, 1) << "frames drawn anew show the picture side as it was kept";
   EXPECT_EQ(g_sdl.watched_geometry, 0);
+  // A renderer that lost its textures lost the kept pictures too: the next frame draws the
+  // picture again, and keeps it again.
+  SDL_Event reset{};
+  reset.type = SDL_EVENT_RENDER_DEVICE_RESET;
+  SDL_PushEvent(&reset);
+  gui().frame(3);
+  EXPECT_EQ(g_sdl.watched_copies, 2);
+  EXPECT_EQ(g_sdl.watched_geometry, 0);
+  EXPECT_NE(s().controls.layers.bare.texture, nullptr);
 }
 
 // One GUI frame of a bare window whose draw list `content` fills, drawn over the backdrop; the

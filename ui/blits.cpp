@@ -3,6 +3,8 @@
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdlrenderer3.h>
 
+#include <cfloat>
+
 #include "ui/draw_watch.h"
 
 namespace {
@@ -105,4 +107,120 @@ void fill_rounded_rect(ImDrawList* draw, const ImVec2& lo, const ImVec2& hi, ImU
   draw->AddRectFilled(ImVec2(left_in, lo.y + fringe), ImVec2(right_in, top_in), colour);
   draw->AddRectFilled(ImVec2(lo.x + fringe, top_in), ImVec2(hi.x - fringe, bottom_in), colour);
   draw->AddRectFilled(ImVec2(left_in, bottom_in), ImVec2(right_in, hi.y - fringe), colour);
+}
+
+namespace {
+
+struct PixelsCapture {
+  KeptPixels* kept;
+  ImVec2 min, max;
+};
+struct PixelsCopy {
+  const KeptPixels* kept;
+  ImVec2 min, max;
+};
+
+// The renderer the SDL renderer backend is drawing with, while it calls a draw-list callback.
+SDL_Renderer* drawing_renderer() {
+  const auto* render_state = static_cast<const ImGui_ImplSDLRenderer3_RenderState*>(
+      ImGui::GetPlatformIO().Renderer_RenderState);
+  return render_state ? render_state->Renderer : nullptr;
+}
+
+// `min`..`max` in output pixels, grown to whole pixels and cut to the output and to `clip`.
+// Empty when nothing of it is left.
+SDL_Rect output_pixels(const ImDrawData& data, ImVec2 min, ImVec2 max, const ImVec4& clip) {
+  const ImVec2 scale = data.FramebufferScale, offset = data.DisplayPos;
+  min = ImVec2(SDL_max(min.x, clip.x), SDL_max(min.y, clip.y));
+  max = ImVec2(SDL_min(max.x, clip.z), SDL_min(max.y, clip.w));
+  const int left = SDL_max(static_cast<int>(SDL_floorf((min.x - offset.x) * scale.x)), 0);
+  const int top = SDL_max(static_cast<int>(SDL_floorf((min.y - offset.y) * scale.y)), 0);
+  const int right = SDL_min(static_cast<int>(SDL_ceilf((max.x - offset.x) * scale.x)),
+                            static_cast<int>(data.DisplaySize.x * scale.x));
+  const int bottom = SDL_min(static_cast<int>(SDL_ceilf((max.y - offset.y) * scale.y)),
+                             static_cast<int>(data.DisplaySize.y * scale.y));
+  if (right <= left || bottom <= top) return SDL_Rect{};
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+// Pixel-exact work happens at a render scale of 1; the backend's own scale comes back after.
+struct UnscaledRendering {
+  SDL_Renderer* renderer;
+  float x = 1.0f, y = 1.0f;
+  explicit UnscaledRendering(SDL_Renderer* r) : renderer(r) {
+    SDL_GetRenderScale(renderer, &x, &y);
+    SDL_SetRenderScale(renderer, 1.0f, 1.0f);
+    SDL_SetRenderClipRect(renderer, nullptr);  // the backend sets its clip again before it draws
+  }
+  ~UnscaledRendering() { SDL_SetRenderScale(renderer, x, y); }
+};
+
+void capture_pixels(const ImDrawList*, const ImDrawCmd* command) {
+  SDL_Renderer* renderer = drawing_renderer();
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (!renderer || !data || !command->UserCallbackData) return;
+  const auto& capture = *static_cast<const PixelsCapture*>(command->UserCallbackData);
+  KeptPixels& kept = *capture.kept;
+  if (kept.texture) SDL_DestroyTexture(kept.texture);
+  kept = KeptPixels{};
+
+  const ImVec4 everywhere(-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX);
+  const SDL_Rect pixels = output_pixels(*data, capture.min, capture.max, everywhere);
+  SDL_Surface* read = SDL_RectEmpty(&pixels) ? nullptr : SDL_RenderReadPixels(renderer, &pixels);
+  if (read) {
+    kept.texture = SDL_CreateTextureFromSurface(renderer, read);
+    SDL_DestroySurface(read);
+  }
+  if (!kept.texture) {
+    kept.failed = true;
+    return;
+  }
+  SDL_SetTextureBlendMode(kept.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(kept.texture, SDL_SCALEMODE_NEAREST);
+  const ImVec2 scale = data->FramebufferScale, offset = data->DisplayPos;
+  kept.pixel_scale = scale;
+  kept.min = ImVec2(offset.x + static_cast<float>(pixels.x) / scale.x, offset.y + static_cast<float>(pixels.y) / scale.y);
+  kept.max = ImVec2(offset.x + static_cast<float>(pixels.x + pixels.w) / scale.x,
+                    offset.y + static_cast<float>(pixels.y + pixels.h) / scale.y);
+}
+
+void copy_kept_pixels(const ImDrawList*, const ImDrawCmd* command) {
+  SDL_Renderer* renderer = drawing_renderer();
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (!renderer || !data || !command->UserCallbackData) return;
+  const auto& copy = *static_cast<const PixelsCopy*>(command->UserCallbackData);
+  const KeptPixels& kept = *copy.kept;
+  if (!kept.texture) return;
+  const ImVec4 everywhere(-FLT_MAX, -FLT_MAX, FLT_MAX, FLT_MAX);
+  const SDL_Rect whole = output_pixels(*data, kept.min, kept.max, everywhere);
+  const SDL_Rect wanted = output_pixels(*data, copy.min, copy.max, command->ClipRect);
+  SDL_Rect part{};
+  if (!SDL_GetRectIntersection(&whole, &wanted, &part)) return;
+
+  const UnscaledRendering unscaled(renderer);
+  const SDL_FRect from{static_cast<float>(part.x - whole.x), static_cast<float>(part.y - whole.y),
+                       static_cast<float>(part.w), static_cast<float>(part.h)};
+  const SDL_FRect to{static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.w),
+                     static_cast<float>(part.h)};
+  tell_draw_watcher(DrawCall::kCopy, kept.texture);
+  SDL_RenderTexture(renderer, kept.texture, &from, &to);
+}
+
+}  // namespace
+
+void add_pixel_capture(ImDrawList* draw, KeptPixels* kept, const ImVec2& min, const ImVec2& max) {
+  if (!kept) return;
+  PixelsCapture capture{kept, min, max};
+  draw->AddCallback(capture_pixels, &capture, sizeof capture);  // the draw list keeps its own copy
+}
+
+void add_kept_pixels(ImDrawList* draw, const KeptPixels* kept, const ImVec2& min, const ImVec2& max) {
+  if (!kept || !kept->texture) return;
+  PixelsCopy copy{kept, min, max};
+  draw->AddCallback(copy_kept_pixels, &copy, sizeof copy);
+}
+
+void forget_kept_pixels(KeptPixels& kept) {
+  if (kept.texture) SDL_DestroyTexture(kept.texture);
+  kept = KeptPixels{};
 }
