@@ -104,7 +104,7 @@ void Panel::DrawMouse() {
   ImGui::SeparatorText("Mouse");
 
   bool look = read_flag(*this, kMouseLook);
-  if (ImGui::Checkbox("Mouse look (the camera follows the mouse)", &look)) set_flag(*this, kMouseLook, look);
+  if (checkbox("Mouse look (the camera follows the mouse)", &look)) set_flag(*this, kMouseLook, look);
 
   float sensitivity = read_sensitivity(*this);
   ImGui::SetNextItemWidth(kSensitivityWidth);
@@ -114,7 +114,7 @@ void Panel::DrawMouse() {
   }
 
   bool invert = read_flag(*this, kMouseInvertY);
-  if (ImGui::Checkbox("Invert vertical look", &invert)) set_flag(*this, kMouseInvertY, invert);
+  if (checkbox("Invert vertical look", &invert)) set_flag(*this, kMouseInvertY, invert);
 
   // Wrapped: beside the picture the list is narrower than this sentence.
   hint_text("F8 frees or recaptures the mouse while playing. A controller is not affected.");

@@ -102,7 +102,7 @@ void output_row(Ini& ini, const ResOpt& internal) {
 
 void checkbox_row(const char* label, const char* id, Ini& ini, const char* key, bool ticked) {
   row_label(label);
-  if (ImGui::Checkbox(id, &ticked)) ini.set(key, ticked ? "1" : "0");
+  if (checkbox(id, &ticked)) ini.set(key, ticked ? "1" : "0");
 }
 
 void sharpening_row(Ini& ini) {
@@ -170,7 +170,7 @@ void draw_game_settings(Ini& game) {
 void draw_logging(LauncherState& state) {
   section_header("LOGGING");
   row_label("Write log file");
-  if (ImGui::Checkbox("##log", &state.log_to_file)) {
+  if (checkbox("##log", &state.log_to_file)) {
     state.launcher_settings.set("log_to_file", state.log_to_file ? "1" : "0");
   }
   hint(log_hint());

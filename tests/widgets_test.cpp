@@ -26,18 +26,20 @@ constexpr ImVec2 kWidgetPos{120, 200};  // design units
 constexpr ImVec2 kEmptySpot{1000, 600};  // inside the test window, away from the widget
 
 // The states a user brings a widget into, each by the input that does it.
-enum class Pose { kResting, kHovered, kPressed, kDisabled, kKeyboardFocus };
+enum class Pose { kResting, kHovered, kPressed, kClicked, kDisabled, kKeyboardFocus };
 const char* name_of(Pose pose) {
   switch (pose) {
     case Pose::kResting: return "resting";
     case Pose::kHovered: return "hovered";
     case Pose::kPressed: return "pressed";
+    case Pose::kClicked: return "clicked (a combo box open)";
     case Pose::kDisabled: return "disabled and hovered";
     case Pose::kKeyboardFocus: return "focused by Tab";
   }
   return "?";
 }
-constexpr Pose kPoses[] = {Pose::kResting, Pose::kHovered, Pose::kPressed, Pose::kDisabled, Pose::kKeyboardFocus};
+constexpr Pose kPoses[] = {Pose::kResting,  Pose::kHovered,  Pose::kPressed,
+                           Pose::kClicked,  Pose::kDisabled, Pose::kKeyboardFocus};
 
 // The colours an accent button pushes, for Dear ImGui's own button to be drawn with.
 void with_accent_look(const ImVec4& face, const std::function<void()>& widget) {
@@ -106,6 +108,13 @@ class WidgetLooks : public ::testing::TestWithParam<float> {
         frame(widget, disabled);
         mouse_button(true);
         break;
+      case Pose::kClicked:
+        mouse_at(centre);
+        frame(widget, disabled);
+        mouse_button(true);
+        frame(widget, disabled);
+        mouse_button(false);
+        break;
       case Pose::kKeyboardFocus:
         // A click on the window's empty part gives it the keyboard; Tab then reaches the widget.
         mouse_at(kEmptySpot);
@@ -134,7 +143,17 @@ class WidgetLooks : public ::testing::TestWithParam<float> {
 TEST_P(WidgetLooks, OurWidgetsLookLikeDearImGuisOwnInEveryState) {
   gui.frame();
   static char field[64];
-  auto fill_field = [] { std::strcpy(field, "C:/Games/QPRD40917"); };
+  static bool ticked, unticked;
+  auto fill_field = [] {
+    std::strcpy(field, "C:/Games/QPRD40917");
+    ticked = true;
+    unticked = false;
+  };
+  // A combo box as the tabs use it: its rows while it is open.
+  auto rows = [] {
+    for (const char* row : {"Windowed", "Borderless", "Fullscreen"}) ImGui::Selectable(row, row[0] == 'B');
+    ImGui::EndCombo();
+  };
   const ImVec4 translucent_face{0.20f, 0.12f, 0.32f, 0.80f};
   const struct {
     const char* name;
@@ -175,6 +194,32 @@ TEST_P(WidgetLooks, OurWidgetsLookLikeDearImGuisOwnInEveryState) {
          ImGui::InputText("##game", field, sizeof field);
        },
        false},
+      {"a combo box",
+       [&] {
+         ImGui::SetNextItemWidth(312);
+         if (begin_combo("##mode", "Borderless")) rows();
+       },
+       [&] {
+         ImGui::SetNextItemWidth(312);
+         if (ImGui::BeginCombo("##mode", "Borderless")) rows();
+       },
+       true},
+      {"a narrow combo box in the large font",
+       [&] {
+         const FontScope large(s.font_large, kLargeFontPx);
+         ImGui::SetNextItemWidth(150);
+         if (begin_combo("##slot", "L1 + R1")) rows();
+       },
+       [&] {
+         const FontScope large(s.font_large, kLargeFontPx);
+         ImGui::SetNextItemWidth(150);
+         if (ImGui::BeginCombo("##slot", "L1 + R1")) rows();
+       },
+       true},
+      {"a ticked checkbox with its label", [] { checkbox("Mouse look", &ticked); },
+       [] { ImGui::Checkbox("Mouse look", &ticked); }, true},
+      {"an unticked checkbox without a label", [] { checkbox("##log", &unticked); },
+       [] { ImGui::Checkbox("##log", &unticked); }, true},
   };
   for (const auto& w : widgets) {
     SCOPED_TRACE(w.name);

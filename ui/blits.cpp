@@ -76,11 +76,12 @@ bool on_whole_pixels(const ImVec2& lo, const ImVec2& hi) {
 
 }  // namespace
 
-void fill_rounded_rect(ImDrawList* draw, const ImVec2& lo, const ImVec2& hi, ImU32 colour, float rounding) {
+void fill_rounded_rect(ImDrawList* draw, const ImVec2& lo, const ImVec2& hi, ImU32 colour, float rounding,
+                       ImDrawFlags corners) {
   // Everything that is not plain colour lies within `edge` of the sides: the arcs and the
   // half-pixel fringe Dear ImGui feathers every edge with, on either side of it.
   const float edge = static_cast<float>(static_cast<int>(rounding)) + 2;
-  auto own_shape = [&] { draw->AddRectFilled(lo, hi, colour, rounding, ImDrawFlags_RoundCornersAll); };
+  auto own_shape = [&] { draw->AddRectFilled(lo, hi, colour, rounding, corners); };
   if (!on_whole_pixels(lo, hi) || hi.x - lo.x < 2 * edge + 4 || hi.y - lo.y < 2 * edge + 4) {
     own_shape();
     return;

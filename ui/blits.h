@@ -16,11 +16,13 @@ struct SDL_Texture;
 // through the SDL renderer backend.
 void add_texture_copy(ImDrawList* draw, SDL_Texture* texture, const ImVec2& min, const ImVec2& max);
 
-// Fills the rectangle `min`..`max` with all four corners rounded by `rounding`, pixel for pixel
-// as ImDrawList::AddRectFilled does: Dear ImGui's own shape clipped to the corners and to thin
-// strips along the edges, and plain rectangles inside. When the edges do not lie on whole output
-// pixels, or the rectangle is small, it is Dear ImGui's shape as it stands.
-void fill_rounded_rect(ImDrawList* draw, const ImVec2& min, const ImVec2& max, ImU32 colour, float rounding);
+// Fills the rectangle `min`..`max` with the `corners` (ImDrawFlags_RoundCorners*) rounded by
+// `rounding`, pixel for pixel as ImDrawList::AddRectFilled does: Dear ImGui's own shape clipped
+// to the corners and to thin strips along the edges, and plain rectangles inside. When the edges
+// do not lie on whole output pixels, or the rectangle is small, it is Dear ImGui's shape as it
+// stands.
+void fill_rounded_rect(ImDrawList* draw, const ImVec2& min, const ImVec2& max, ImU32 colour, float rounding,
+                       ImDrawFlags corners = ImDrawFlags_RoundCornersAll);
 
 // A part of the output kept as a picture: what a frame had drawn within a rectangle up to some
 // point of its draw lists, read back once and later shown again as one plain copy, for layers

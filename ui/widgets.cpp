@@ -80,10 +80,114 @@ bool input_text(const char* id, char* buffer, std::size_t size) {
   return edited;
 }
 
-bool begin_combo(const char* id, const char* preview) {
-  if (ImGui::BeginCombo(id, preview)) return true;
-  announce_last_item(id);
-  return false;
+bool begin_combo(const char* id_label, const char* preview) {
+  // Dear ImGui's BeginCombo without flags, step by step; only the two parts of the face, the
+  // preview frame and the arrow button, are laid as fills.
+  ImGuiContext& g = *GImGui;
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  const ImGuiNextWindowDataFlags next_window_flags = g.NextWindowData.HasFlags;
+  g.NextWindowData.ClearFlags();  // the popup's, consumed as BeginCombo does
+  if (window->SkipItems) return false;
+  const ImGuiStyle& style = g.Style;
+  const ImGuiID id = window->GetID(id_label);
+  const float arrow_size = ImGui::GetFrameHeight();
+  const ImVec2 label_size = ImGui::CalcTextSize(id_label, nullptr, true);
+  const float width = ImGui::CalcItemWidth();
+  const ImVec2 pos = window->DC.CursorPos;
+  const ImRect bb(pos, plus(pos, ImVec2(width, label_size.y + style.FramePadding.y * 2)));
+  const float label_width = label_size.x > 0 ? style.ItemInnerSpacing.x + label_size.x : 0;
+  const ImRect total_bb(bb.Min, plus(bb.Max, ImVec2(label_width, 0)));
+  ImGui::ItemSize(total_bb, style.FramePadding.y);
+  if (!ImGui::ItemAdd(total_bb, id, &bb)) {
+    announce_last_item(id_label);
+    return false;
+  }
+
+  bool hovered = false, held = false;
+  const bool pressed = ImGui::ButtonBehavior(bb, id, &hovered, &held);
+  const ImGuiID popup_id = ImHashStr("##ComboPopup", 0, id);
+  bool popup_open = ImGui::IsPopupOpen(popup_id, ImGuiPopupFlags_None);
+  if (pressed && !popup_open) {
+    ImGui::OpenPopupEx(popup_id, ImGuiPopupFlags_None);
+    popup_open = true;
+  }
+
+  const ImU32 frame_colour = ImGui::GetColorU32(hovered ? ImGuiCol_FrameBgHovered : ImGuiCol_FrameBg);
+  const ImU32 arrow_colour = ImGui::GetColorU32(popup_open || hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button);
+  const float value_x2 = ImMax(bb.Min.x, bb.Max.x - arrow_size);
+  ImGui::RenderNavCursor(bb, id);
+  fill_rounded_rect(window->DrawList, bb.Min, ImVec2(value_x2, bb.Max.y), frame_colour, style.FrameRounding,
+                    ImDrawFlags_RoundCornersLeft);
+  fill_rounded_rect(window->DrawList, ImVec2(value_x2, bb.Min.y), bb.Max, arrow_colour, style.FrameRounding,
+                    width <= arrow_size ? ImDrawFlags_RoundCornersAll : ImDrawFlags_RoundCornersRight);
+  if (value_x2 + arrow_size - style.FramePadding.x <= bb.Max.x) {
+    ImGui::RenderArrow(window->DrawList, ImVec2(value_x2 + style.FramePadding.y, bb.Min.y + style.FramePadding.y),
+                       ImGui::GetColorU32(ImGuiCol_Text), ImGuiDir_Down, 1.0f);
+  }
+  ImGui::RenderFrameBorder(bb.Min, bb.Max, style.FrameRounding);
+  if (preview) {
+    if (g.LogEnabled) ImGui::LogSetNextTextDecoration("{", "}");
+    ImGui::RenderTextClipped(plus(bb.Min, style.FramePadding), ImVec2(value_x2, bb.Max.y), preview, nullptr, nullptr);
+  }
+  if (label_size.x > 0) {
+    ImGui::RenderText(ImVec2(bb.Max.x + style.ItemInnerSpacing.x, bb.Min.y + style.FramePadding.y), id_label);
+  }
+
+  if (!popup_open) {
+    announce_last_item(id_label);
+    return false;
+  }
+  g.NextWindowData.HasFlags = next_window_flags;
+  return ImGui::BeginComboPopup(popup_id, bb, ImGuiComboFlags_None);
+}
+
+bool checkbox(const char* label, bool* ticked) {
+  // Dear ImGui's Checkbox for an item outside any multi-selection, step by step; only the box's
+  // face is laid as fills.
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (window->SkipItems) return false;
+  ImGuiContext& g = *GImGui;
+  const ImGuiStyle& style = g.Style;
+  const ImGuiID id = window->GetID(label);
+  const ImVec2 label_size = ImGui::CalcTextSize(label, nullptr, true);
+  const float square = ImGui::GetFrameHeight();
+  const ImVec2 pos = window->DC.CursorPos;
+  const float label_width = label_size.x > 0 ? style.ItemInnerSpacing.x + label_size.x : 0;
+  const ImRect total_bb(pos, plus(pos, ImVec2(square + label_width, label_size.y + style.FramePadding.y * 2)));
+  ImGui::ItemSize(total_bb, style.FramePadding.y);
+  auto tell_probe = [&] {
+    IMGUI_TEST_ENGINE_ITEM_INFO(id, label, g.LastItemData.StatusFlags | ImGuiItemStatusFlags_Checkable |
+                                               (*ticked ? ImGuiItemStatusFlags_Checked : 0));
+  };
+  if (!ImGui::ItemAdd(total_bb, id)) {
+    tell_probe();
+    return false;
+  }
+
+  bool hovered = false, held = false;
+  const bool pressed = ImGui::ButtonBehavior(total_bb, id, &hovered, &held);
+  if (pressed) {
+    *ticked = !*ticked;
+    ImGui::MarkItemEdited(id);
+  }
+
+  const ImRect box(pos, plus(pos, ImVec2(square, square)));
+  const ImU32 face = ImGui::GetColorU32(held && hovered ? ImGuiCol_FrameBgActive
+                                        : hovered       ? ImGuiCol_FrameBgHovered
+                                                        : ImGuiCol_FrameBg);
+  ImGui::RenderNavCursor(total_bb, id);
+  fill_rounded_rect(window->DrawList, box.Min, box.Max, face, style.FrameRounding);
+  ImGui::RenderFrameBorder(box.Min, box.Max, style.FrameRounding);
+  if (*ticked) {
+    const float pad = ImMax(1.0f, IM_TRUNC(square / 6.0f));
+    ImGui::RenderCheckMark(window->DrawList, plus(box.Min, ImVec2(pad, pad)), ImGui::GetColorU32(ImGuiCol_CheckMark),
+                           square - pad * 2.0f);
+  }
+  const ImVec2 label_pos(box.Max.x + style.ItemInnerSpacing.x, box.Min.y + style.FramePadding.y);
+  if (g.LogEnabled) ImGui::LogRenderedText(&label_pos, *ticked ? "[x]" : "[ ]");
+  if (label_size.x > 0) ImGui::RenderText(label_pos, label);
+  tell_probe();
+  return pressed;
 }
 
 bool text_button(std::string_view text, const char* id, const ImVec2& size) {

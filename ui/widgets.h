@@ -24,9 +24,12 @@ bool face_button(const char* label, const ImVec2& size = ImVec2(0, 0));
 // ImGui::InputText for a field whose label is hidden ("##name"), looking the same.
 bool input_text(const char* id, char* buffer, std::size_t size);
 
-// ImGui::BeginCombo without flags. Dear ImGui names a closed combo box to no one, so this names
-// it to the GUI probe by `id`; call ImGui::EndCombo when it returns true.
+// ImGui::BeginCombo without flags, looking the same. Dear ImGui names a closed combo box to no
+// one, so this names it to the GUI probe by `id`; call ImGui::EndCombo when it returns true.
 bool begin_combo(const char* id, const char* preview);
+
+// ImGui::Checkbox: the same behaviour, name to the GUI probe and look.
+bool checkbox(const char* label, bool* ticked);
 
 // A button of `size` that shows `text` as it stands. Dear ImGui ends the visible part of a label
 // at "##", which would cut key names such as "#" or "Keypad #"; here the label is `id` alone (a
