@@ -65,7 +65,7 @@ void draw_window_buttons(LauncherState& s) {
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
   ImDrawList* draw = ImGui::GetWindowDrawList();
 
-  if (ImGui::Button("##min", button_size)) minimise_window(s.window);
+  if (face_button("##min", button_size)) minimise_window(s.window);
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     const float y = (lo.y + hi.y) * 0.5f + 3;
@@ -73,7 +73,7 @@ void draw_window_buttons(LauncherState& s) {
   }
 
   ImGui::SameLine(0, 10);
-  if (ImGui::Button("##close", button_size) && !s.child) s.quit = true;
+  if (face_button("##close", button_size) && !s.child) s.quit = true;
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     draw->AddLine(ImVec2(lo.x + 13, lo.y + 10), ImVec2(hi.x - 13, hi.y - 10), IM_COL32_WHITE, kGlyphThickness);
