@@ -1,6 +1,7 @@
-// The layers behind the GUI that never change after start-up, the background picture and the
-// shade over the clear colour, composed once into one texture the size of the output, so that a
-// frame copies one opaque layer instead of blending two over the whole window.
+// The layers behind the GUI that never change after start-up: the clear colour, the background
+// picture, the shade and, on the tabs that show it, the logo. They are composed once into one
+// texture the size of the output, so that a frame copies one opaque layer instead of clearing
+// the window and blending three pictures over it (the logo scaled each time).
 #pragma once
 
 #include <cstdint>
@@ -16,17 +17,28 @@ struct SDL_Texture;
 struct Rgb8 { std::uint8_t r, g, b; };
 inline constexpr Rgb8 kClearColour{10, 6, 18};
 
+struct Backdrop {
+  OutputTarget composed;  // the layers composed for the output's size
+  bool logo = false;      // whether `composed` holds the logo
+};
+
+// Where the logo goes for an output of `output_w` x `output_h` pixels (x, y, w, h).
+struct FRectF { float x, y, w, h; };
+FRectF logo_rect(float output_w, float output_h);
+
 // Sets the draw colour to kClearColour and clears the current render target.
 void clear_to_backdrop_colour(SDL_Renderer* renderer);
 
-// Draws the background and the shade over an output of `output_w` x `output_h` pixels that was
-// just cleared: one copy of the composed texture, composing it first when the output size is
-// not the one it was made for; both layers when the renderer cannot compose.
-void draw_backdrop(LauncherState& state, int output_w, int output_h);
+// Draws the whole backdrop, with the logo or without, over an output of `output_w` x
+// `output_h` pixels, whatever it held before: one copy of the composed texture, composing it
+// first when it was made for another size or the other choice of logo; when the renderer
+// cannot compose, the clear and every layer.
+void draw_backdrop(LauncherState& state, int output_w, int output_h, bool logo);
 
-// Both layers, stretched over `whole`, the way they are drawn when nothing is composed.
-void draw_backdrop_layers(const LauncherState& state, const SDL_FRect& whole);
+// The layers over the clear colour, stretched over `whole`, the way they are drawn when nothing
+// is composed.
+void draw_backdrop_layers(const LauncherState& state, const SDL_FRect& whole, bool logo);
 
 // Drops the composed texture when the renderer has lost what its render targets held; the next
 // frame composes it again.
-void forget_backdrop(OutputTarget& backdrop);
+void forget_backdrop(Backdrop& backdrop);

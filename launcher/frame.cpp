@@ -138,14 +138,7 @@ void build_gui(LauncherState& s) {
 
 // The whole picture of a frame, from the clear colour up, into the current render target.
 void draw_frame(LauncherState& s, const FrameScene& scene) {
-  clear_to_backdrop_colour(s.renderer);
-  draw_backdrop(s, scene.output_w, scene.output_h);
-  if (scene.logo) {
-    const FRectF logo = logo_rect(static_cast<float>(scene.output_w), static_cast<float>(scene.output_h));
-    const SDL_FRect to{logo.x, logo.y, logo.w, logo.h};
-    tell_draw_watcher(DrawCall::kCopy, s.logo_tex);
-    SDL_RenderTexture(s.renderer, s.logo_tex, nullptr, &to);
-  }
+  draw_backdrop(s, scene.output_w, scene.output_h, scene.logo);
   render_gui(s.renderer);
 }
 
@@ -176,11 +169,6 @@ void keep_up_unseen_tab(LauncherState& s) {
 }
 
 }  // namespace
-
-FRectF logo_rect(float output_w, float output_h) {
-  const float sx = output_w / kDesignWidth, sy = output_h / kDesignHeight;
-  return {34 * sx, 22 * sy, 390 * sx, 134.875f * sy};
-}
 
 void frame(LauncherState& s) {
   poll_events(s);

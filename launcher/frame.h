@@ -8,7 +8,3 @@ struct LauncherState;
 void frame(LauncherState& state);
 // Frames, 16 ms apart, until `quit` is set.
 void run_frame_loop(LauncherState& state);
-
-// Where the logo goes for an output of `output_w` x `output_h` pixels (x, y, w, h).
-struct FRectF { float x, y, w, h; };
-FRectF logo_rect(float output_w, float output_h);

@@ -50,7 +50,7 @@ struct LauncherState {
   SDL_Texture* logo_tex = nullptr;
   SDL_Texture* controller_tex = nullptr;
   SDL_Texture* shade_tex = nullptr;
-  OutputTarget backdrop;  // background and shade composed into one texture, made by the first frame
+  Backdrop backdrop;  // the layers behind the GUI composed into one texture, made by the first frame
   KeptFrame kept_frame;  // the last picture drawn, shown again while nothing changes
   int tab = kTabLauncher;
   bool quit = false;

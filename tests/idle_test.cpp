@@ -90,8 +90,8 @@ void count_draw_call(DrawCall call, SDL_Texture* texture) {
 
 namespace {
 
-// The launcher on a package with the real background picture and a fake interpreter that runs
-// until the test creates "release" and then exits with code 3.
+// The launcher on a package with the real background picture and logo, and a fake interpreter
+// that runs until the test creates "release" and then exits with code 3.
 class Idle : public ::testing::Test {
  protected:
   Idle() {
@@ -99,7 +99,9 @@ class Idle : public ::testing::Test {
     set_window_watcher(desktop_sees_window_change);
     set_desktop_flags(desktop_flags);
     set_draw_watcher(count_draw_call);
-    fs::copy_file(fs::path(GLIMWICK_PACKAGE_LAUNCHER_DIR) / "background.png", pkg_ / "launcher" / "background.png");
+    for (const char* picture : {"background.png", "logo.png"}) {
+      fs::copy_file(fs::path(GLIMWICK_PACKAGE_LAUNCHER_DIR) / picture, pkg_ / "launcher" / picture);
+    }
     install_fake_interpreter(pkg_, "wait " + platform::utf8_from_path(pkg_ / "release") + "\nexit 3\n");
     pkg_.write("game/sce_sys/param.sfo", "sfo");
     pkg_.write("out/QPRD40917/game-folder.txt", platform::utf8_from_path(pkg_ / "game") + "\n");
@@ -258,28 +260,29 @@ TEST_F(Idle, AHiddenWindowKeepsItsLastPicture) {
   EXPECT_TRUE(gui().shows("GAME FOLDER"));
 }
 
-// The output after the composed backdrop, and after both layers drawn one by one.
+// The output after the composed backdrop, and after its layers drawn one by one; each over a
+// marker colour the backdrop must cover.
 struct BackdropPictures {
   std::vector<std::uint8_t> composed, layered;
 };
-BackdropPictures draw_backdrop_both_ways(LauncherState& s) {
+BackdropPictures draw_backdrop_both_ways(LauncherState& s, bool logo) {
   int w = 0, h = 0;
   EXPECT_TRUE(SDL_GetRenderOutputSize(s.renderer, &w, &h));
   BackdropPictures pictures;
   paint(s.renderer, 255, 0, 255);
-  clear_to_backdrop_colour(s.renderer);
-  draw_backdrop(s, w, h);
+  draw_backdrop(s, w, h, logo);
   pictures.composed = read_output(s.renderer);
   paint(s.renderer, 255, 0, 255);
   clear_to_backdrop_colour(s.renderer);
-  draw_backdrop_layers(s, SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)});
+  draw_backdrop_layers(s, SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, logo);
   pictures.layered = read_output(s.renderer);
   return pictures;
 }
 
-TEST_F(Idle, TheComposedBackdropLooksLikeItsTwoLayersAtEveryOutputSize) {
+TEST_F(Idle, TheComposedBackdropLooksLikeItsLayersAtEveryOutputSizeWithAndWithoutTheLogo) {
   ASSERT_TRUE(s().background_tex);
   ASSERT_TRUE(s().shade_tex);
+  ASSERT_TRUE(s().logo_tex);
   const struct {
     int w, h;
   } sizes[] = {{1152, 648}, {1728, 972}, {640, 360}};
@@ -287,15 +290,19 @@ TEST_F(Idle, TheComposedBackdropLooksLikeItsTwoLayersAtEveryOutputSize) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     ASSERT_TRUE(SDL_SetWindowSize(s().window, size.w, size.h));
     gui().frame();
-    const BackdropPictures pictures = draw_backdrop_both_ways(s());
-    ASSERT_EQ(pictures.composed.size(), static_cast<size_t>(size.w) * size.h * 4);
-    ASSERT_NE(s().backdrop.texture, nullptr);
-    EXPECT_EQ(s().backdrop.width, size.w);
-    EXPECT_EQ(s().backdrop.height, size.h);
-    EXPECT_LE(largest_difference(pictures.composed, pictures.layered), 1);
-    // Neither is the marker nor the bare clear colour: the pictures are really there.
-    EXPECT_NE(pictures.composed[0], 255);
-    EXPECT_NE(pictures.composed, std::vector<std::uint8_t>(pictures.composed.size(), pictures.composed[0]));
+    const BackdropPictures with_logo = draw_backdrop_both_ways(s(), true);
+    const BackdropPictures without = draw_backdrop_both_ways(s(), false);
+    for (const BackdropPictures* pictures : {&with_logo, &without}) {
+      ASSERT_EQ(pictures->composed.size(), static_cast<size_t>(size.w) * size.h * 4);
+      EXPECT_LE(largest_difference(pictures->composed, pictures->layered), 1);
+      // Neither is the marker nor the bare clear colour: the pictures are really there.
+      EXPECT_NE(pictures->composed[0], 255);
+      EXPECT_NE(pictures->composed, std::vector<std::uint8_t>(pictures->composed.size(), pictures->composed[0]));
+    }
+    EXPECT_NE(with_logo.composed, without.composed);
+    ASSERT_NE(s().backdrop.composed.texture, nullptr);
+    EXPECT_EQ(s().backdrop.composed.width, size.w);
+    EXPECT_EQ(s().backdrop.composed.height, size.h);
   }
 }
 
@@ -310,23 +317,34 @@ TEST_F(Idle, WithoutRenderTargetsEveryFrameDrawsBothLayersAndTheGui) {
     EXPECT_EQ(g_sdl.watched_copies, i);  // once a frame, straight onto the window
     EXPECT_GT(g_sdl.geometry, geometry);
   }
-  EXPECT_EQ(s().backdrop.texture, nullptr);
+  EXPECT_EQ(s().backdrop.composed.texture, nullptr);
   EXPECT_EQ(s().kept_frame.target.texture, nullptr);
   EXPECT_TRUE(gui().shows("GAME FOLDER"));
-  const BackdropPictures pictures = draw_backdrop_both_ways(s());
+  const BackdropPictures pictures = draw_backdrop_both_ways(s(), true);
   EXPECT_EQ(pictures.composed, pictures.layered);
 }
 
-TEST_F(Idle, TheBackdropIsComposedOnceAndAgainAfterTheRendererLostItsTargets) {
+TEST_F(Idle, TheBackdropIsComposedOnceForEachChoiceOfLogoAndAgainAfterTheRendererLostItsTargets) {
   g_sdl.watched = s().shade_tex;
   gui().frame(5);
   EXPECT_EQ(g_sdl.watched_copies, 0);  // composed before these frames
+  s().tab = kTabControls;  // a tab without the logo
+  gui().frame(3);
+  EXPECT_EQ(g_sdl.watched_copies, 1);
+  s().tab = kTabOptions;
+  gui().frame(3);
+  EXPECT_EQ(g_sdl.watched_copies, 2);
+  s().tab = kTabLauncher;  // the logo again, as on OPTIONS
+  gui().frame(3);
+  EXPECT_EQ(g_sdl.watched_copies, 2);
+
+  g_sdl.watched_copies = 0;
   SDL_Event reset{};
   reset.type = SDL_EVENT_RENDER_TARGETS_RESET;
   SDL_PushEvent(&reset);
   gui().frame(3);
   EXPECT_EQ(g_sdl.watched_copies, 1);  // composed again, once
-  EXPECT_NE(s().backdrop.texture, nullptr);
+  EXPECT_NE(s().backdrop.composed.texture, nullptr);
   EXPECT_NE(s().kept_frame.target.texture, nullptr);  // the frame was drawn anew and kept again
 }
 
@@ -515,8 +533,7 @@ std::vector<std::uint8_t> draw_alone(LauncherState& s, const std::function<void(
   ImGui::Render();
   int w = 0, h = 0;
   SDL_GetRenderOutputSize(s.renderer, &w, &h);
-  clear_to_backdrop_colour(s.renderer);
-  draw_backdrop(s, w, h);
+  draw_backdrop(s, w, h, false);
   ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), s.renderer);
   return read_output(s.renderer);
 }

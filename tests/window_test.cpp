@@ -6,6 +6,7 @@
 #include "gui_harness.h"
 #include "launcher/runner.h"
 #include "platform/process.h"
+#include "launcher/backdrop.h"
 #include "launcher/frame.h"
 #include "launcher/window.h"
 #include "platform/platform.h"
