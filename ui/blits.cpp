@@ -83,16 +83,16 @@ void fill_rounded_rect(ImDrawList* draw, const ImVec2& lo, const ImVec2& hi, ImU
   const float edge = static_cast<float>(static_cast<int>(rounding)) + 2;
   auto own_shape = [&] { draw->AddRectFilled(lo, hi, colour, rounding, corners); };
   if ((colour & IM_COL32_A_MASK) == 0) return;  // Dear ImGui draws nothing either
-  if (!on_whole_pixels(lo, hi) || hi.x - lo.x < 2 * edge + 4 || hi.y - lo.y < 2 * edge + 4) {
+  if (rounding < 0.5f || !on_whole_pixels(lo, hi) || hi.x - lo.x < 2 * edge + 4 || hi.y - lo.y < 2 * edge + 4) {
     own_shape();
     return;
   }
   // Dear ImGui's own shape, clipped to the corners and to thin strips along the edges: the
   // rasteriser scans a triangle only where it meets the clip rectangle, and gives every pixel
-  // there exactly what the whole shape gives it. Within each piece a small shape of Dear ImGui's
-  // own stands in for the whole one: the same corner, or the same straight edge, with its other
-  // corners beyond the clip. That hands the rasteriser a few triangles per piece rather than the
-  // whole fan, and every triangle costs it a set-up of its own.
+  // there exactly what the whole shape gives it. In each corner piece a small shape of Dear
+  // ImGui's own with the same corner stands in for the whole one, its other corners beyond the
+  // clip: the whole fan would hand the rasteriser dozens of triangles there, and every triangle
+  // costs it a set-up of its own. (Along the edges only a few of the fan's triangles fall in.)
   const float span = 2 * edge;  // the stand-in's side: its own rounding stays unclamped
   // Above one output pixel per unit the half-pixel fringe spans whole pixels, and the rasteriser
   // then gives them what the triangles happen to meet there: the stand-in differs, and the whole
@@ -108,6 +108,11 @@ void fill_rounded_rect(ImDrawList* draw, const ImVec2& lo, const ImVec2& hi, ImU
     }
     draw->PopClipRect();
   };
+  auto own_shape_within = [&](ImVec2 clip_lo, ImVec2 clip_hi) {
+    draw->PushClipRect(clip_lo, clip_hi, true);
+    own_shape();
+    draw->PopClipRect();
+  };
   const float fringe = 2;  // the outermost 2 pixel rows hold the edge and its feathering
   const float left_in = lo.x + edge, right_in = hi.x - edge, top_in = lo.y + edge, bottom_in = hi.y - edge;
   stand_in_within(lo, ImVec2(lo.x + span, lo.y + span), corners & ImDrawFlags_RoundCornersTopLeft,
@@ -118,10 +123,10 @@ void fill_rounded_rect(ImDrawList* draw, const ImVec2& lo, const ImVec2& hi, ImU
                   ImVec2(lo.x - 1, bottom_in), ImVec2(left_in, hi.y + 1));
   stand_in_within(ImVec2(hi.x - span, hi.y - span), hi, corners & ImDrawFlags_RoundCornersBottomRight,
                   ImVec2(right_in, bottom_in), ImVec2(hi.x + 1, hi.y + 1));
-  stand_in_within(lo, ImVec2(hi.x, lo.y + span), 0, ImVec2(left_in, lo.y - 1), ImVec2(right_in, lo.y + fringe));
-  stand_in_within(ImVec2(lo.x, hi.y - span), hi, 0, ImVec2(left_in, hi.y - fringe), ImVec2(right_in, hi.y + 1));
-  stand_in_within(lo, ImVec2(lo.x + span, hi.y), 0, ImVec2(lo.x - 1, top_in), ImVec2(lo.x + fringe, bottom_in));
-  stand_in_within(ImVec2(hi.x - span, lo.y), hi, 0, ImVec2(hi.x - fringe, top_in), ImVec2(hi.x + 1, bottom_in));
+  own_shape_within(ImVec2(left_in, lo.y - 1), ImVec2(right_in, lo.y + fringe));
+  own_shape_within(ImVec2(left_in, hi.y - fringe), ImVec2(right_in, hi.y + 1));
+  own_shape_within(ImVec2(lo.x - 1, top_in), ImVec2(lo.x + fringe, bottom_in));
+  own_shape_within(ImVec2(hi.x - fringe, top_in), ImVec2(hi.x + 1, bottom_in));
   // The inside, where the shape is plain colour: rectangles, which are fills.
   draw->AddRectFilled(ImVec2(left_in, lo.y + fringe), ImVec2(right_in, top_in), colour);
   draw->AddRectFilled(ImVec2(lo.x + fringe, top_in), ImVec2(hi.x - fringe, bottom_in), colour);
