@@ -3,8 +3,6 @@
 #include <SDL3/SDL.h>
 #include <imgui.h>
 
-#include <cstring>
-
 #include "launcher/render_target.h"
 #include "ui/draw_watch.h"
 
