@@ -108,7 +108,7 @@ void Panel::DrawMouse() {
 
   float sensitivity = read_sensitivity(*this);
   ImGui::SetNextItemWidth(kSensitivityWidth);
-  if (ImGui::SliderFloat("Sensitivity", &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f") &&
+  if (slider_float("Sensitivity", &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f") &&
       storable_sensitivity(sensitivity)) {
     Set(kMouseSensitivity.key, Num(sensitivity), true);
   }

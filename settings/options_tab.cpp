@@ -111,7 +111,7 @@ void sharpening_row(Ini& ini) {
   ImGui::SetNextItemWidth(kControlWidth);
   // Typed-in values (Ctrl+click) are held to the slider's ends too: the game expects a fraction
   // of one.
-  if (ImGui::SliderInt("##sharpening", &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp)) {
+  if (slider_int("##sharpening", &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp)) {
     ini.set("sharpness", sharpness_text(percent));
     ini.set("sharpen", percent != 0 ? "1" : "0");
   }

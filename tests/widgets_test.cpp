@@ -144,8 +144,12 @@ TEST_P(WidgetLooks, OurWidgetsLookLikeDearImGuisOwnInEveryState) {
   gui.frame();
   static char field[64];
   static bool ticked, unticked;
+  static int percent;
+  static float sensitivity;
   auto fill_field = [] {
     std::strcpy(field, "C:/Games/QPRD40917");
+    percent = 35;
+    sensitivity = 1.25f;
     ticked = true;
     unticked = false;
   };
@@ -214,6 +218,26 @@ TEST_P(WidgetLooks, OurWidgetsLookLikeDearImGuisOwnInEveryState) {
          const FontScope large(s.font_large, kLargeFontPx);
          ImGui::SetNextItemWidth(150);
          if (ImGui::BeginCombo("##slot", "L1 + R1")) rows();
+       },
+       true},
+      {"the sharpening slider",
+       [] {
+         ImGui::SetNextItemWidth(312);
+         slider_int("##sharpening", &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp);
+       },
+       [] {
+         ImGui::SetNextItemWidth(312);
+         ImGui::SliderInt("##sharpening", &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp);
+       },
+       true},
+      {"the sensitivity slider with its label",
+       [] {
+         ImGui::SetNextItemWidth(220);
+         slider_float("Sensitivity", &sensitivity, 0.1f, 5.0f, "%.2f");
+       },
+       [] {
+         ImGui::SetNextItemWidth(220);
+         ImGui::SliderFloat("Sensitivity", &sensitivity, 0.1f, 5.0f, "%.2f");
        },
        true},
       {"a ticked checkbox with its label", [] { checkbox("Mouse look", &ticked); },

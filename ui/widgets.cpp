@@ -15,7 +15,52 @@ constexpr float kAccentBorderPx = 2.0f;
 ImVec2 plus(const ImVec2& a, const ImVec2& b) { return ImVec2(a.x + b.x, a.y + b.y); }
 ImVec2 minus(const ImVec2& a, const ImVec2& b) { return ImVec2(a.x - b.x, a.y - b.y); }
 
+// Runs `widget`, a Dear ImGui widget that fills its frame (its label aside) with the frame
+// colour of its state, with that fill left out, and lays the face under it where the frame
+// ended up. The state is told as the slider tells it: held, hovered, or resting; a slider turned
+// into a text field (Ctrl+click) has the field's resting face.
+template <typename Widget>
+bool with_frame_face_under(Widget widget) {
+  ImGuiContext& g = *GImGui;
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (window->SkipItems) return widget();
+  const ImU32 resting = ImGui::GetColorU32(ImGuiCol_FrameBg);
+  const ImU32 hovered = ImGui::GetColorU32(ImGuiCol_FrameBgHovered);
+  const ImU32 held = ImGui::GetColorU32(ImGuiCol_FrameBgActive);
+  ImDrawList* draw = window->DrawList;
+  draw->ChannelsSplit(2);
+  draw->ChannelsSetCurrent(1);
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, kTransparent);
+  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, kTransparent);
+  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, kTransparent);
+  const bool changed = widget();
+  ImGui::PopStyleColor(3);
+  draw->ChannelsSetCurrent(0);
+  const ImGuiLastItemData& item = g.LastItemData;
+  if (item.StatusFlags & ImGuiItemStatusFlags_Visible) {
+    // Dear ImGui counts the frame hovered when it took the hover and is neither disabled nor
+    // outranked by the keyboard's cursor.
+    const bool is_hovered = g.HoveredId == item.ID && !(item.ItemFlags & ImGuiItemFlags_Disabled) &&
+                            !(g.NavHighlightItemUnderNav && !(item.ItemFlags & ImGuiItemFlags_NoNavDisableMouseHover));
+    const ImU32 face = ImGui::TempInputIsActive(item.ID) ? resting
+                       : g.ActiveId == item.ID          ? held
+                       : is_hovered                     ? hovered
+                                                        : resting;
+    fill_rounded_rect(draw, item.NavRect.Min, item.NavRect.Max, face, g.Style.FrameRounding);
+  }
+  draw->ChannelsMerge();
+  return changed;
+}
+
 }  // namespace
+
+bool slider_int(const char* label, int* value, int min, int max, const char* format, ImGuiSliderFlags flags) {
+  return with_frame_face_under([&] { return ImGui::SliderInt(label, value, min, max, format, flags); });
+}
+
+bool slider_float(const char* label, float* value, float min, float max, const char* format) {
+  return with_frame_face_under([&] { return ImGui::SliderFloat(label, value, min, max, format); });
+}
 
 bool accent_button(const char* label, const ImVec2& size, const ImVec4& face) {
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, kAccentBorderPx);

@@ -24,6 +24,10 @@ bool face_button(const char* label, const ImVec2& size = ImVec2(0, 0));
 // ImGui::InputText for a field whose label is hidden ("##name"), looking the same.
 bool input_text(const char* id, char* buffer, std::size_t size);
 
+// ImGui::SliderInt and ImGui::SliderFloat: the same behaviour, name to the GUI probe and look.
+bool slider_int(const char* label, int* value, int min, int max, const char* format, ImGuiSliderFlags flags = 0);
+bool slider_float(const char* label, float* value, float min, float max, const char* format);
+
 // ImGui::BeginCombo without flags, looking the same. Dear ImGui names a closed combo box to no
 // one, so this names it to the GUI probe by `id`; call ImGui::EndCombo when it returns true.
 bool begin_combo(const char* id, const char* preview);
