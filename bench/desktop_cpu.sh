@@ -7,8 +7,8 @@
 # Usage: bench/desktop_cpu.sh [BUILD_DIR]     (default: build/ of this work tree)
 #   GLIMWICK_DESKTOP_SECONDS   seconds measured per state (default 10)
 #
-# Needs xvfb, openbox and xdotool (scripts/bootstrap.sh installs them). Uses the first free
-# display of :41 to :49 and ends everything it started by process id.
+# Needs xvfb, openbox, xdotool and xprop (scripts/bootstrap.sh installs them). Uses the first
+# free display of :41 to :49 and ends everything it started by process id.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -18,7 +18,7 @@ launcher_dir="$build/package/launcher"
 bare="$build/bench/bare_window"
 minimised_limit_percent=1
 
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" > /dev/null || { echo "desktop_cpu: $tool is missing (run scripts/bootstrap.sh)" >&2; exit 2; }
 done
 [ -x "$launcher_dir/glimwick" ] && [ -x "$bare" ] || { echo "desktop_cpu: build glimwick and bare_window first" >&2; exit 2; }
@@ -50,8 +50,12 @@ export DISPLAY=$display
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for 100 xdotool getmouselocation || { echo "desktop_cpu: Xvfb did not start" >&2; exit 1; }
-openbox > "$work/openbox.log" 2>&1 &
+openbox --sm-disable > "$work/openbox.log" 2>&1 &
 pids+=($!)
+# A window mapped while openbox is still starting may be left unmapped; start the programs once
+# it manages the display.
+window_manager_is_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; }
+wait_for 150 window_manager_is_up || { echo "desktop_cpu: openbox did not start" >&2; exit 1; }
 
 # The launcher runs from a copy of its package, so that nothing it writes lands in the build.
 mkdir -p "$work/package"
@@ -64,7 +68,13 @@ pids+=("$bare_pid")
 launcher_pid=$!
 pids+=("$launcher_pid")
 
-window_of() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
+# The first visible window named $1. Judged by what it prints, not by the pipe's status: once
+# `head` has its line, xdotool may die of SIGPIPE printing a second match.
+window_of() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2> /dev/null | head -n 1) || true
+  [ -n "$id" ] && echo "$id"
+}
 wait_for 200 window_of "Bare ImGui" || { echo "desktop_cpu: the bare program shows no window" >&2; exit 1; }
 wait_for 200 window_of Glimwick || { echo "desktop_cpu: the launcher shows no window" >&2; exit 1; }
 launcher_window=$(window_of Glimwick)
