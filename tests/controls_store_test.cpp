@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -458,12 +457,7 @@ TEST(ControlsStore, AKilledSaveNeverLeavesAPartialFileNorATemporaryOneForLong) {
         for (;;) writer.Set("key_l2", big_value, true);
       },
       40);
-  std::cout << "Binding store saves killed: " << tally.kills << ", torn files: " << tally.torn
-            << ", kills that left a temporary file: " << tally.left_temporary
-            << ", temporary files after the next save: " << tally.temporaries_after_save << "\n";
-  EXPECT_GT(tally.kills, 0);
-  EXPECT_EQ(tally.torn, 0);
-  EXPECT_EQ(tally.temporaries_after_save, 0);
+  expect_killed_saves_harmless("Binding store", tally);
 }
 #endif
 
@@ -486,28 +480,8 @@ TEST(ControlsStore, TheSensitivitySliderStoresOnlyNumbersInItsRange) {
     gui.frame();
     gui.click("CONTROLS");
     gui.frame();
-    const HarnessItem* slider = gui.item("Sensitivity");
-    ASSERT_NE(slider, nullptr) << gui.texts();
-    const ImVec2 at = slider->centre();
-
-    SDL_Event ctrl{};
-    ctrl.type = SDL_EVENT_KEY_DOWN;
-    ctrl.key.scancode = SDL_SCANCODE_LCTRL;
-    ctrl.key.key = SDLK_LCTRL;
-    ctrl.key.mod = SDL_KMOD_LCTRL;
-    ctrl.key.down = true;
-    gui.push(ctrl);
-    gui.frame();
-    gui.click(at);
-    ctrl.type = SDL_EVENT_KEY_UP;
-    ctrl.key.mod = SDL_KMOD_NONE;
-    ctrl.key.down = false;
-    gui.push(ctrl);
-    gui.frame();
-    gui.type(c.typed);
-    gui.frame();
-    gui.key(SDL_SCANCODE_RETURN);
-    gui.frame(2);
+    ASSERT_NE(gui.item("Sensitivity"), nullptr) << gui.texts();
+    gui.type_into_slider("Sensitivity", c.typed);
     EXPECT_EQ(pkg.read(kMouseFile), c.file);
   }
 }

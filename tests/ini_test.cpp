@@ -6,7 +6,6 @@
 #include <unistd.h>
 #endif
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -198,12 +197,7 @@ TEST_F(IniFixture, AKilledWriteNeverLeavesAPartialFileNorATemporaryOneForLong) {
         for (;;) writer.set("k", big_value);
       },
       40);
-  std::cout << "Ini saves killed: " << tally.kills << ", torn files: " << tally.torn
-            << ", kills that left a temporary file: " << tally.left_temporary
-            << ", temporary files after the next save: " << tally.temporaries_after_save << "\n";
-  EXPECT_GT(tally.kills, 0);
-  EXPECT_EQ(tally.torn, 0);
-  EXPECT_EQ(tally.temporaries_after_save, 0);
+  expect_killed_saves_harmless("Ini", tally);
 }
 
 // What a plain in-place write could not do, the save does not do either; what it could do, the

@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <iostream>
 #include <random>
 #include <system_error>
+
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -60,5 +63,14 @@ SaveKillTally kill_saves(const fs::path& file, const std::string& old_bytes, con
     tally.temporaries_after_save += others_beside(file);
   }
   return tally;
+}
+
+void expect_killed_saves_harmless(const char* store, const SaveKillTally& tally) {
+  std::cout << store << " saves killed: " << tally.kills << ", torn files: " << tally.torn
+            << ", kills that left a temporary file: " << tally.left_temporary
+            << ", temporary files after the next save: " << tally.temporaries_after_save << "\n";
+  EXPECT_GT(tally.kills, 0);
+  EXPECT_EQ(tally.torn, 0);
+  EXPECT_EQ(tally.temporaries_after_save, 0);
 }
 #endif

@@ -21,3 +21,8 @@ struct SaveKillTally {
 SaveKillTally kill_saves(const std::filesystem::path& file, const std::string& old_bytes,
                          const std::string& new_bytes, const std::function<void()>& reset_and_save,
                          const std::function<void()>& save_forever, int rounds);
+
+// Prints `tally` under `store`'s name (the figures behind the notes) and expects what every
+// store must give: some saves were killed, no file was torn, no temporary file outlived the
+// next save.
+void expect_killed_saves_harmless(const char* store, const SaveKillTally& tally);
