@@ -175,26 +175,9 @@ class OptionsTab : public ::testing::Test {
     return labels;
   }
 
-  // Ctrl+click turns the slider into a text field; type the number and press Enter.
   void type_into_slider(const std::string& label, const std::string& number) {
     reveal(label);
-    SDL_Event ctrl{};
-    ctrl.type = SDL_EVENT_KEY_DOWN;
-    ctrl.key.scancode = SDL_SCANCODE_LCTRL;
-    ctrl.key.key = SDLK_LCTRL;
-    ctrl.key.mod = SDL_KMOD_LCTRL;
-    ctrl.key.down = true;
-    gui_->push(ctrl);
-    gui_->click(label);
-    ctrl.type = SDL_EVENT_KEY_UP;
-    ctrl.key.mod = SDL_KMOD_NONE;
-    ctrl.key.down = false;
-    gui_->push(ctrl);
-    gui_->frame();
-    gui_->type(number);
-    gui_->frame();
-    gui_->key(SDL_SCANCODE_RETURN);
-    gui_->frame(2);
+    gui_->type_into_slider(label, number);
   }
 
   TempPackage pkg_;

@@ -171,14 +171,7 @@ TEST_P(ScaledLauncher, TheWindowGrowsAndTheLayoutStaysInDesignUnits) {
       {"##min", {1038, 18}, {1078, 52}},   {"##close", {1088, 18}, {1128, 52}},
       {"LAUNCHER", {36, 574}, {176, 620}}, {"CONTROLS", {340, 574}, {480, 620}},
   };
-  for (const auto& e : expected) {
-    const HarnessItem* it = gui.item(e.label);
-    ASSERT_NE(it, nullptr) << e.label;
-    EXPECT_FLOAT_EQ(it->min.x, e.min.x) << e.label;
-    EXPECT_FLOAT_EQ(it->min.y, e.min.y) << e.label;
-    EXPECT_FLOAT_EQ(it->max.x, e.max.x) << e.label;
-    EXPECT_FLOAT_EQ(it->max.y, e.max.y) << e.label;
-  }
+  for (const auto& e : expected) gui.expect_item_at(e.label, e.min, e.max);
 }
 
 TEST_P(ScaledLauncher, TheMouseArrivesInDesignUnits) {

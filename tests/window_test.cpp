@@ -31,14 +31,7 @@ TEST_F(WindowFixture, ChromeSitsWhereTheDesignPutsIt) {
       {"LAUNCHER", {36, 574}, {176, 620}},    {"OPTIONS", {188, 574}, {328, 620}},
       {"CONTROLS", {340, 574}, {480, 620}},
   };
-  for (const Expected& e : expected) {
-    const HarnessItem* it = gui.item(e.label);
-    ASSERT_NE(it, nullptr) << e.label;
-    EXPECT_FLOAT_EQ(it->min.x, e.min.x) << e.label;
-    EXPECT_FLOAT_EQ(it->min.y, e.min.y) << e.label;
-    EXPECT_FLOAT_EQ(it->max.x, e.max.x) << e.label;
-    EXPECT_FLOAT_EQ(it->max.y, e.max.y) << e.label;
-  }
+  for (const Expected& e : expected) gui.expect_item_at(e.label, e.min, e.max);
   EXPECT_TRUE(gui.shows("Glimwick 0.7 Beta"));
 }
 

@@ -151,6 +151,38 @@ void GuiHarness::click(const std::string& label) {
   click(found->centre());
 }
 
+void GuiHarness::type_into_slider(const std::string& label, const std::string& text) {
+  SDL_Event ctrl{};
+  ctrl.type = SDL_EVENT_KEY_DOWN;
+  ctrl.key.scancode = SDL_SCANCODE_LCTRL;
+  ctrl.key.key = SDLK_LCTRL;
+  ctrl.key.mod = SDL_KMOD_LCTRL;
+  ctrl.key.down = true;
+  push(ctrl);
+  click(label);
+  ctrl.type = SDL_EVENT_KEY_UP;
+  ctrl.key.mod = SDL_KMOD_NONE;
+  ctrl.key.down = false;
+  push(ctrl);
+  frame();
+  type(text);
+  frame();
+  key(SDL_SCANCODE_RETURN);
+  frame(2);
+}
+
+void GuiHarness::expect_item_at(const std::string& label, ImVec2 min, ImVec2 max) const {
+  const HarnessItem* it = item(label);
+  if (!it) {
+    ADD_FAILURE() << "no widget " << label;
+    return;
+  }
+  EXPECT_FLOAT_EQ(it->min.x, min.x) << label;
+  EXPECT_FLOAT_EQ(it->min.y, min.y) << label;
+  EXPECT_FLOAT_EQ(it->max.x, max.x) << label;
+  EXPECT_FLOAT_EQ(it->max.y, max.y) << label;
+}
+
 void GuiHarness::key(SDL_Scancode scancode, bool repeat) {
   SDL_Event e{};
   e.type = SDL_EVENT_KEY_DOWN;

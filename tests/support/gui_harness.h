@@ -64,9 +64,14 @@ class GuiHarness {
   void key(SDL_Scancode scancode, bool repeat = false);
   // Queues typed text for the next frame.
   void type(const std::string& utf8);
+  // Ctrl+clicks the slider labelled `label` (it becomes a text field), types `text` and presses
+  // Enter, running the frames that takes.
+  void type_into_slider(const std::string& label, const std::string& text);
   // Queues any event for the next frame; the window id is filled in.
   void push(SDL_Event event);
 
+  // Expects the widget labelled `label` in the last frame to span `min`..`max` (design units).
+  void expect_item_at(const std::string& label, ImVec2 min, ImVec2 max) const;
   // Widgets of the last frame whose label equals `label`.
   const HarnessItem* item(const std::string& label) const;
   const std::vector<HarnessItem>& items() const { return items_; }
