@@ -229,6 +229,17 @@ std::array<std::uint8_t, 4> pixel(const Image& img, int x, int y) {
   return {img.pixels[at], img.pixels[at + 1], img.pixels[at + 2], img.pixels[at + 3]};
 }
 
+// Gives back pages that the two classes below took from the system (null: none).
+void free_pages(void* base, size_t size) {
+  if (!base) return;
+#ifdef _WIN32
+  (void)size;
+  VirtualFree(base, 0, MEM_RELEASE);
+#else
+  munmap(base, size);
+#endif
+}
+
 // Bytes that fault on any access: proof that a call never looked at them.
 class UntouchableBytes {
  public:
@@ -240,14 +251,7 @@ class UntouchableBytes {
     if (base_ == MAP_FAILED) base_ = nullptr;
 #endif
   }
-  ~UntouchableBytes() {
-    if (!base_) return;
-#ifdef _WIN32
-    VirtualFree(base_, 0, MEM_RELEASE);
-#else
-    munmap(base_, size_);
-#endif
-  }
+  ~UntouchableBytes() { free_pages(base_, size_); }
   const std::uint8_t* data() const { return static_cast<const std::uint8_t*>(base_); }
 
  private:
@@ -285,12 +289,7 @@ class HeadBeforeUntouchable {
 
  private:
   void release() {
-    if (!base_) return;
-#ifdef _WIN32
-    VirtualFree(base_, 0, MEM_RELEASE);
-#else
-    munmap(base_, size_);
-#endif
+    free_pages(base_, size_);
     base_ = nullptr;
     start_ = nullptr;
   }
