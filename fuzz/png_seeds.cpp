@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_scanline.h"
+
 namespace {
 
 enum Colour : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
@@ -72,23 +74,11 @@ std::uint16_t sample(const SeedPicture& s, std::uint32_t x, std::uint32_t y, int
 // One row of the pass that holds the pixels at x0, x0 + dx, ... of picture row y, packed.
 std::string packed_row(const SeedPicture& s, std::uint32_t y, std::uint32_t x0, std::uint32_t dx) {
   std::string row;
-  unsigned acc = 0, bits = 0;
+  ScanlinePacker packer(row, s.depth);
   for (std::uint32_t x = x0; x < s.w; x += dx) {
-    for (int c = 0; c < channels(s.colour); ++c) {
-      const std::uint16_t v = sample(s, x, y, c);
-      if (s.depth == 16) {
-        row.push_back(static_cast<char>(v >> 8));
-        row.push_back(static_cast<char>(v));
-      } else if (s.depth == 8) {
-        row.push_back(static_cast<char>(v));
-      } else {
-        acc = (acc << s.depth) | v;
-        bits += s.depth;
-        if (bits == 8) row.push_back(static_cast<char>(acc)), acc = 0, bits = 0;
-      }
-    }
+    for (int c = 0; c < channels(s.colour); ++c) packer.add(sample(s, x, y, c));
   }
-  if (bits) row.push_back(static_cast<char>(acc << (8 - bits)));
+  packer.finish();
   return row;
 }
 

@@ -36,6 +36,7 @@ extern "C" {
 #include "images/png.h"
 #include "images/texture.h"
 #include "platform/platform.h"
+#include "png_scanline.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
@@ -122,21 +123,9 @@ std::string scanlines(const Picture& p) {
   raw.reserve((per_row * p.depth / 8 + 2) * p.h);
   for (size_t y = 0; y < p.h; ++y) {
     raw.push_back('\0');
-    unsigned acc = 0, bits = 0;
-    for (size_t i = 0; i < per_row; ++i) {
-      const std::uint16_t s = p.samples[y * per_row + i];
-      if (p.depth == 16) {
-        raw.push_back(static_cast<char>(s >> 8));
-        raw.push_back(static_cast<char>(s));
-      } else if (p.depth == 8) {
-        raw.push_back(static_cast<char>(s));
-      } else {
-        acc = (acc << p.depth) | s;
-        bits += p.depth;
-        if (bits == 8) raw.push_back(static_cast<char>(acc)), acc = 0, bits = 0;
-      }
-    }
-    if (bits) raw.push_back(static_cast<char>(acc << (8 - bits)));
+    ScanlinePacker packer(raw, p.depth);
+    for (size_t i = 0; i < per_row; ++i) packer.add(p.samples[y * per_row + i]);
+    packer.finish();
   }
   return raw;
 }
