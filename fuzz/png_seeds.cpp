@@ -16,33 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/png_scanline.h"
+#include "tests/support/png_writing.h"
 
 namespace {
 
-enum Colour : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
-
-std::string be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-
-std::string chunk(const std::string& type, const std::string& data) {
-  const std::string body = type + data;
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
-  return be32(static_cast<std::uint32_t>(data.size())) + body + be32(static_cast<std::uint32_t>(crc));
-}
-
-const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
-
-int channels(Colour c) {
-  switch (c) {
-    case kGrey: case kPalette: return 1;
-    case kGreyAlpha: return 2;
-    case kRgb: return 3;
-    case kRgba: return 4;
-  }
-  return 0;
-}
+using namespace png_writing;
 
 std::string zlib(const std::string& raw, int level) {
   uLongf size = compressBound(raw.size());

@@ -36,7 +36,7 @@ extern "C" {
 #include "images/png.h"
 #include "images/texture.h"
 #include "platform/platform.h"
-#include "png_scanline.h"
+#include "png_writing.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
@@ -46,30 +46,7 @@ namespace {
 
 // ---- building PNG files ---------------------------------------------------------------------
 
-enum Colour : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, kRgba = 6 };
-
-std::string be32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-
-std::uint32_t crc32_of(const std::string& bytes) {
-  static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-      std::uint32_t c = n;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[n] = c;
-    }
-    return t;
-  }();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (const char b : bytes) c = table[(c ^ static_cast<std::uint8_t>(b)) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-std::string chunk(const std::string& type, const std::string& data) {
-  return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(crc32_of(type + data));
-}
+using namespace png_writing;
 
 std::uint32_t adler32_of(const std::string& bytes) {
   std::uint32_t a = 1, b = 0;
@@ -94,8 +71,6 @@ std::string zlib_stored(const std::string& raw) {
   return out + be32(adler32_of(raw));
 }
 
-const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
-
 // A picture description: the header fields, optional PLTE/tRNS and one sample per channel per
 // pixel, row by row (16-bit samples as their full value, packed big-endian on encoding).
 struct Picture {
@@ -105,16 +80,6 @@ struct Picture {
   std::string plte, trns;
   std::vector<std::uint16_t> samples;
 };
-
-int channels(Colour c) {
-  switch (c) {
-    case kGrey: case kPalette: return 1;
-    case kGreyAlpha: return 2;
-    case kRgb: return 3;
-    case kRgba: return 4;
-  }
-  return 0;
-}
 
 // Filter type 0 scanlines of `p`, sub-byte depths packed most significant bits first.
 std::string scanlines(const Picture& p) {
