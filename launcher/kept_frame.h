@@ -20,8 +20,8 @@ struct KeptFrame {
   std::vector<unsigned char> drawn_from, wanted;
 };
 
-// Everything a frame draws besides the GUI's draw data: the output's size and whether the logo
-// goes over the backdrop. The backdrop itself never changes while a texture is kept.
+// Everything a frame draws besides the GUI's draw data: the output's size and whether the
+// backdrop holds the logo. Otherwise the backdrop never changes while a texture is kept.
 struct FrameScene {
   int output_w = 0, output_h = 0;
   bool logo = false;
