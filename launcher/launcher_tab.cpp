@@ -16,10 +16,7 @@
 
 namespace {
 
-constexpr ImVec4 kAmber{1.00f, 0.85f, 0.45f, 1.00f};
-constexpr ImVec4 kFoundGreen{0.50f, 0.95f, 0.60f, 1.00f};
 constexpr ImVec4 kNotFoundRed{1.00f, 0.55f, 0.55f, 1.00f};
-constexpr ImVec4 kNoticeGreen{0.50f, 0.95f, 0.60f, 1.00f};
 constexpr ImVec4 kStatusRed{1.00f, 0.62f, 0.62f, 1.00f};
 
 constexpr float kFolderFieldWidth = 312.0f;
@@ -45,9 +42,9 @@ bool draw_folder_row(LauncherState& s) {
 
   const bool found = folder_found(s.game_folder.data());
   if (s.game_folder[0] == '\0') {
-    ImGui::TextColored(kAmber, "Choose your extracted %s folder.", kTitleId);
+    ImGui::TextColored(kWarning, "Choose your extracted %s folder.", kTitleId);
   } else if (found) {
-    coloured_text(kFoundGreen, "Game folder found.");
+    coloured_text(kSuccess, "Game folder found.");
   } else {
     const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
     const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
@@ -82,7 +79,7 @@ void draw_launcher_tab(LauncherState& s) {
 
   if (!s.notice.empty() && s.status.empty()) {
     spacer(4);
-    coloured_text(kNoticeGreen, s.notice);
+    coloured_text(kSuccess, s.notice);
   }
   if (!s.status.empty()) {
     spacer(4);

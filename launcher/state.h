@@ -12,14 +12,12 @@
 #include "launcher/kept_frame.h"
 #include "platform/process.h"
 #include "settings/ini.h"
+#include "settings/title_id.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct ImFont;
-
-// The title identifier of the one game this launcher serves.
-inline constexpr const char* kTitleId = "QPRD40917";
 
 enum Tab : int { kTabLauncher = 0, kTabOptions = 1, kTabControls = 2 };
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "launcher/state.h"
+#include "settings/title_id.h"
 
 namespace fs = std::filesystem;
 
