@@ -278,6 +278,7 @@ void draw_controls_tab(LauncherState& state) {
 
   if (!state.controller_tex) {
     draw_face(draw, origin, panel_hi);
+    kept_changes_line({{"kavri_mouse.ini", panel.Held()}});
     panel.Draw();
     return;
   }
@@ -306,6 +307,7 @@ void draw_controls_tab(LauncherState& state) {
   ImGui::TextDisabled("%s", "Click a label, then press a key. Changes save at once.");
 
   ImGui::SetCursorPos(ImVec2(16, below_picture + 40));
+  kept_changes_line({{"kavri_mouse.ini", panel.Held()}});
   status_text(panel.status);
 
   ImGui::SetCursorPos(ImVec2(720, 8));

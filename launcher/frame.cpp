@@ -8,6 +8,7 @@
 #include "launcher/folder_picker.h"
 #include "launcher/kept_frame.h"
 #include "launcher/runner.h"
+#include "launcher/settings_sync.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "launcher/window.h"
@@ -176,6 +177,7 @@ void frame(LauncherState& s) {
   // Whatever the run was and however it ended, the window comes back; so whether it is seen
   // is looked at only afterwards.
   if (check_child(s)) bring_window_back(s.window);
+  sync_settings(s);
   if (!window_is_seen(s.window)) {
     keep_up_unseen_tab(s);
     return;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "launcher/settings_sync.h"
 #include "launcher/state.h"
 #include "launcher/volume_keys.h"
 #include "platform/platform.h"
@@ -181,6 +182,7 @@ RunStart start_run(LauncherState& s, RunKind kind) {
     return RunStart::kNothing;
   }
 
+  flush_settings(s);  // the game reads the settings files as it starts
   platform::SpawnRequest request = build_request(s, kind);
   prepare_environment(s.package_root);
   request.log = s.log_path;

@@ -193,6 +193,7 @@ void draw_shader_cache(LauncherState& state) {
 
 void draw_options_tab(LauncherState& state) {
   ImGui::BeginChild("##opts", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+  kept_changes_line({{"kavri.ini", state.game_settings.held()}, {"launcher.ini", state.launcher_settings.held()}});
   ImGui::Spacing();
   draw_game_settings(state.game_settings);
   draw_logging(state);

@@ -71,7 +71,11 @@ struct ControlsTab {
     gui->click("CONTROLS");
     gui->frame();
   }
-  std::string file() const { return pkg.read(kMouseFile); }
+  // The mouse settings file once the store wrote what it held back.
+  std::string file() {
+    gui->frames_until_saved();
+    return pkg.read(kMouseFile);
+  }
   KavriControls::Panel& panel() { return gui->state().controls; }
 
   std::vector<HarnessItem> all(const std::string& label) const {

@@ -114,8 +114,13 @@ class OptionsTab : public ::testing::Test {
 
   GuiHarness& gui() { return *gui_; }
   LauncherState& state() { return gui_->state(); }
-  std::string game_ini() const { return pkg_.read(kGameIni); }
-  std::string game(const std::string& key) const { return setting(game_ini(), key); }
+  // The settings files once the stores wrote what they held back.
+  std::string game_ini() { return saved(kGameIni); }
+  std::string game(const std::string& key) { return setting(game_ini(), key); }
+  std::string saved(const fs::path& file) {
+    gui_->frames_until_saved();
+    return pkg_.read(file);
+  }
 
   // As when the game has ended and the launcher reads its settings file again.
   void game_wrote(const std::string& bytes) {
@@ -397,16 +402,19 @@ TEST_F(OptionsTab, PickingASmallerOutputsWorthOfResolutionCorrectsTheOutputInThe
   ASSERT_NE(row, nullptr);
   const ImVec2 at = row->centre();
 
-  // The click by hand, so that the file can be read after every single frame.
+  // The click by hand, so that the store can be looked at after every single frame.
   gui().move_mouse(at);
   gui().frame();
   bool picked = false;
   for (const bool down : {true, false}) {
     gui().mouse_button(at, down);
     gui().frame();
-    if (game("render_resolution") == "2160p") {
+    const Ini& game_settings = state().game_settings;
+    if (game_settings.str("render_resolution", "") == "2160p") {
       picked = true;
-      EXPECT_EQ(game("output_res"), "native") << "after the frame that picked 2160p";
+      EXPECT_EQ(game_settings.str("output_res", ""), "native") << "after the frame that picked 2160p";
+      // A store writes once a frame: the pick is on disk now, the correction a frame later.
+      EXPECT_EQ(setting(pkg_.read(kGameIni), "render_resolution"), "2160p");
     }
   }
   EXPECT_TRUE(picked);
@@ -480,11 +488,11 @@ TEST_F(OptionsTab, WriteLogFileTogglesTheLaunchersOwnSetting) {
   EXPECT_TRUE(gui().shows("Write log file [x]"));
   click("##log");
   EXPECT_FALSE(state().log_to_file);
-  EXPECT_EQ(pkg_.read(kLauncherIni), lines_of({"log_to_file=0"}));
+  EXPECT_EQ(saved(kLauncherIni), lines_of({"log_to_file=0"}));
   EXPECT_TRUE(gui().shows("Write log file [ ]"));
   click("##log");
   EXPECT_TRUE(state().log_to_file);
-  EXPECT_EQ(pkg_.read(kLauncherIni), lines_of({"log_to_file=1"}));
+  EXPECT_EQ(saved(kLauncherIni), lines_of({"log_to_file=1"}));
   EXPECT_FALSE(pkg_.exists(kGameIni)) << "the game's file is not the launcher's";
 }
 
@@ -494,7 +502,7 @@ TEST_F(OptionsTab, WriteLogFileStartsFromTheLaunchersFile) {
   EXPECT_FALSE(state().log_to_file);
   EXPECT_TRUE(gui().shows("Write log file [ ]"));
   click("##log");
-  EXPECT_EQ(pkg_.read(kLauncherIni), lines_of({"other=kept", "log_to_file=1"}));
+  EXPECT_EQ(saved(kLauncherIni), lines_of({"other=kept", "log_to_file=1"}));
 }
 
 // ---- buttons --------------------------------------------------------------------------------

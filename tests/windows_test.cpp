@@ -255,7 +255,7 @@ TEST(FileReplacement, AFileThatCouldNotBeReadIsNeverWrittenOver) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   Ini ini(file);
   ini.load();
-  EXPECT_TRUE(ini.unreadable);
+  EXPECT_TRUE(ini.unreadable());
   CloseHandle(held);
   ini.set("k", "2");
   EXPECT_EQ(ini.str("k", ""), "2");

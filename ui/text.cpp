@@ -1,5 +1,9 @@
 #include "ui/text.h"
 
+#include <string>
+
+#include "ui/colours.h"
+
 void coloured_text(const ImVec4& colour, std::string_view text) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
@@ -20,4 +24,17 @@ void status_text(std::string_view text) {
   if (text.empty()) return;
   ImGui::Spacing();
   wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), text);
+}
+
+void kept_changes_line(std::initializer_list<KeptFile> files) {
+  std::string names;
+  int count = 0;
+  for (const KeptFile& file : files) {
+    if (!file.kept) continue;
+    if (count++ > 0) names += " and ";
+    names += file.name;
+  }
+  if (count == 0) return;
+  wrapped_text(kWarning, "Changes to " + names + " are kept and will be saved when " +
+                             (count == 1 ? "the file" : "the files") + " can be written.");
 }

@@ -1,7 +1,9 @@
 #include "gui_harness.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <imgui_internal.h>
 
 #include "launcher/app.h"
@@ -69,6 +71,21 @@ void GuiHarness::on_end_frame(ImGuiContext* ctx, ImGuiContextHook* hook) {
 void GuiHarness::frame(int count) {
   if (!started_) return;
   for (int i = 0; i < count; ++i) ::frame(*state_);
+}
+
+void GuiHarness::frames_until_saved() {
+  if (!started_) return;
+  const auto unsaved = [](const StoreFile& disk) { return disk.waiting() && !disk.held(); };
+  const LauncherState& s = *state_;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (unsaved(s.game_settings.disk) || unsaved(s.launcher_settings.disk) || unsaved(s.controls.disk)) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      ADD_FAILURE() << "the settings stores never wrote what they held back";
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frame();
+  }
 }
 
 void GuiHarness::push(SDL_Event event) {

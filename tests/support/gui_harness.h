@@ -45,6 +45,11 @@ class GuiHarness {
 
   // Runs `count` frames (without the 16 ms sleep).
   void frame(int count = 1);
+  // Runs frames until no settings store holds back a write it could make: the harness clicks
+  // far quicker than a hand, and a store keeps its pace by writing a quick second change a few
+  // milliseconds later. Stores that keep their changes for a file they cannot write do not
+  // count. Fails the test when the writes do not come within seconds.
+  void frames_until_saved();
 
   // Mouse points are in design units; the harness turns them into the window coordinates SDL
   // would report for the window's real size.
