@@ -95,6 +95,7 @@ ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp
   struct stat before {};
   if (::fstat(file.fd, &before) != 0 || !S_ISREG(before.st_mode)) return ReadAttempt::unreadable;
   if (static_cast<std::uintmax_t>(before.st_size) > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
+  bytes.reserve(static_cast<size_t>(before.st_size) + 1);
   if (!read_all(file.fd, bytes, kMaxSettingsFileBytes)) return ReadAttempt::unreadable;
   if (bytes.size() > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
   struct stat after {};

@@ -83,6 +83,7 @@ ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp
     return ReadAttempt::unreadable;
   }
   if (stamp_of(before).size > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
+  bytes.reserve(static_cast<size_t>(stamp_of(before).size) + 1);
   if (!read_all(file.h, bytes, kMaxSettingsFileBytes) || bytes.size() > kMaxSettingsFileBytes) {
     return ReadAttempt::unreadable;
   }

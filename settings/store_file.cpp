@@ -174,6 +174,7 @@ void apply_setting(std::vector<std::string>& lines, KeyRule rule, const std::str
 std::vector<std::string> split_lines(std::string_view bytes) {
   std::vector<std::string> lines;
   lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  platform::prefer_large_pages(lines.data(), lines.capacity() * sizeof(std::string));
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);

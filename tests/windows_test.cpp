@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -34,6 +35,7 @@
 #include "platform/process.h"
 #include "settings/ini.h"
 #include "settings/shader_cache.h"
+#include "settings/store_file.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
@@ -245,21 +247,100 @@ TEST(FileReplacement, ATemporaryFileThatAKilledSaveLeftGoesWithTheNextSave) {
   EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
 }
 
-// Another program holding the file without sharing it: the store cannot read it, so it never
-// writes over it either.
-TEST(FileReplacement, AFileThatCouldNotBeReadIsNeverWrittenOver) {
+// Another program (a process of its own) holding a settings file open with `share` ("none" or
+// "read"), until this is let go.
+class HeldElsewhere {
+ public:
+  HeldElsewhere(const TempPackage& package, const fs::path& file, const char* share)
+      : ready_(package / "holder.ready"), release_(package / "holder.release") {
+    const fs::path helper = fs::path(GLIMWICK_TEST_HELPERS_DIR) / "hold_file.exe";
+    std::u16string line = quote(platform::utf16_from_path(helper));
+    for (const fs::path& argument : {file, fs::path(share), ready_, release_}) {
+      line += u" " + quote(platform::utf16_from_path(argument));
+    }
+    std::wstring command = wide(line);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+      ADD_FAILURE() << "cannot start the holder: " << GetLastError();
+      return;
+    }
+    CloseHandle(process.hThread);
+    process_ = process.hProcess;
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(ready_) && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
+    if (!fs::exists(ready_)) ADD_FAILURE() << "the holder never held the file";
+  }
+  ~HeldElsewhere() { let_go(); }
+  HeldElsewhere(const HeldElsewhere&) = delete;
+  HeldElsewhere& operator=(const HeldElsewhere&) = delete;
+
+  void let_go() {
+    if (!process_) return;
+    std::ofstream(release_) << "";
+    if (WaitForSingleObject(process_, 30'000) != WAIT_OBJECT_0) ADD_FAILURE() << "the holder never let go";
+    CloseHandle(process_);
+    process_ = nullptr;
+    fs::remove(ready_);
+    fs::remove(release_);
+  }
+
+ private:
+  fs::path ready_, release_;
+  HANDLE process_ = nullptr;
+};
+
+// A later frame's sync: past any held store's next try.
+void a_while_later(Ini& ini) {
+  static std::int64_t clock_ns = 0;
+  clock_ns = std::max(clock_ns, monotonic_ns()) + 2'000'000'000;
+  ini.sync(clock_ns);
+}
+
+// Another program holds the file without sharing it: the store cannot read it, so it never
+// writes over it either; the change is kept, and goes on top of the file once it is let go.
+TEST(FileReplacement, AFileHeldWithoutSharingIsNeverWrittenOverAndTakesTheChangeOnceFree) {
   TempPackage package;
   package.write("out/kavri.ini", "k=1\r\nmine=1\r\n");
   const fs::path file = package / "out" / "kavri.ini";
-  HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  fs::last_write_time(file, fs::file_time_type::clock::now() - 10s);
+  Ini ini(file);
+  {
+    const HeldElsewhere held(package, file, "none");
+    ini.load();
+    EXPECT_TRUE(ini.unreadable());
+    ini.set("k", "2");
+    EXPECT_EQ(ini.str("k", ""), "2");
+    a_while_later(ini);
+    EXPECT_TRUE(ini.held());
+  }
+  EXPECT_EQ(package.read("out/kavri.ini"), "k=1\r\nmine=1\r\n");
+  a_while_later(ini);
+  EXPECT_FALSE(ini.held());
+  EXPECT_EQ(package.read("out/kavri.ini"), "k=2\r\nmine=1\r\n");
+}
+
+// Another program holds the file, letting others read it but not write or replace it, while a
+// change is saved: the save cannot happen, the change is kept, and written once it can.
+TEST(FileReplacement, AFileHeldWithReadSharingDuringASaveTakesTheChangeOnceFree) {
+  TempPackage package;
+  package.write("out/kavri.ini", "k=1\r\nmine=1\r\n");
+  const fs::path file = package / "out" / "kavri.ini";
+  fs::last_write_time(file, fs::file_time_type::clock::now() - 10s);
   Ini ini(file);
   ini.load();
-  EXPECT_TRUE(ini.unreadable());
-  CloseHandle(held);
-  ini.set("k", "2");
-  EXPECT_EQ(ini.str("k", ""), "2");
-  EXPECT_EQ(package.read("out/kavri.ini"), "k=1\r\nmine=1\r\n");
+  {
+    const HeldElsewhere held(package, file, "read");
+    ini.set("k", "2");
+    a_while_later(ini);
+    EXPECT_TRUE(ini.held());
+    EXPECT_EQ(package.read("out/kavri.ini"), "k=1\r\nmine=1\r\n");
+  }
+  a_while_later(ini);
+  EXPECT_FALSE(ini.held());
+  EXPECT_EQ(package.read("out/kavri.ini"), "k=2\r\nmine=1\r\n");
+  EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
 }
 
 // Whatever lies at a settings file's name, reading it never waits and never reads much.

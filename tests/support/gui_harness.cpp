@@ -74,18 +74,23 @@ void GuiHarness::frame(int count) {
 }
 
 void GuiHarness::frames_until_saved() {
-  if (!started_) return;
   const auto unsaved = [](const StoreFile& disk) { return disk.waiting() && !disk.held(); };
   const LauncherState& s = *state_;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (unsaved(s.game_settings.disk) || unsaved(s.launcher_settings.disk) || unsaved(s.controls.disk)) {
-    if (std::chrono::steady_clock::now() > give_up) {
-      ADD_FAILURE() << "the settings stores never wrote what they held back";
-      return;
-    }
+  const bool saved = frames_until([&] {
+    return !unsaved(s.game_settings.disk) && !unsaved(s.launcher_settings.disk) && !unsaved(s.controls.disk);
+  });
+  if (!saved) ADD_FAILURE() << "the settings stores never wrote what they held back";
+}
+
+bool GuiHarness::frames_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  if (!started_) return false;
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     frame();
   }
+  return true;
 }
 
 void GuiHarness::push(SDL_Event event) {
