@@ -11,8 +11,10 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "controls/panel.h"
+#include "platform/files.h"
 #include "settings/ini.h"
 #include "settings/store_file.h"
 
@@ -45,12 +47,12 @@ class BenchDir {
   fs::path root_;
 };
 
-// 1,048,576 lines of four bytes: exactly the 4 MiB cap. The keys the benchmarks change and
-// look up stand on the first lines, so every lookup walks the whole file.
+// Exactly the 4 MiB cap: two settings, then 1,048,570 lines of four bytes. The keys the
+// benchmarks change and look up stand on the first lines, so every lookup walks the whole file;
+// the changes never make the file longer.
 std::string capped_file() {
-  std::string bytes = "fps_limit=30\nkey_l2=R\n";
-  while (bytes.size() < 4 * 1024 * 1024) bytes += "a=1\n";
-  bytes.resize(4 * 1024 * 1024);
+  std::string bytes = "fps_limit=30\nkey_l2=RRR\n";
+  while (bytes.size() < platform::kMaxSettingsFileBytes) bytes += "a=1\n";
   return bytes;
 }
 
@@ -112,25 +114,21 @@ BENCHMARK(BM_LoadCapped<KavriControls::Panel>)->Unit(benchmark::kMillisecond);
 // One change written: the look at the file, the merge check, the new file written and flushed
 // to the disk, the rename.
 template <typename Store>
-void save_bench(benchmark::State& state, const std::string& bytes) {
+void save_bench(benchmark::State& state, std::string (*contents)()) {
   const BenchDir dir;
-  Store store = store_on(dir.file("kavri.ini", bytes), static_cast<Store*>(nullptr));
+  Store store = store_on(dir.file("kavri.ini", contents()), static_cast<Store*>(nullptr));
   load(store);
   int round = 0;
   for (auto _ : state) change_and_write(store, std::to_string(++round % 2));
 }
-template <typename Store>
-void BM_SaveCapped(benchmark::State& state) {
-  save_bench<Store>(state, capped_file());
+void BM_SaveSettings(benchmark::State& state, std::string (*contents)()) { save_bench<Ini>(state, contents); }
+void BM_SaveBindings(benchmark::State& state, std::string (*contents)()) {
+  save_bench<KavriControls::Panel>(state, contents);
 }
-BENCHMARK(BM_SaveCapped<Ini>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveCapped<KavriControls::Panel>)->Unit(benchmark::kMillisecond);
-template <typename Store>
-void BM_SaveUsual(benchmark::State& state) {
-  save_bench<Store>(state, usual_file());
-}
-BENCHMARK(BM_SaveUsual<Ini>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveUsual<KavriControls::Panel>)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveSettings, usual, usual_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveBindings, usual, usual_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveSettings, capped, capped_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveBindings, capped, capped_file)->Unit(benchmark::kMillisecond);
 
 // A lookup that walks every line, as the tabs' lookups do every frame.
 void BM_FindCapped(benchmark::State& state) {
@@ -150,9 +148,9 @@ BENCHMARK(BM_FindCapped)->Arg(0)->Arg(1)->ArgNames({"panel"})->Unit(benchmark::k
 // is stepped rather than slept). The time is the stores' share of each frame; `writes` how many
 // frames wrote the file.
 template <typename Store>
-void drag_bench(benchmark::State& state, const std::string& bytes) {
+void drag_bench(benchmark::State& state, std::string (*contents)()) {
   const BenchDir dir;
-  Store store = store_on(dir.file("kavri.ini", bytes), static_cast<Store*>(nullptr));
+  Store store = store_on(dir.file("kavri.ini", contents()), static_cast<Store*>(nullptr));
   load(store);
   std::int64_t now = monotonic_ns();
   std::int64_t frames = 0, writes = 0;
@@ -173,18 +171,14 @@ void drag_bench(benchmark::State& state, const std::string& bytes) {
   }
   state.counters["writes per frame"] = static_cast<double>(writes) / static_cast<double>(frames);
 }
-template <typename Store>
-void BM_DragUsual(benchmark::State& state) {
-  drag_bench<Store>(state, usual_file());
+void BM_DragSettings(benchmark::State& state, std::string (*contents)()) { drag_bench<Ini>(state, contents); }
+void BM_DragBindings(benchmark::State& state, std::string (*contents)()) {
+  drag_bench<KavriControls::Panel>(state, contents);
 }
-BENCHMARK(BM_DragUsual<Ini>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragUsual<KavriControls::Panel>)->Unit(benchmark::kMillisecond);
-template <typename Store>
-void BM_DragCapped(benchmark::State& state) {
-  drag_bench<Store>(state, capped_file());
-}
-BENCHMARK(BM_DragCapped<Ini>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragCapped<KavriControls::Panel>)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DragSettings, usual, usual_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DragBindings, usual, usual_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DragSettings, capped, capped_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DragBindings, capped, capped_file)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -303,11 +303,14 @@ void draw_controls_tab(LauncherState& state) {
   ImGui::SetCursorPos(ImVec2(16, below_picture + 4));
   panel.DrawResets();
   ImGui::SameLine(0, 18);
-  ImGui::AlignTextToFramePadding();
-  ImGui::TextDisabled("%s", "Click a label, then press a key. Changes save at once.");
+  // While changes wait for the file they are not saved at once: the warning takes the hint's
+  // place, in two lines beside the buttons (the status row below has room for the status alone).
+  if (!kept_changes_line({{"kavri_mouse.ini", panel.Held()}}, kPictureOffset.x + kPictureSize.x)) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextDisabled("%s", "Click a label, then press a key. Changes save at once.");
+  }
 
   ImGui::SetCursorPos(ImVec2(16, below_picture + 40));
-  kept_changes_line({{"kavri_mouse.ini", panel.Held()}});
   status_text(panel.status);
 
   ImGui::SetCursorPos(ImVec2(720, 8));

@@ -15,8 +15,12 @@ using Clock = std::chrono::steady_clock;
 // Quick attempts at a file that changes while it is read, when the caller cannot wait.
 constexpr int kQuickAttempts = 3;
 // A file written this recently may still be in its writer's hands: cut short, the rest not
-// yet written. Programs that rewrite a settings file in place do so within milliseconds.
+// yet written. Programs that rewrite a settings file in place do so within milliseconds, but a
+// busy machine can hold a writer up for far longer. A read that may wait looks at the file
+// again once it has held still this long; a read within a frame, which can simply look again
+// later, asks for longer.
 constexpr std::int64_t kSettleNs = 100'000'000;
+constexpr std::int64_t kSettleWithinFrameNs = 300'000'000;
 // How long a read that may wait waits for a file to hold still before it gives up.
 constexpr auto kPatience = std::chrono::milliseconds(500);
 constexpr auto kPause = std::chrono::milliseconds(5);
@@ -32,8 +36,9 @@ void wait_until_settled(const FileStamp& stamp, Clock::time_point give_up) {
 // Whether a read of the file of `stamp` can be taken as the file's contents.
 bool settled(const std::filesystem::path& path, const FileStamp& stamp, ReadPatience patience,
              Clock::time_point give_up) {
-  if (patience == ReadPatience::as_is || !written_within(stamp, kSettleNs)) return true;
-  if (patience == ReadPatience::now) return false;
+  if (patience == ReadPatience::as_is) return true;
+  if (patience == ReadPatience::now) return !written_within(stamp, kSettleWithinFrameNs);
+  if (!written_within(stamp, kSettleNs)) return true;
   wait_until_settled(stamp, give_up);
   // Still the same version, and left alone long enough: its writer is done with it.
   return file_stamp(path) == stamp && !written_within(stamp, kSettleNs);

@@ -128,15 +128,23 @@ bool is_entry_itself(HANDLE entry, const fs::path& path) {
 
 enum class LinkEnd { found, nowhere, unresolvable };
 
-// Where `path` finally leads once every link on the way is followed, into `end`. `nowhere`
-// when nothing is there (or a link leads to nothing); `unresolvable` when the system cannot
-// follow the way (a loop, too many links) or will not say where it ends.
+// Where `path` finally leads once every link on the way is followed, into `end` (the path
+// itself when the system will not name the end). `unresolvable` when the system cannot follow
+// the way (a loop, too many links); `nowhere` when nothing is found there otherwise (a link
+// leading to nothing, or a name that cannot be looked at: the writes below find out).
 LinkEnd link_end(const fs::path& path, fs::path& end) {
   const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.valid()) return nothing_there(GetLastError()) ? LinkEnd::nowhere : LinkEnd::unresolvable;
+  if (!file.valid()) {
+    const DWORD error = GetLastError();
+    const bool loops = error == ERROR_CANT_RESOLVE_FILENAME || error == ERROR_TOO_MANY_LINKS;
+    return loops ? LinkEnd::unresolvable : LinkEnd::nowhere;
+  }
   std::wstring name = final_path_of(file.h);
-  if (name.empty()) return LinkEnd::unresolvable;
+  if (name.empty()) {  // it opened, so the system found it; it only will not say where
+    end = path;
+    return LinkEnd::found;
+  }
   // Short names read better without the \\?\ prefix.
   if (name.size() < MAX_PATH) {
     if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) {

@@ -342,7 +342,9 @@ StoreFile::CatchUp StoreFile::catch_up(const std::filesystem::path& path, std::v
     return CatchUp::failed;
   }
   const bool known = stamp && seen && *stamp == *seen && trouble_ != Trouble::unreadable;
-  if (known && !seen_racy) return CatchUp::same;
+  // A file this store made larger than any it reads (a save that grew it past the cap) cannot
+  // be compared; its stamp has to do.
+  if (known && (!seen_racy || seen->size > platform::kMaxSettingsFileBytes)) return CatchUp::same;
   std::string bytes;
   platform::FileStamp read_stamp;
   if (known) {

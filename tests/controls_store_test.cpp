@@ -27,8 +27,9 @@ namespace {
 
 const fs::path kMouseFile = fs::path("out") / "QPRD40917" / "kavri_mouse.ini";
 constexpr std::int64_t kMs = 1'000'000;
-// Longer than a writer may still be busy with a file it has just written.
-constexpr auto kPastSettling = std::chrono::milliseconds(150);
+// Longer than a writer may still be busy with a file it has just written, as a check within a
+// frame judges it.
+constexpr auto kPastSettling = std::chrono::milliseconds(350);
 
 // Dates the file back, as if it had been written a while ago and left alone since.
 void date_back(const fs::path& file) {

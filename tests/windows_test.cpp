@@ -298,49 +298,40 @@ void a_while_later(Ini& ini) {
   ini.sync(clock_ns);
 }
 
-// Another program holds the file without sharing it: the store cannot read it, so it never
-// writes over it either; the change is kept, and goes on top of the file once it is let go.
-TEST(FileReplacement, AFileHeldWithoutSharingIsNeverWrittenOverAndTakesTheChangeOnceFree) {
-  TempPackage package;
-  package.write("out/kavri.ini", "k=1\r\nmine=1\r\n");
-  const fs::path file = package / "out" / "kavri.ini";
-  fs::last_write_time(file, fs::file_time_type::clock::now() - 10s);
-  Ini ini(file);
-  {
-    const HeldElsewhere held(package, file, "none");
-    ini.load();
-    EXPECT_TRUE(ini.unreadable());
-    ini.set("k", "2");
-    EXPECT_EQ(ini.str("k", ""), "2");
-    a_while_later(ini);
-    EXPECT_TRUE(ini.held());
-  }
-  EXPECT_EQ(package.read("out/kavri.ini"), "k=1\r\nmine=1\r\n");
-  a_while_later(ini);
-  EXPECT_FALSE(ini.held());
-  EXPECT_EQ(package.read("out/kavri.ini"), "k=2\r\nmine=1\r\n");
-}
-
-// Another program holds the file, letting others read it but not write or replace it, while a
-// change is saved: the save cannot happen, the change is kept, and written once it can.
-TEST(FileReplacement, AFileHeldWithReadSharingDuringASaveTakesTheChangeOnceFree) {
-  TempPackage package;
-  package.write("out/kavri.ini", "k=1\r\nmine=1\r\n");
-  const fs::path file = package / "out" / "kavri.ini";
-  fs::last_write_time(file, fs::file_time_type::clock::now() - 10s);
-  Ini ini(file);
-  ini.load();
-  {
-    const HeldElsewhere held(package, file, "read");
-    ini.set("k", "2");
-    a_while_later(ini);
-    EXPECT_TRUE(ini.held());
+// Another program holds the file: with no sharing at all from before the launcher starts (the
+// store cannot read it, so it never writes over it either), or letting others read it but not
+// write or replace it while a change is saved. Either way the change is kept, the file stays
+// as it was, and the change goes on top of it once it is let go.
+TEST(FileReplacement, AFileAnotherProgramHoldsTakesTheChangeOnceItIsLetGo) {
+  const struct {
+    const char* share;
+    bool held_at_start;
+  } cases[] = {{"none", true}, {"read", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.share);
+    TempPackage package;
+    package.write("out/kavri.ini", "k=1\r\nmine=1\r\n");
+    const fs::path file = package / "out" / "kavri.ini";
+    fs::last_write_time(file, fs::file_time_type::clock::now() - 10s);
+    Ini ini(file);
+    if (!c.held_at_start) ini.load();
+    {
+      const HeldElsewhere held(package, file, c.share);
+      if (c.held_at_start) {
+        ini.load();
+        EXPECT_TRUE(ini.unreadable());
+      }
+      ini.set("k", "2");
+      EXPECT_EQ(ini.str("k", ""), "2");
+      a_while_later(ini);
+      EXPECT_TRUE(ini.held());
+    }
     EXPECT_EQ(package.read("out/kavri.ini"), "k=1\r\nmine=1\r\n");
+    a_while_later(ini);
+    EXPECT_FALSE(ini.held());
+    EXPECT_EQ(package.read("out/kavri.ini"), "k=2\r\nmine=1\r\n");
+    EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
   }
-  a_while_later(ini);
-  EXPECT_FALSE(ini.held());
-  EXPECT_EQ(package.read("out/kavri.ini"), "k=2\r\nmine=1\r\n");
-  EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
 }
 
 // Whatever lies at a settings file's name, reading it never waits and never reads much.

@@ -26,7 +26,7 @@ void status_text(std::string_view text) {
   wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), text);
 }
 
-void kept_changes_line(std::initializer_list<KeptFile> files) {
+bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x) {
   std::string names;
   int count = 0;
   for (const KeptFile& file : files) {
@@ -34,7 +34,10 @@ void kept_changes_line(std::initializer_list<KeptFile> files) {
     if (count++ > 0) names += " and ";
     names += file.name;
   }
-  if (count == 0) return;
-  wrapped_text(kWarning, "Changes to " + names + " are kept and will be saved when " +
-                             (count == 1 ? "the file" : "the files") + " can be written.");
+  if (count == 0) return false;
+  wrapped_text(kWarning,
+               "Changes to " + names + " are kept and will be saved when " + (count == 1 ? "the file" : "the files") +
+                   " can be written.",
+               wrap_x);
+  return true;
 }

@@ -28,7 +28,8 @@ struct KeptFile {
   bool kept;
 };
 
-// The warning for changes that wait for their files: one line in the warning colour, wrapped
-// at the window's right edge, naming each of `files` whose changes are kept and saying they
-// will be saved once the file can be written. Nothing at all while none is.
-void kept_changes_line(std::initializer_list<KeptFile> files);
+// The warning for changes that wait for their files: one line in the warning colour, naming
+// each of `files` whose changes are kept and saying they will be saved once the file can be
+// written, wrapped as wrapped_text wraps it. Nothing at all while none is; returns whether it
+// drew the line.
+bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x = 0.0f);
