@@ -4,11 +4,10 @@
 // under 100 ms.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -28,8 +27,12 @@ constexpr std::int64_t kFrameNs = 16'700'000;  // one frame at 60 per second
 class BenchDir {
  public:
   BenchDir() {
-    std::string pattern = (fs::temp_directory_path() / "glimwick-store-bench-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+      const fs::path dir = fs::temp_directory_path() / ("glimwick-store-bench-" + std::to_string(random()));
+      std::error_code ec;
+      if (fs::create_directory(dir, ec)) root_ = dir;
+    }
   }
   ~BenchDir() {
     std::error_code ec;

@@ -71,7 +71,7 @@ class Panel {
   void WeaponCombos(int slot);
 
   std::filesystem::path path;
-  std::vector<std::string> lines;
+  Lines lines;
   int capture = -1;                 // kBindings row waiting for a key, or -1
   std::string status;               // the CONTROLS tab's one-line message
   StoreFile disk{KeyRule::entry};   // the changes not yet on disk and the file's version

@@ -38,7 +38,8 @@ enum class ReadPatience {
   // hands (cut short, the rest not yet written), so the read waits until the file has been
   // left alone for a moment and reads again if it moved meanwhile, for a bounded while.
   wait,
-  // Within a frame: such a file gives `changing` at once, and the caller looks again later.
+  // Within a frame: a file written in the last few hundred milliseconds gives `changing` at
+  // once, and the caller looks again later.
   now,
   // The file as it stands, however recently written, if its stamp held across the read: for
   // telling whether the version at hand is still the one the caller itself wrote.
@@ -55,7 +56,8 @@ enum class ReadPatience {
 ReadResult read_settings_file(const std::filesystem::path& path, std::string& bytes, FileStamp* stamp = nullptr,
                               ReadPatience patience = ReadPatience::wait);
 
-// The stamp of whatever is at `path` now, links followed; none when nothing is there.
+// The stamp of whatever is at `path` now, links followed; none when nothing is there, or when
+// it cannot be looked at (links that do not end).
 std::optional<FileStamp> file_stamp(const std::filesystem::path& path);
 
 // The wall clock in the unit and epoch of FileStamp::modified_ns.

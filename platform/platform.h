@@ -31,11 +31,6 @@ std::optional<std::filesystem::path> environment_path(const char* name);
 // of 1152, scaled with the width, never below 16.
 int corner_ellipse(int client_width);
 
-// Memory about to be filled page by page with a large table (the lines of a settings file at
-// its size cap): on Linux it is asked to come in large pages, which makes the first touch of
-// every page far cheaper where page faults are dear (a virtual machine's). Elsewhere nothing.
-void prefer_large_pages(void* data, std::size_t bytes);
-
 // Gives the borderless window its rounded corners where the platform has window regions
 // (Windows). Elsewhere the window keeps square corners. Called once, right after creation.
 void round_window_corners(SDL_Window* window);

@@ -12,9 +12,6 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
-// Large pages need a privilege on Windows that the launcher does not hold.
-void prefer_large_pages(void*, std::size_t) {}
-
 std::optional<fs::path> environment_path(const char* name) {
   const std::wstring wide_name = path_from_utf8(name).native();
   std::wstring value(MAX_PATH, L'\0');

@@ -9,7 +9,7 @@ void Ini::load() { disk.load(path, lines, monotonic_ns()); }
 bool Ini::find(const std::string& key, std::string& value) const {
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
     if (is_setting_of(*it, KeyRule::exact, key)) {
-      value = it->substr(key.size() + 1);
+      value.assign((*it).substr(key.size() + 1));
       return true;
     }
   }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "settings/store_file.h"
 
@@ -42,6 +41,6 @@ class Ini {
   bool unreadable() const { return disk.unreadable(); }
 
   std::filesystem::path path;  // set once, when the store is made
-  std::vector<std::string> lines;
+  Lines lines;
   StoreFile disk{KeyRule::exact};  // the changes not yet on disk and the file's version
 };

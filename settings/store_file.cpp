@@ -160,69 +160,60 @@ bool is_setting_of(std::string_view line, KeyRule rule, std::string_view key) {
   return at < line.size() && line[at] == '=';
 }
 
-void apply_setting(std::vector<std::string>& lines, KeyRule rule, const std::string& key, const std::string& value) {
+void apply_setting(Lines& lines, KeyRule rule, const std::string& key, const std::string& value) {
+  const std::string line = key + "=" + value;
   bool matched = false;
-  for (std::string& line : lines) {
-    if (is_setting_of(line, rule, key)) {
-      line = key + "=" + value;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (is_setting_of(lines[i], rule, key)) {
+      lines.replace(i, line);
       matched = true;
     }
   }
-  if (!matched) lines.push_back(key + "=" + value);
+  if (!matched) lines.push_back(line);
 }
 
-std::vector<std::string> split_lines(std::string_view bytes) {
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  platform::prefer_large_pages(lines.data(), lines.capacity() * sizeof(std::string));
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    size_t last = end;  // the CRs right before the LF belong to the line end
-    while (last > start && bytes[last - 1] == '\r') --last;
-    // Any CR left inside ends a line of its own: a file with CR-only line ends would otherwise
-    // read as one line, and rewriting its first setting would drop every other one. The search
-    // stays inside this line, so splitting takes time in proportion to the file.
-    std::string_view line = bytes.substr(start, last - start);
-    for (size_t cr = line.find('\r'); cr != std::string_view::npos; cr = line.find('\r')) {
-      lines.emplace_back(line.substr(0, cr));
-      line.remove_prefix(cr + 1);
-    }
-    lines.emplace_back(line);
-    start = end + 1;
-  }
+Lines split_lines(std::string_view bytes) {
+  Lines lines;
+  lines.assign_split(std::string(bytes));
   return lines;
 }
 
-std::string join_lines(const std::vector<std::string>& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + platform::kLineEnd.size();
-  std::string bytes;
-  bytes.reserve(size);
-  for (const std::string& line : lines) {
+namespace {
+
+// `lines`, each followed by the platform's text-mode line end, after what `bytes` holds.
+void append_joined(const Lines& lines, std::string& bytes) {
+  bytes.reserve(bytes.size() + lines.text_size() + lines.size() * platform::kLineEnd.size());
+  for (const std::string_view line : lines) {
     bytes += line;
     bytes += platform::kLineEnd;
   }
+}
+
+}  // namespace
+
+std::string join_lines(const Lines& lines) {
+  std::string bytes;
+  append_joined(lines, bytes);
   return bytes;
 }
 
-bool decode_settings_text(std::string_view bytes, std::vector<std::string>& lines, TextForm& form) {
+bool decode_settings_text(std::string bytes, Lines& lines, TextForm& form) {
   form = TextForm{};
   if (bytes.starts_with(kUtf32LeBom) || bytes.starts_with(kUtf32BeBom)) return false;
   if (bytes.starts_with(kUtf8Bom)) {
     form.encoding = TextForm::Encoding::utf8_bom;
-    lines = split_lines(bytes.substr(kUtf8Bom.size()));
+    bytes.erase(0, kUtf8Bom.size());
+    lines.assign_split(std::move(bytes));
     return true;
   }
   const bool big_endian = bytes.starts_with(kUtf16BeBom);
   if (!big_endian && !bytes.starts_with(kUtf16LeBom)) {
-    lines = split_lines(bytes);
+    lines.assign_split(std::move(bytes));
     return true;
   }
   form.encoding = big_endian ? TextForm::Encoding::utf16be : TextForm::Encoding::utf16le;
   std::string text;
-  if (!utf8_from_utf16_bytes(bytes.substr(kUtf16LeBom.size()), big_endian, text)) return false;
+  if (!utf8_from_utf16_bytes(std::string_view(bytes).substr(kUtf16LeBom.size()), big_endian, text)) return false;
   const size_t first_end = text.find_first_of("\r\n");
   if (first_end == std::string::npos) {
     form.line_end = kUtf16LineEnd;
@@ -230,24 +221,24 @@ bool decode_settings_text(std::string_view bytes, std::vector<std::string>& line
     form.line_end = text.compare(first_end, 2, "\r\n") == 0 ? "\r\n" : std::string(1, text[first_end]);
   }
   form.final_line_end = text.empty() || text.back() == '\n' || text.back() == '\r';
-  lines = split_lines(text);
+  lines.assign_split(std::move(text));
   // Written back with one line end throughout: only a file that comes back byte for byte is
   // one a save cannot harm.
   std::string again;
   return encode_settings_text(lines, form, again) && again == bytes;
 }
 
-bool encode_settings_text(const std::vector<std::string>& lines, const TextForm& form, std::string& bytes) {
+bool encode_settings_text(const Lines& lines, const TextForm& form, std::string& bytes) {
+  bytes.clear();  // the buffer is kept: a store saves into the same one every time
   if (!is_utf16(form.encoding)) {
-    bytes = form.encoding == TextForm::Encoding::utf8_bom ? std::string(kUtf8Bom) : std::string();
-    bytes += join_lines(lines);
+    if (form.encoding == TextForm::Encoding::utf8_bom) bytes += kUtf8Bom;
+    append_joined(lines, bytes);
     return true;
   }
   const bool big_endian = form.encoding == TextForm::Encoding::utf16be;
-  bytes = big_endian ? kUtf16BeBom : kUtf16LeBom;
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + form.line_end.size();
-  bytes.reserve(bytes.size() + 2 * size);
+  const std::string_view mark = big_endian ? kUtf16BeBom : kUtf16LeBom;
+  bytes.reserve(mark.size() + 2 * (lines.text_size() + lines.size() * form.line_end.size()));
+  bytes.append(mark.data(), mark.size());
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i > 0 && !append_utf16_from_utf8(bytes, form.line_end, big_endian)) return false;
     if (!append_utf16_from_utf8(bytes, lines[i], big_endian)) return false;
@@ -260,13 +251,13 @@ std::int64_t monotonic_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
 }
 
-void StoreFile::load(const std::filesystem::path& path, std::vector<std::string>& lines, std::int64_t now_ns) {
+void StoreFile::load(const std::filesystem::path& path, Lines& lines, std::int64_t now_ns) {
   if (path.empty()) return;
   std::string bytes;
   platform::FileStamp stamp;
   switch (platform::read_settings_file(path, bytes, &stamp, platform::ReadPatience::wait)) {
     case platform::ReadResult::read:
-      if (!rebase(bytes, stamp, lines, true)) return;
+      if (!rebase(std::move(bytes), stamp, lines, true)) return;
       break;
     case platform::ReadResult::missing:
       lines.clear();
@@ -284,7 +275,7 @@ void StoreFile::load(const std::filesystem::path& path, std::vector<std::string>
   if (save_asked_) save(path, lines, now_ns);
 }
 
-void StoreFile::change(std::vector<std::string>& lines, const std::string& key, const std::string& value) {
+void StoreFile::change(Lines& lines, const std::string& key, const std::string& value) {
   apply_setting(lines, rule_, key, value);
   // A later change of a key takes the earlier one's place: applied in order the two give the
   // same lines, and the list stays as short as the number of keys changed.
@@ -297,7 +288,7 @@ void StoreFile::change(std::vector<std::string>& lines, const std::string& key, 
   changes.push_back({key, value});
 }
 
-void StoreFile::save(const std::filesystem::path& path, std::vector<std::string>& lines, std::int64_t now_ns) {
+void StoreFile::save(const std::filesystem::path& path, Lines& lines, std::int64_t now_ns) {
   save_asked_ = true;
   if (touched_this_frame_) return;  // one write a frame; the next frame's sync takes it
   const bool in_trouble = trouble_ != Trouble::none || busy_since_ns_ >= 0;
@@ -306,13 +297,13 @@ void StoreFile::save(const std::filesystem::path& path, std::vector<std::string>
   write_now(path, lines, now_ns, platform::ReadPatience::now);
 }
 
-bool StoreFile::flush(const std::filesystem::path& path, std::vector<std::string>& lines, std::int64_t now_ns) {
+bool StoreFile::flush(const std::filesystem::path& path, Lines& lines, std::int64_t now_ns) {
   // Nothing comes after a flush to try again (a run starts, the launcher ends): a file in its
   // writer's hands is waited for, a bounded while.
   return !save_asked_ || write_now(path, lines, now_ns, platform::ReadPatience::wait);
 }
 
-void StoreFile::sync(const std::filesystem::path& path, std::vector<std::string>& lines, std::int64_t now_ns) {
+void StoreFile::sync(const std::filesystem::path& path, Lines& lines, std::int64_t now_ns) {
   touched_this_frame_ = false;
   const bool in_trouble = trouble_ != Trouble::none || busy_since_ns_ >= 0;
   if (!in_trouble) {
@@ -329,11 +320,11 @@ void StoreFile::sync(const std::filesystem::path& path, std::vector<std::string>
   if (caught == CatchUp::failed || caught == CatchUp::busy) try_later(now_ns);
 }
 
-void StoreFile::reload_if_changed(const std::filesystem::path& path, std::vector<std::string>& lines) {
+void StoreFile::reload_if_changed(const std::filesystem::path& path, Lines& lines) {
   if (!path.empty()) catch_up(path, lines, platform::ReadPatience::now);
 }
 
-StoreFile::CatchUp StoreFile::catch_up(const std::filesystem::path& path, std::vector<std::string>& lines,
+StoreFile::CatchUp StoreFile::catch_up(const std::filesystem::path& path, Lines& lines,
                                        platform::ReadPatience patience) {
   const std::optional<platform::FileStamp> stamp = platform::file_stamp(path);
   // The version that could not be used is still there: reading it again would tell nothing.
@@ -345,20 +336,21 @@ StoreFile::CatchUp StoreFile::catch_up(const std::filesystem::path& path, std::v
   // A file this store made larger than any it reads (a save that grew it past the cap) cannot
   // be compared; its stamp has to do.
   if (known && (!seen_racy || seen->size > platform::kMaxSettingsFileBytes)) return CatchUp::same;
-  std::string bytes;
   platform::FileStamp read_stamp;
   if (known) {
     // Written so soon after the version at hand that only the bytes tell whether it is still
     // that one; this store's own write of moments ago may be read as it stands.
-    if (platform::read_settings_file(path, bytes, &read_stamp, platform::ReadPatience::as_is) ==
+    if (platform::read_settings_file(path, scratch_, &read_stamp, platform::ReadPatience::as_is) ==
             platform::ReadResult::read &&
-        read_stamp == *seen && hash_of(bytes) == seen_hash) {
+        read_stamp == *seen && hash_of(scratch_) == seen_hash) {
       seen_racy = platform::written_within(read_stamp, kStampTickNs);
       return CatchUp::same;
     }
   }
+  std::string bytes;
   switch (platform::read_settings_file(path, bytes, &read_stamp, patience)) {
-    case platform::ReadResult::read: return rebase(bytes, read_stamp, lines, false) ? CatchUp::taken : CatchUp::failed;
+    case platform::ReadResult::read:
+      return rebase(std::move(bytes), read_stamp, lines, false) ? CatchUp::taken : CatchUp::failed;
     // Gone: the lines held are all there is, and a save writes them back.
     case platform::ReadResult::missing:
       busy_since_ns_ = -1;
@@ -379,13 +371,12 @@ StoreFile::CatchUp StoreFile::catch_up(const std::filesystem::path& path, std::v
   return CatchUp::failed;
 }
 
-bool StoreFile::rebase(const std::string& bytes, const platform::FileStamp& stamp, std::vector<std::string>& lines,
-                       bool always) {
+bool StoreFile::rebase(std::string bytes, const platform::FileStamp& stamp, Lines& lines, bool always) {
   const std::size_t hash = hash_of(bytes);
   if (always || !seen || hash != seen_hash) {
-    std::vector<std::string> base;
+    Lines base;
     TextForm base_form;
-    if (!decode_settings_text(bytes, base, base_form)) {
+    if (!decode_settings_text(std::move(bytes), base, base_form)) {
       unusable_ = stamp;
       trouble_ = Trouble::unreadable;
       return false;
@@ -403,7 +394,7 @@ bool StoreFile::rebase(const std::string& bytes, const platform::FileStamp& stam
   return true;
 }
 
-bool StoreFile::write_now(const std::filesystem::path& path, std::vector<std::string>& lines, std::int64_t now_ns,
+bool StoreFile::write_now(const std::filesystem::path& path, Lines& lines, std::int64_t now_ns,
                           platform::ReadPatience patience) {
   touched_this_frame_ = true;
   if (path.empty()) {  // a store on no file keeps its changes in memory only
@@ -419,15 +410,14 @@ bool StoreFile::write_now(const std::filesystem::path& path, std::vector<std::st
     case CatchUp::failed:
     case CatchUp::busy: return try_later(now_ns);
   }
-  std::string bytes;
   platform::FileStamp written;
-  if (!encode_settings_text(lines, form, bytes) || !platform::replace_file(path, bytes, &written)) {
+  if (!encode_settings_text(lines, form, scratch_) || !platform::replace_file(path, scratch_, &written)) {
     trouble_ = Trouble::unwritable;
     return try_later(now_ns);
   }
   // Remember our own write, so that it is not taken for another program's.
   seen = written;
-  seen_hash = hash_of(bytes);
+  seen_hash = hash_of(scratch_);
   seen_racy = true;
   changes.clear();
   save_asked_ = false;

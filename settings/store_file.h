@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "settings/lines.h"
 
 // How a store tells a setting line and its key.
 enum class KeyRule {
@@ -28,15 +29,12 @@ bool is_setting_of(std::string_view line, KeyRule rule, std::string_view key);
 
 // The write rule: every line whose key is `key` becomes key=value where it stands; when none
 // is, key=value is appended as the last line.
-void apply_setting(std::vector<std::string>& lines, KeyRule rule, const std::string& key, const std::string& value);
+void apply_setting(Lines& lines, KeyRule rule, const std::string& key, const std::string& value);
 
-// Splits file bytes into lines. A line ends at LF, together with every CR and LF before it; a
-// CR that is followed by anything else ends a line too, as old Mac files end their lines. A
-// last line without a line end still counts; the empty remainder after a final line end does
-// not.
-std::vector<std::string> split_lines(std::string_view bytes);
+// Splits file bytes into lines as Lines::assign_split does.
+Lines split_lines(std::string_view bytes);
 // Joins lines, each followed by the platform's text-mode line end.
-std::string join_lines(const std::vector<std::string>& lines);
+std::string join_lines(const Lines& lines);
 
 // The form a settings file's text came in, so that a save gives it back in the same form.
 struct TextForm {
@@ -53,10 +51,10 @@ struct TextForm {
 // set aside, so the key after it is a key. UTF-16 with a byte-order mark (either order) is read
 // as text; false when it would not come back byte for byte (odd length, unpaired surrogates,
 // mixed line ends), or when the file is UTF-32: such a file cannot be written without harm.
-bool decode_settings_text(std::string_view bytes, std::vector<std::string>& lines, TextForm& form);
+bool decode_settings_text(std::string bytes, Lines& lines, TextForm& form);
 // The bytes of `lines` in `form`; false when a line cannot be written in that form (text that
 // is not UTF-8, for a UTF-16 file).
-bool encode_settings_text(const std::vector<std::string>& lines, const TextForm& form, std::string& bytes);
+bool encode_settings_text(const Lines& lines, const TextForm& form, std::string& bytes);
 
 // A change made by the user and not yet on disk.
 struct Change {
@@ -87,19 +85,19 @@ class StoreFile {
   // Replaces `lines` with the file's, waiting a bounded while for a file that is being written,
   // and applies the kept changes on top (writing them, pace allowing). A missing file is an
   // empty one. A file that cannot be read leaves `lines` as they are and the store unreadable.
-  void load(const std::filesystem::path& path, std::vector<std::string>& lines, std::int64_t now_ns);
+  void load(const std::filesystem::path& path, Lines& lines, std::int64_t now_ns);
   // Applies key=value to `lines` by the write rule and keeps it until the file holds it.
-  void change(std::vector<std::string>& lines, const std::string& key, const std::string& value);
+  void change(Lines& lines, const std::string& key, const std::string& value);
   // Asks for the kept changes to be written: at once when the pace allows, else by `sync`.
-  void save(const std::filesystem::path& path, std::vector<std::string>& lines, std::int64_t now_ns);
+  void save(const std::filesystem::path& path, Lines& lines, std::int64_t now_ns);
   // Writes whatever is asked for now, whatever the pace. True when nothing waits afterwards.
-  bool flush(const std::filesystem::path& path, std::vector<std::string>& lines, std::int64_t now_ns);
+  bool flush(const std::filesystem::path& path, Lines& lines, std::int64_t now_ns);
   // Once per frame: a new frame begins; what waits for its time is written once that time has
   // come, and a held store, or one whose file could not be read, tries again at its pace.
-  void sync(const std::filesystem::path& path, std::vector<std::string>& lines, std::int64_t now_ns);
+  void sync(const std::filesystem::path& path, Lines& lines, std::int64_t now_ns);
   // Reads the file again if another program changed it since the store last read or wrote it,
   // and applies the kept changes on top. A file in its writer's hands is left for next time.
-  void reload_if_changed(const std::filesystem::path& path, std::vector<std::string>& lines);
+  void reload_if_changed(const std::filesystem::path& path, Lines& lines);
 
   // Changes are kept because the file cannot be read or written: the user is told.
   bool held() const { return save_asked_ && trouble_ != Trouble::none; }
@@ -120,16 +118,15 @@ class StoreFile {
   // How bringing the lines up to the file went.
   enum class CatchUp { same, taken, missing, failed, busy };
 
-  // Reads the file again, without waiting, when it moved since this store last read or wrote
-  // it, and takes it as the new base under the kept changes.
-  CatchUp catch_up(const std::filesystem::path& path, std::vector<std::string>& lines, platform::ReadPatience patience);
+  // Reads the file again (waiting as `patience` says) when it moved since this store last
+  // read or wrote it, and takes it as the new base under the kept changes.
+  CatchUp catch_up(const std::filesystem::path& path, Lines& lines, platform::ReadPatience patience);
   // Takes `bytes`, the file as of `stamp`, as the base of `lines`, with the kept changes on
   // top; only when the bytes differ from the version taken last, unless `always`. False (and
   // the store unreadable) when the text could not be written back without harm.
-  bool rebase(const std::string& bytes, const platform::FileStamp& stamp, std::vector<std::string>& lines,
-              bool always);
+  bool rebase(std::string bytes, const platform::FileStamp& stamp, Lines& lines, bool always);
   // Brings the lines up to the file and writes them; false (and a try later) when it could not.
-  bool write_now(const std::filesystem::path& path, std::vector<std::string>& lines, std::int64_t now_ns,
+  bool write_now(const std::filesystem::path& path, Lines& lines, std::int64_t now_ns,
                  platform::ReadPatience patience);
   // Schedules the next try of a store in trouble; false.
   bool try_later(std::int64_t now_ns);
@@ -143,6 +140,9 @@ class StoreFile {
   bool touched_this_frame_ = false;  // wrote, or tried to, since the frame began
   std::int64_t next_write_ns_ = 0;   // the pace: no write before this
   std::int64_t next_retry_ns_ = 0;   // a held store's next try
+  // The bytes of a save, and of the look at a file this store has just written: kept from one
+  // save to the next, so that quick saves of a large file do not ask for fresh memory each time.
+  std::string scratch_;
 };
 
 // The monotonic clock in nanoseconds, as the stores' `now_ns` takes it.

@@ -58,7 +58,7 @@ class AnyStore {
     clock_ns_ = std::max(clock_ns_, monotonic_ns()) + kLater;
     kind_ == Kind::settings ? ini_.sync(clock_ns_) : panel_.Sync(clock_ns_);
   }
-  const std::vector<std::string>& lines() const { return kind_ == Kind::settings ? ini_.lines : panel_.lines; }
+  const Lines& lines() const { return kind_ == Kind::settings ? ini_.lines : panel_.lines; }
   const StoreFile& disk() const { return kind_ == Kind::settings ? ini_.disk : panel_.disk; }
 
  private:
