@@ -461,6 +461,51 @@ TEST(FileReplacement, ASettingsFileThatIsASymbolicLinkStaysALink) {
   EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\nreal\nreal/kavri.ini\n");
 }
 
+// Under Wine: runs `script` with the Unix shell in the Unix directory of `dir`, and waits for
+// it to end (Wine's handle on a Unix program tells nothing of its end: a marker file does).
+bool run_unix_shell(const fs::path& dir, const std::string& script) {
+  const std::string unix_dir = unix_path_of(dir);
+  if (unix_dir.empty()) return false;
+  const fs::path done = dir / "shell-done";
+  std::wstring command = L"Z:\\bin\\sh -c \"cd '" + wide(widen(unix_dir)) + L"' && " + wide(widen(script)) +
+                         L" && touch shell-done\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  const auto give_up = std::chrono::steady_clock::now() + 30s;
+  while (!fs::exists(done) && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(10ms);
+  std::error_code ec;
+  return fs::remove(done, ec);
+}
+
+// Under Wine: a loop of Unix links at the settings file's name. No name on the way is the
+// settings file, and none is replaced by one; the change is kept.
+TEST(FileReplacement, ALoopOfLinksIsNeverReplaced) {
+  TempPackage package;
+  fs::create_directories(package / "out");
+  const fs::path file = package / "out" / "kavri.ini", other = package / "out" / "other.ini";
+  if (!run_unix_shell(package / "out", "ln -s other.ini kavri.ini && ln -s kavri.ini other.ini")) {
+    GTEST_SKIP() << "not under Wine: Windows makes no such loop without a privilege";
+  }
+  Ini ini(file);
+  ini.load();
+  EXPECT_TRUE(ini.unreadable());
+  ini.set("k", "2");
+  a_while_later(ini);
+  EXPECT_TRUE(ini.held());
+  EXPECT_EQ(ini.str("k", ""), "2");
+  for (const fs::path& link : {file, other}) {
+    EXPECT_NE(platform::entry_kind(link), platform::EntryKind::file) << "a link was replaced by a file";
+  }
+  EXPECT_FALSE(package.exists("out/kavri.ini.glimwick-new"));
+  EXPECT_TRUE(run_unix_shell(package / "out", "rm kavri.ini other.ini"));  // a loop the package cannot remove
+}
+
 TEST(ShaderCache, LinksAndJunctionsInsideNeverLeadTheClearingOutOfTheCache) {
   TempPackage package;
   const fs::path cache = package / "out" / "QPRD40917" / "user" / "gpu" / "cache";
