@@ -138,7 +138,8 @@ void BM_FindCapped(benchmark::State& state) {
   const BenchDir dir;
   Ini ini(dir.file("kavri.ini", capped_file()));
   ini.load();
-  KavriControls::Panel panel = store_on(dir.file("kavri_mouse.ini", capped_file()), static_cast<KavriControls::Panel*>(nullptr));
+  KavriControls::Panel panel =
+      store_on(dir.file("kavri_mouse.ini", capped_file()), static_cast<KavriControls::Panel*>(nullptr));
   panel.Load();
   std::string value;
   for (auto _ : state) {

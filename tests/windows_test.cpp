@@ -408,13 +408,14 @@ std::string unix_path_of(const fs::path& path) {
   return unix_path;
 }
 
-// Wine 8 makes no Windows links (its CreateSymbolicLinkW does nothing and it has no junctions),
-// but shows the Unix links below its drives: a link to a directory as a reparse point, a link
-// to a file as a plain file. Wine also runs Unix programs, so ln makes one.
-bool make_unix_symlink(const fs::path& link, const fs::path& target) {
-  const std::string unix_link = unix_path_of(link), unix_target = unix_path_of(target);
-  if (unix_link.empty() || unix_target.empty()) return false;
-  std::wstring command = L"Z:\\bin\\ln -s \"" + wide(widen(unix_target)) + L"\" \"" + wide(widen(unix_link)) + L"\"";
+// Under Wine: runs `script` with the Unix shell in the Unix directory of `dir`, and waits for
+// it to end (Wine's handle on a Unix program tells nothing of its end: a marker file does).
+bool run_unix_shell(const fs::path& dir, const std::string& script) {
+  const std::string unix_dir = unix_path_of(dir);
+  if (unix_dir.empty()) return false;
+  const fs::path done = dir / "shell-done";
+  std::wstring command = L"Z:\\bin\\sh -c \"cd '" + wide(widen(unix_dir)) + L"' && " + wide(widen(script)) +
+                         L" && touch shell-done\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -423,13 +424,19 @@ bool make_unix_symlink(const fs::path& link, const fs::path& target) {
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  // Wine's handle on a Unix program tells nothing of its end: wait for the link instead.
   const auto give_up = std::chrono::steady_clock::now() + 30s;
-  while (std::chrono::steady_clock::now() < give_up) {
-    if (platform::entry_kind(link) != platform::EntryKind::missing) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+  while (!fs::exists(done) && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(10ms);
+  std::error_code ec;
+  return fs::remove(done, ec);
+}
+
+// Wine 8 makes no Windows links (its CreateSymbolicLinkW does nothing and it has no junctions),
+// but shows the Unix links below its drives: a link to a directory as a reparse point, a link
+// to a file as a plain file. Wine also runs Unix programs, so ln makes one.
+bool make_unix_symlink(const fs::path& link, const fs::path& target) {
+  const std::string unix_target = unix_path_of(target);
+  const std::string name = platform::utf8_from_path(link.filename());
+  return !unix_target.empty() && run_unix_shell(link.parent_path(), "ln -s '" + unix_target + "' '" + name + "'");
 }
 
 enum class LinkMade { none, windows, unix };
@@ -459,28 +466,6 @@ TEST(FileReplacement, ASettingsFileThatIsASymbolicLinkStaysALink) {
   EXPECT_EQ(package.read("real/kavri.ini"), "k=2\r\n");
   EXPECT_EQ(platform::entry_kind(file), platform::EntryKind::link) << "the link was replaced by a plain file";
   EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\nreal\nreal/kavri.ini\n");
-}
-
-// Under Wine: runs `script` with the Unix shell in the Unix directory of `dir`, and waits for
-// it to end (Wine's handle on a Unix program tells nothing of its end: a marker file does).
-bool run_unix_shell(const fs::path& dir, const std::string& script) {
-  const std::string unix_dir = unix_path_of(dir);
-  if (unix_dir.empty()) return false;
-  const fs::path done = dir / "shell-done";
-  std::wstring command = L"Z:\\bin\\sh -c \"cd '" + wide(widen(unix_dir)) + L"' && " + wide(widen(script)) +
-                         L" && touch shell-done\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return false;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  const auto give_up = std::chrono::steady_clock::now() + 30s;
-  while (!fs::exists(done) && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(10ms);
-  std::error_code ec;
-  return fs::remove(done, ec);
 }
 
 // Under Wine: a loop of Unix links at the settings file's name. No name on the way is the
