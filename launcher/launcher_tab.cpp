@@ -33,7 +33,7 @@ void spacer(float height) { ImGui::Dummy(ImVec2(0, height)); }
 bool draw_folder_row(LauncherState& s) {
   coloured_text(kLabel, "GAME FOLDER");
   ImGui::SetNextItemWidth(kFolderFieldWidth);
-  input_text("##game", s.game_folder.data(), s.game_folder.size());
+  ImGui::InputText("##game", s.game_folder.data(), s.game_folder.size());
 
   ImGui::SameLine();
   ImGui::BeginDisabled(s.child.has_value() || s.picker.open);
