@@ -7,4 +7,5 @@ namespace KavriControls {
 class Panel;
 }
 
-void draw_controls_tab(KavriControls::Panel& panel, bool has_picture);
+// `focus_first_control`: this frame, put the keyboard and pad focus on the first control.
+void draw_controls_tab(KavriControls::Panel& panel, bool has_picture, bool focus_first_control);

@@ -5,6 +5,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <numeric>
 #include <cstring>
 #include <string>
 
@@ -60,7 +63,8 @@ void Panel::Cap(int index, ImVec2 centre, const char* caption) {
 
   ImGui::SetCursorScreenPos(lo);
   ImGui::PushID(index + 2000);
-  const bool clicked = ImGui::InvisibleButton("##cap", hi - lo);
+  // Reachable with the keyboard and the pads, as every other control is.
+  const bool clicked = ImGui::InvisibleButton("##cap", hi - lo, ImGuiButtonFlags_EnableNav);
   const bool hovered = ImGui::IsItemHovered();
   ImGui::PopID();
 
@@ -88,8 +92,32 @@ void Panel::Draw() {
 
 }  // namespace KavriControls
 
-void draw_controls_tab(KavriControls::Panel& panel, bool has_picture) {
+namespace {
+
+// The captions in reading order: rows of the picture from the top (a row is kReadingRow design
+// units of the picture high), left to right within a row. Tab goes through them so.
+constexpr float kReadingRow = 40;
+std::array<int, std::size(KavriControls::kHotspots)> captions_in_reading_order() {
+  using KavriControls::kHotspots;
+  std::array<int, std::size(kHotspots)> order{};
+  std::iota(order.begin(), order.end(), 0);
+  auto row = [](int i) { return static_cast<int>(kHotspots[i].y / kReadingRow); };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return row(a) != row(b) ? row(a) < row(b) : kHotspots[a].x < kHotspots[b].x;
+  });
+  return order;
+}
+
+// The list beside the picture starts below the window buttons (which end 54 units down the
+// window, 38 down the content area): nothing of it, not even its scrollbar, lies under them.
+constexpr ImVec2 kSideListPos{720, 40};
+constexpr float kSideListBottomGap = 8;  // as far above the content area's bottom as before
+
+}  // namespace
+
+void draw_controls_tab(KavriControls::Panel& panel, bool has_picture, bool focus_first_control) {
   using namespace KavriControls;
+  if (focus_first_control) ImGui::SetKeyboardFocusHere();
   if (!has_picture) {
     panel.Draw();
     return;
@@ -98,7 +126,9 @@ void draw_controls_tab(KavriControls::Panel& panel, bool has_picture) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const ImVec2 picture = origin + ImVec2(kPictureLeft, kPictureTop);
-  for (const Hotspot& spot : kHotspots) {
+  static const auto kReadingOrder = captions_in_reading_order();
+  for (const int i : kReadingOrder) {
+    const Hotspot& spot = kHotspots[i];
     panel.Cap(panel.IndexOf(spot.binding), picture + ImVec2(spot.x, spot.y) * kPictureScale, spot.prefix);
   }
 
@@ -112,9 +142,9 @@ void draw_controls_tab(KavriControls::Panel& panel, bool has_picture) {
   ImGui::SetCursorPos(ImVec2(16, below_picture + 40));
   status_text(panel.status);
 
-  ImGui::SetCursorPos(ImVec2(720, 8));
-  ImGui::BeginChild("##ctl_list", ImVec2(avail.x - 724, avail.y - 16), ImGuiChildFlags_None,
-                    ImGuiWindowFlags_NoBackground);
+  ImGui::SetCursorPos(kSideListPos);
+  ImGui::BeginChild("##ctl_list", ImVec2(avail.x - kSideListPos.x - 4, avail.y - kSideListPos.y - kSideListBottomGap),
+                    ImGuiChildFlags_NavFlattened, ImGuiWindowFlags_NoBackground);
   panel.DrawMouse();
   for (const char* group : kSideListGroups) panel.DrawGroup(group);
   ImGui::EndChild();

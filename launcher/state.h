@@ -8,7 +8,9 @@
 
 #include "controls/panel.h"
 #include "launcher/backdrop.h"
+#include "launcher/controllers.h"
 #include "launcher/folder_picker.h"
+#include "launcher/input_gate.h"
 #include "launcher/kept_frame.h"
 #include "launcher/scale.h"
 #include "platform/process.h"
@@ -54,6 +56,10 @@ struct LauncherState {
   KeptFrame kept_frame;  // the last picture drawn, shown again while nothing changes
   int tab = kTabLauncher;
   bool quit = false;
+  Controllers controllers;         // every game controller connected
+  InputGate input_gate;            // keys and pads after a run, until the user lets go
+  bool focus_first_control = true;  // the tab shown next puts the keyboard and pad focus on its
+                                    // first control (PLAY on the LAUNCHER tab)
 
   std::string status;   // red error line of the LAUNCHER tab
   std::string notice;   // green success line of the LAUNCHER tab

@@ -89,6 +89,9 @@ void apply_style() {
   c[ImGuiCol_HeaderHovered] = ImVec4(0.60f, 0.27f, 0.88f, 0.85f);
   c[ImGuiCol_HeaderActive] = kPurple;
   c[ImGuiCol_Separator] = ImVec4(0.75f, 0.62f, 1.00f, 0.35f);
+  // The keyboard and pad focus: amber, like a caption waiting for a key, so it shows on the
+  // purple faces and on the dark ground alike.
+  c[ImGuiCol_NavCursor] = ImVec4(0.94f, 0.70f, 0.20f, 1.00f);
 }
 
 SDL_Texture* make_shade_texture(SDL_Renderer* renderer) {
@@ -231,6 +234,7 @@ void begin_gui_frame(LauncherState& s) {
   ImGui_ImplSDLRenderer3_NewFrame();
   ImGui_ImplSDL3_NewFrame();
   give_pointer_in_design_units(s);
+  s.controllers.feed_gui();
 
   // The backend gave the window's size; the GUI is laid out in design units whatever the window
   // measures, and drawn at the output's pixels per design unit. A minimised window keeps the
@@ -292,11 +296,13 @@ void set_up_gui(LauncherState& s) {
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // no layout file, ever
-  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
   ImGui::StyleColorsDark();
   load_fonts(s);
   apply_style();
   ImGui_ImplSDL3_InitForSDLRenderer(s.window, s.renderer);
+  // The launcher reads the pads itself (launcher/controllers.h): the backend opens none.
+  ImGui_ImplSDL3_SetGamepadMode(ImGui_ImplSDL3_GamepadMode_Manual, nullptr, 0);
   ImGui_ImplSDLRenderer3_Init(s.renderer);
   ImGuiPlatformIO& platform_io = ImGui::GetPlatformIO();
   platform_io.Platform_ImeUserData = reinterpret_cast<void*>(platform_io.Platform_SetImeDataFn);

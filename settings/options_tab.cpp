@@ -184,8 +184,9 @@ void draw_shader_cache(OptionsTab& tab) {
 }  // namespace
 
 void draw_options_tab(OptionsTab& tab) {
-  ImGui::BeginChild("##opts", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
+  ImGui::BeginChild("##opts", ImVec2(0, 0), ImGuiChildFlags_NavFlattened, ImGuiWindowFlags_NoBackground);
   ImGui::Spacing();
+  if (tab.focus_first_control) ImGui::SetKeyboardFocusHere();
   draw_game_settings(tab.game_settings);
   draw_logging(tab);
   draw_shader_cache(tab);

@@ -15,6 +15,8 @@ struct OptionsTab {
   const std::filesystem::path& log_dir;      // where the game's logs go
   const std::filesystem::path& title_dir;    // the game's own folder, the shader cache below it
   bool game_running;                         // a child runs: the cache is in use
+  bool focus_first_control;                  // this frame, put the keyboard and pad focus on the
+                                             // first control
 };
 
 void draw_options_tab(OptionsTab& tab);
