@@ -252,6 +252,20 @@ TEST_F(NoMouse, OptionsComboAndCheckboxWorkWithThePad) {
   EXPECT_EQ(pkg_.read("out/QPRD40917/kavri.ini"), lines_of({"display_mode=borderless", "show_fps=1"}));
 }
 
+TEST_F(NoMouse, TheSharpeningSliderMovesWithThePad) {
+  VirtualPad pad;
+  gui().frame(2);
+  tap(pad, SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER);
+  gui().frame();
+  for (int i = 0; i < 30 && focused() != "##sharpening"; ++i) tap(pad, SDL_GAMEPAD_BUTTON_DPAD_DOWN);
+  ASSERT_EQ(focused(), "##sharpening");
+  tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);  // takes hold of the slider
+  for (int i = 0; i < 3; ++i) tap(pad, SDL_GAMEPAD_BUTTON_DPAD_RIGHT);
+  tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);  // and lets go
+  EXPECT_EQ(pkg_.read("out/QPRD40917/kavri.ini"), lines_of({"sharpness=0.03", "sharpen=1"}));
+  EXPECT_EQ(focused(), "##sharpening");
+}
+
 TEST_F(NoMouse, APadStartsAKeyCaptureAndItsEastButtonCancelsIt) {
   VirtualPad pad;
   gui().frame(2);
