@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "controls/picture_layers.h"
 #include "controls/tables.h"
 #include "settings/store_file.h"
 
@@ -61,9 +60,9 @@ class Panel {
 
   // --- drawing (CONTROLS tab) ---
   int IndexOf(const char* name) const;
-  // The caption of binding `index` centred on `centre`: its clickable area, hover tooltip and
-  // click, but not its drawing; returns how it looks now and at rest (false: no such binding).
-  bool Cap(int index, ImVec2 centre, const char* caption, CaptionLook& look);
+  // The caption of binding `index` centred on `centre` (screen coordinates) on the controller
+  // picture: its box and text, hover tooltip and click. Nothing for an index of no binding.
+  void Cap(int index, ImVec2 centre, const char* caption);
   void Draw();
   void DrawGroup(const char* title);
   void DrawMouse();
@@ -76,7 +75,6 @@ class Panel {
   std::string status;               // the CONTROLS tab's one-line message
   StoreFile disk{KeyRule::entry};   // the changes not yet on disk and the file's version
   std::int64_t last_check_ns = 0;   // monotonic clock of the last reload check
-  PictureLayers layers;             // the picture side as the renderer drew it, kept for reuse
 
  private:
   // Starts or ends the wait of binding `index` for a key, as a click on its caption or row does.

@@ -26,6 +26,8 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
   read_game_folder(s.game_folder_file, s.game_folder);
 
   if (!create_window(s)) return false;
+  // Controllers are welcome but never needed: without the subsystem there are simply none.
+  SDL_InitSubSystem(SDL_INIT_GAMEPAD);
   set_up_gui(s);
 
   s.keys_found = installed_keys(s.package_root);
@@ -39,6 +41,7 @@ void shut_down(LauncherState& s) {
     platform::release_child(*s.child);  // the game keeps running
     s.child.reset();
   }
+  s.controllers.close_all();
   shut_down_gui();
 }
 

@@ -3,10 +3,15 @@
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdl3.h>
 
-#include "controls/picture_layers.h"
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+
 #include "launcher/backdrop.h"
 #include "launcher/folder_picker.h"
 #include "launcher/kept_frame.h"
+#include "launcher/layout.h"
 #include "launcher/runner.h"
 #include "launcher/settings_sync.h"
 #include "launcher/state.h"
@@ -15,6 +20,7 @@
 #include "ui/colours.h"
 #include "ui/draw_watch.h"
 #include "ui/fonts.h"
+#include "ui/text.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -22,20 +28,44 @@ namespace {
 constexpr const char* kVersion = "0.7 Beta";
 constexpr Uint32 kFrameSleepMs = 16;
 
-// Rectangles of the content area per tab, in design units.
-constexpr ImVec2 kHomeContentPos{36, 188};
-constexpr ImVec2 kHomeContentSize{452, 364};
-constexpr ImVec2 kControlsContentPos{20, 16};
-constexpr ImVec2 kControlsContentSize{1112, 542};
+// A key press in a text field is typing; anywhere else Enter and Space act on the focused
+// control, and then its focus should show.
+bool acts_on_focus(const SDL_KeyboardEvent& key) {
+  return !key.repeat && !ImGui::GetIO().WantTextInput &&
+         (key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER ||
+          key.scancode == SDL_SCANCODE_SPACE);
+}
+
+bool is_ctrl_tab(const SDL_KeyboardEvent& key) {
+  return key.scancode == SDL_SCANCODE_TAB && (key.mod & SDL_KMOD_CTRL) != 0;
+}
+
+// The tab `step` tabs to the right of `tab` (left when negative), wrapping at either end.
+int tab_after(int tab, int step) {
+  constexpr int kTabs = kTabControls + 1;
+  return ((tab + step) % kTabs + kTabs) % kTabs;
+}
 
 void poll_events(LauncherState& s) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat && s.controls.capture >= 0 &&
-        s.controls.OnKey(event.key.scancode)) {
+    s.controllers.handle(event);
+    const bool key_down = event.type == SDL_EVENT_KEY_DOWN;
+    if ((key_down || event.type == SDL_EVENT_TEXT_INPUT) && !s.input_gate.open()) {
+      if (key_down) s.input_gate.key_seen(static_cast<std::int64_t>(SDL_GetTicksNS()));
+      continue;  // held or pressed while the game had the screen: never acts here
+    }
+    if (key_down && !event.key.repeat && s.controls.capture >= 0 && s.controls.OnKey(event.key.scancode)) {
       continue;  // the waiting binding took the key; the GUI never sees it
     }
-    mouse_event_to_design_units(s.window, event);
+    if (key_down && is_ctrl_tab(event.key)) {
+      // The launcher's tabs, never the library's window switcher: the launcher has one window.
+      switch_tab(s, tab_after(s.tab, (event.key.mod & SDL_KMOD_SHIFT) ? -1 : 1), true);
+      continue;
+    }
+    if (key_down && acts_on_focus(event.key)) ImGui::SetNavCursorVisible(true);
+    if (event.type == SDL_EVENT_MOUSE_MOTION) ImGui::SetNavCursorVisible(false);
+    mouse_event_to_design_units(s, event);
     ImGui_ImplSDL3_ProcessEvent(&event);
     if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
     if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s);
@@ -43,30 +73,56 @@ void poll_events(LauncherState& s) {
     if (event.type == SDL_EVENT_RENDER_TARGETS_RESET || event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
       forget_backdrop(s.backdrop);
       forget_kept_frame(s.kept_frame);
-      KavriControls::forget_picture_layers(s.controls.layers);
     }
   }
 }
 
-// The minimise and close buttons sit in a child window of their own, submitted after the
-// content area: on the CONTROLS tab the content area covers them, and only a window that comes
-// later is drawn above it and gets the mouse. The child clips what is drawn in it, so it
-// reaches one border width past the buttons on every side; otherwise their white borders
-// would be cut on the outer sides.
+bool any_key_held() {
+  int count = 0;
+  const bool* keys = SDL_GetKeyboardState(&count);
+  return keys && std::any_of(keys, keys + count, [](bool down) { return down; });
+}
+
+// The pads, once a frame: nothing while a game runs or while the gate after a run is closed.
+// The shoulder buttons switch tabs and the east button ends a key capture, for the launcher
+// itself; the rest goes to the GUI when it starts its frame.
+void take_controller_input(LauncherState& s) {
+  const std::int64_t now = static_cast<std::int64_t>(SDL_GetTicksNS());
+  const PadButtons pressed = s.controllers.update(s.input_gate.open() && !s.child);
+  const bool focused = (window_flags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  s.input_gate.update(focused, s.controllers.held() || any_key_held(), now);
+  if (!pressed) return;
+
+  ImGui::SetNavCursorVisible(true);
+  const int step = ((pressed & kPadRightShoulder) ? 1 : 0) - ((pressed & kPadLeftShoulder) ? 1 : 0);
+  if (step != 0) switch_tab(s, tab_after(s.tab, step), true);
+  if ((pressed & kPadEast) && s.controls.capture >= 0) {
+    // As Escape does while a binding waits; the east button's press ends there.
+    s.controls.capture = -1;
+    s.controls.status.clear();
+    s.controllers.take(kPadEast);
+  }
+}
+
+// The minimise and close buttons sit in a child window of their own. On the CONTROLS tab the
+// content area covers them, and only a window opened after it is drawn above it and gets the
+// mouse; yet they come first in reading order, so build_gui opens the content area before them
+// and fills it after them. The child clips what is drawn in it, so it reaches one border width
+// past the buttons on every side; otherwise their white borders would be cut on the outer sides.
 void draw_window_buttons(LauncherState& s) {
   constexpr float kGlyphThickness = 2.5f;
   constexpr float kBorderPx = 2.0f;
   const ImVec2 button_size{40, 34};
   // Both buttons span 1038..1128 x 18..52.
   ImGui::SetCursorPos(ImVec2(1038 - kBorderPx, 18 - kBorderPx));
-  ImGui::BeginChild("##chrome", ImVec2(90 + 2 * kBorderPx, 34 + 2 * kBorderPx), ImGuiChildFlags_None,
+  ImGui::BeginChild("##chrome", ImVec2(90 + 2 * kBorderPx, 34 + 2 * kBorderPx), ImGuiChildFlags_NavFlattened,
                     ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar);
   ImGui::SetCursorPos(ImVec2(kBorderPx, kBorderPx));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, kBorderPx);
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
   ImDrawList* draw = ImGui::GetWindowDrawList();
 
-  if (face_button("##min", button_size)) minimise_window(s.window);
+  if (ImGui::Button("##min", button_size)) minimise_window(s.window);
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     const float y = (lo.y + hi.y) * 0.5f + 3;
@@ -74,7 +130,7 @@ void draw_window_buttons(LauncherState& s) {
   }
 
   ImGui::SameLine(0, 10);
-  if (face_button("##close", button_size) && !s.child) s.quit = true;
+  if (ImGui::Button("##close", button_size) && !s.child) s.quit = true;
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     draw->AddLine(ImVec2(lo.x + 13, lo.y + 10), ImVec2(hi.x - 13, hi.y - 10), IM_COL32_WHITE, kGlyphThickness);
@@ -86,15 +142,27 @@ void draw_window_buttons(LauncherState& s) {
   ImGui::EndChild();
 }
 
-void draw_content(LauncherState& s) {
+// Opens the content area of the current tab, where the frame loop has it; the keyboard and the
+// pads move through it as through the main window.
+void begin_content(const LauncherState& s) {
   const bool controls = s.tab == kTabControls;
   ImGui::SetCursorPos(controls ? kControlsContentPos : kHomeContentPos);
-  ImGui::BeginChild("##content", controls ? kControlsContentSize : kHomeContentSize, ImGuiChildFlags_None,
+  ImGui::BeginChild("##content", controls ? kControlsContentSize : kHomeContentSize, ImGuiChildFlags_NavFlattened,
                     ImGuiWindowFlags_NoBackground);
+}
+
+void draw_content(LauncherState& s) {
+  begin_content(s);
+  const bool focus = std::exchange(s.focus_first_control, false);
   switch (s.tab) {
-    case kTabLauncher: draw_launcher_tab(s); break;
-    case kTabOptions: draw_options_tab(s); break;
-    case kTabControls: draw_controls_tab(s); break;
+    case kTabLauncher: draw_launcher_tab(s, focus); break;
+    case kTabOptions: {
+      OptionsTab options{s.game_settings, s.launcher_settings, s.log_to_file, s.shader_cache_message,
+                         s.log_dir,       s.title_dir,         s.child.has_value(), focus};
+      draw_options_tab(options);
+      break;
+    }
+    case kTabControls: draw_controls_tab(s.controls, s.controller_tex != nullptr, focus); break;
   }
   ImGui::EndChild();
 }
@@ -107,16 +175,18 @@ void draw_tab_bar(LauncherState& s) {
     const FontScope bold(s.font_bold, kBoldFontPx);
     for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
       if (tab != kTabLauncher) ImGui::SameLine(0, 12);
-      if (gw_button(kTabLabels[tab], tab_size, s.tab == tab)) {
-        s.controls.capture = -1;
-        s.tab = tab;
-      }
+      if (gw_button(kTabLabels[tab], tab_size, s.tab == tab)) switch_tab(s, tab, false);
     }
   }
 
   ImGui::SameLine(0, 18);
   ImGui::AlignTextToFramePadding();
   ImGui::TextDisabled("Glimwick %s", kVersion);
+  if (s.controllers.connected()) {
+    ImGui::SameLine(0, 18);
+    const std::string hint = s.controllers.hint();
+    coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), hint);
+  }
 }
 
 void build_gui(LauncherState& s) {
@@ -129,8 +199,10 @@ void build_gui(LauncherState& s) {
   {
     const FontScope regular(s.font_regular, kRegularFontPx);
     g_drag_height.store(s.tab == kTabControls ? 12 : 64);
-    draw_content(s);
+    begin_content(s);  // its place under the window buttons; its body comes after them
+    ImGui::EndChild();
     draw_window_buttons(s);
+    draw_content(s);
     draw_tab_bar(s);
   }
   ImGui::End();
@@ -139,14 +211,14 @@ void build_gui(LauncherState& s) {
 
 // The whole picture of a frame, from the clear colour up, into the current render target.
 void draw_frame(LauncherState& s, const FrameScene& scene) {
-  draw_backdrop(s, scene.output_w, scene.output_h, scene.logo);
+  draw_backdrop(s, scene.output_w, scene.output_h, scene.backdrop);
   render_gui(s.renderer);
 }
 
 void render(LauncherState& s) {
   FrameScene scene;
   if (!SDL_GetRenderOutputSize(s.renderer, &scene.output_w, &scene.output_h)) scene.output_w = scene.output_h = 0;
-  scene.logo = s.tab != kTabControls && s.logo_tex;
+  scene.backdrop = s.tab == kTabControls ? BackdropScene::kControls : BackdropScene::kHome;
   show_frame(s.kept_frame, s.renderer, scene, *ImGui::GetDrawData(), [&] { draw_frame(s, scene); });
   tell_draw_watcher(DrawCall::kPresent);
   SDL_RenderPresent(s.renderer);
@@ -171,12 +243,23 @@ void keep_up_unseen_tab(LauncherState& s) {
 
 }  // namespace
 
+void switch_tab(LauncherState& s, int tab, bool focus_first_control) {
+  s.controls.capture = -1;
+  s.tab = tab;
+  s.focus_first_control = focus_first_control;
+}
+
 void frame(LauncherState& s) {
   poll_events(s);
   take_folder_answer(s);
   // Whatever the run was and however it ended, the window comes back; so whether it is seen
-  // is looked at only afterwards.
-  if (check_child(s)) bring_window_back(s.window);
+  // is looked at only afterwards. What the user holds or presses meanwhile is not for us.
+  if (check_child(s)) {
+    bring_window_back(s.window);
+    s.input_gate.close(static_cast<std::int64_t>(SDL_GetTicksNS()));
+    s.focus_first_control = true;
+  }
+  take_controller_input(s);
   sync_settings(s);
   if (!window_is_seen(s.window)) {
     keep_up_unseen_tab(s);

@@ -33,7 +33,7 @@ void spacer(float height) { ImGui::Dummy(ImVec2(0, height)); }
 bool draw_folder_row(LauncherState& s) {
   coloured_text(kLabel, "GAME FOLDER");
   ImGui::SetNextItemWidth(kFolderFieldWidth);
-  input_text("##game", s.game_folder.data(), s.game_folder.size());
+  ImGui::InputText("##game", s.game_folder.data(), s.game_folder.size());
 
   ImGui::SameLine();
   ImGui::BeginDisabled(s.child.has_value() || s.picker.open);
@@ -60,7 +60,7 @@ const char* play_label(const LauncherState& s) {
 
 }  // namespace
 
-void draw_launcher_tab(LauncherState& s) {
+void draw_launcher_tab(LauncherState& s, bool focus_first_control) {
   const bool found = draw_folder_row(s);
 
   spacer(10);
@@ -68,6 +68,8 @@ void draw_launcher_tab(LauncherState& s) {
   bool play_clicked = false;
   {
     const FontScope large(s.font_large, kLargeFontPx);
+    // With the game there, Enter, Space or the pad's south button starts it.
+    if (focus_first_control && found && !s.child) ImGui::SetKeyboardFocusHere();
     play_clicked = accent_button(play_label(s), kPlaySize);
   }
   bool keys_clicked = false;

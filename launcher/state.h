@@ -8,8 +8,11 @@
 
 #include "controls/panel.h"
 #include "launcher/backdrop.h"
+#include "launcher/controllers.h"
 #include "launcher/folder_picker.h"
+#include "launcher/input_gate.h"
 #include "launcher/kept_frame.h"
+#include "launcher/scale.h"
 #include "platform/process.h"
 #include "settings/ini.h"
 #include "settings/title_id.h"
@@ -41,6 +44,7 @@ struct LauncherState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   float scale = 1.0f;  // device pixels per design unit the window is sized for
+  std::optional<DesignPoint> pointer;  // where the mouse was last seen over the window
   ImFont* font_regular = nullptr;
   ImFont* font_bold = nullptr;
   ImFont* font_large = nullptr;
@@ -52,6 +56,10 @@ struct LauncherState {
   KeptFrame kept_frame;  // the last picture drawn, shown again while nothing changes
   int tab = kTabLauncher;
   bool quit = false;
+  Controllers controllers;         // every game controller connected
+  InputGate input_gate;            // keys and pads after a run, until the user lets go
+  bool focus_first_control = true;  // the tab shown next puts the keyboard and pad focus on its
+                                    // first control (PLAY on the LAUNCHER tab)
 
   std::string status;   // red error line of the LAUNCHER tab
   std::string notice;   // green success line of the LAUNCHER tab

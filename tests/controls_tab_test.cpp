@@ -44,7 +44,7 @@ struct Area {
   float top, bottom;
   ImVec2 wheel_at;  // a point inside it for the mouse wheel
 };
-constexpr Area kSideList{24, 550, {745, 300}};
+constexpr Area kSideList{56, 550, {745, 300}};  // below the window buttons
 constexpr Area kWholeTab{16, 558, {30, 300}};
 
 // The list beside the picture, as the last frame laid it out.
@@ -173,16 +173,23 @@ TEST(ControlsTab, CaptionsSitOnTheirButtonsAndAreAtLeast44Wide) {
   ControlsTab tab("key_dpad_up=\nkey_touchpad_right=Backspace\n");
   const std::vector<HarnessItem> caps = tab.all("##cap");
   ASSERT_EQ(caps.size(), std::size(kHotspots));
-  for (size_t i = 0; i < caps.size(); ++i) {
-    SCOPED_TRACE(kHotspots[i].binding);
-    const ImVec2 want = caption_centre(kHotspots[i]);
-    EXPECT_NEAR(caps[i].centre().x, want.x, 0.01);
-    EXPECT_NEAR(caps[i].centre().y, want.y, 0.01);
-    EXPECT_GE(caps[i].max.x - caps[i].min.x, 44.0f);
+  // The caption centred on the button of `spot`, or null.
+  const auto caption_of = [&](const Hotspot& spot) -> const HarnessItem* {
+    const ImVec2 want = caption_centre(spot);
+    for (const HarnessItem& cap : caps) {
+      if (std::fabs(cap.centre().x - want.x) < 0.01f && std::fabs(cap.centre().y - want.y) < 0.01f) return &cap;
+    }
+    return nullptr;
+  };
+  for (const Hotspot& spot : kHotspots) {
+    SCOPED_TRACE(spot.binding);
+    const HarnessItem* cap = caption_of(spot);
+    ASSERT_NE(cap, nullptr);
+    EXPECT_GE(cap->max.x - cap->min.x, 44.0f);
   }
   const auto width_of = [&](const std::string& binding) {
-    for (size_t i = 0; i < caps.size(); ++i) {
-      if (kHotspots[i].binding == binding) return caps[i].max.x - caps[i].min.x;
+    for (const Hotspot& spot : kHotspots) {
+      if (spot.binding == binding) return caption_of(spot)->max.x - caption_of(spot)->min.x;
     }
     ADD_FAILURE() << "no caption for " << binding;
     return 0.0f;

@@ -26,6 +26,12 @@ void status_text(std::string_view text) {
   wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), text);
 }
 
+void row_label(const char* label, float control_x) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(label);
+  ImGui::SameLine(control_x);
+}
+
 bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x) {
   std::string names;
   int count = 0;

@@ -16,6 +16,8 @@ readonly logo_area="390x135+34+22"
 readonly tab_bar_and_footer="664x46+36+574"
 readonly status_red="255,158,158"                     # the red error line, (1.00, 0.62, 0.62)
 readonly footer_text="140x24+496+586"                 # "Glimwick 0.7 Beta"
+readonly play_ring="452x80+32+295"                    # PLAY with the focus ring around it
+readonly focus_amber="240,179,51"                     # the keyboard and pad focus ring
 readonly design_size=1152x648
 # At 200 % a glyph edge may carry this many times the grey pixels it has at 100 % before the
 # text counts as stretched (stretching 1x text twice as large doubles them).
@@ -114,6 +116,39 @@ flow_window_buttons() {
   [ "$exit_code" = 0 ] || fail "the launcher ended with exit code $exit_code after the close button"
 }
 
+focus_ring_on_play() {
+  screenshot "$1" || return 1
+  [ "$(count_colour "$1" "$play_ring" "$focus_amber")" -ge 200 ]
+}
+
+# The keyboard alone: Tab shows the focus, which starts on PLAY; Enter starts the game; the
+# window comes back when it ends; Ctrl+Tab and Ctrl+Shift+Tab switch tabs.
+flow_keyboard() {
+  local root
+  root=$(make_package keyboard)
+  configure_stand_in "$root" 0
+  start_launcher "$root" || return 1
+  wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$work/$platform-keyboard-before.png" || return 1
+  [ "$(count_colour "$work/$platform-keyboard-before.png" "$play_ring" "$focus_amber")" -lt 20 ] ||
+    fail "the focus shows before any key was pressed" || return 1
+  xdotool windowactivate --sync "$window" 2> /dev/null
+  xdotool key --window "$window" Tab || fail "xdotool could not press Tab" || return 1
+  wait_for "the focus ring around PLAY" 10 focus_ring_on_play "$shots/$platform-keyboard-focus.png" || return 1
+
+  xdotool key --window "$window" Return
+  wait_for "Enter to start the stand-in interpreter" 20 test -e "$root/$(dirname "$interpreter")/fake_python.record" || return 1
+  wait_for "the window to be iconified while the game runs" 15 window_state_is Iconic || return 1
+  : > "$root/release"
+  wait_for "the window to come back when the game ended" 30 window_is_back || return 1
+
+  xdotool windowactivate --sync "$window" 2> /dev/null
+  sleep 0.3  # past the quiet time after a run, in which keys do not count
+  xdotool key --window "$window" ctrl+Tab
+  wait_for "Ctrl+Tab to show the OPTIONS tab" 10 tab_shows 1 "$work/$platform-keyboard-options.png" || return 1
+  xdotool key --window "$window" ctrl+shift+Tab ctrl+shift+Tab
+  wait_for "Ctrl+Shift+Tab twice to show the CONTROLS tab" 10 tab_shows 2 "$work/$platform-keyboard-controls.png"
+}
+
 # Windows only: a font installed as the system's Segoe UI is what the launcher draws with.
 flow_system_font() {
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
@@ -193,5 +228,5 @@ scaled_run_and_tabs() {
 }
 
 # The flows every platform runs, in order; a platform may add its own.
-common_flows=(window_and_tabs game_run window_buttons scaled_200)
+common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200)
 windows_flows=(system_font)
