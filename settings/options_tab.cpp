@@ -28,9 +28,6 @@ constexpr float kHintWrap = 432;        // hint texts wrap here, from the region
 constexpr float kAccentButtonWidth = 200;
 constexpr float kMessageGap = 12;
 
-constexpr const char* kCacheCleared = "Shader cache cleared.";
-constexpr const char* kCacheAlreadyEmpty = "The shader cache is already empty.";
-
 void section_header(const char* text, bool first = false) {
   if (!first) ImGui::Spacing();  // the first header sits under the region's own top spacing
   coloured_text(kLabel, text);
@@ -135,13 +132,7 @@ void open_log_folder(const LauncherState& state) {
 void clear_shader_cache(LauncherState& state) {
   if (state.child) return;  // the running game holds the cache open and may be writing it
   const fs::path cache = state.title_dir / "user" / "gpu" / "cache";
-  std::error_code ec;
-  const fs::file_status status = fs::status(cache, ec);
-  if (ec || !fs::exists(status)) {
-    state.shader_cache_message = kCacheAlreadyEmpty;
-    return;
-  }
-  state.shader_cache_message = empty_directory(cache) != 0 ? kCacheCleared : kCacheAlreadyEmpty;
+  state.shader_cache_message = shader_cache_message(empty_directory(cache));
 }
 
 void draw_game_settings(Ini& game) {
