@@ -176,7 +176,8 @@ void draw_shader_cache(LauncherState& state) {
   if (!state.shader_cache_message.empty()) {
     ImGui::SameLine(0, kMessageGap);
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(state.shader_cache_message.c_str());
+    // Beside the button, wrapped: a message about what stayed does not fit on one line there.
+    wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), state.shader_cache_message);
   }
 }
 
