@@ -4,25 +4,14 @@
 // that are cut short at telling places. Small on purpose, as the PNG seeds are.
 //
 //   psf_seeds <directory>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "fuzz/seed_writer.h"
 #include "tests/support/psf_writing.h"
 
 namespace {
 
 using namespace psf_writing;
-
-struct Writer {
-  std::filesystem::path dir;
-  int count = 0;
-  void operator()(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / (name + ".sfo"), std::ios::binary) << bytes;
-    ++count;
-  }
-};
 
 void whole_tables(Writer& write) {
   write("game", bytes_of(game_table("Kavri", "QPRD40917", "01.03")));
@@ -79,15 +68,9 @@ void cut_tables(Writer& write) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <directory>\n", argv[0]);
-    return 2;
-  }
-  Writer write{argv[1]};
-  std::filesystem::create_directories(write.dir);
-  whole_tables(write);
-  wrong_numbers(write);
-  cut_tables(write);
-  std::printf("%d seeds in %s\n", write.count, argv[1]);
-  return 0;
+  return write_seed_corpus(argc, argv, ".sfo", [](Writer& write) {
+    whole_tables(write);
+    wrong_numbers(write);
+    cut_tables(write);
+  });
 }

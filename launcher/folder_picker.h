@@ -17,10 +17,10 @@ struct LauncherState;
 // Hand-over between the folder dialog's callback (any thread) and the frame loop.
 struct FolderPicker {
   std::mutex mutex;
-  bool open = false;   // main thread only
-  bool done = false;   // under mutex
-  bool failed = false; // under mutex; the dialog could not be shown at all
-  std::string path;    // under mutex; UTF-8, empty on cancel or failure
+  bool open = false;    // main thread only
+  bool done = false;    // under mutex
+  bool failed = false;  // under mutex; the dialog could not be shown at all
+  std::string path;     // under mutex; UTF-8, empty on cancel or failure
 };
 
 // The status line when the system has no folder dialog to show.

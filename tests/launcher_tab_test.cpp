@@ -139,6 +139,24 @@ class LauncherTab : public ::testing::Test {
 
   std::string folder_text() { return std::string(state().game_folder.data()); }
 
+  // Clicks into the GAME FOLDER field and types `text` after what it holds.
+  void type_after_folder(const std::string& text) {
+    gui().click("##game");
+    gui().key(SDL_SCANCODE_END);
+    gui().frame();
+    gui().type(text);
+    gui().frame(2);
+  }
+
+  // Clicks PLAY and runs frames until the run is over and its end is drawn; false when it never
+  // ended.
+  bool play_to_the_end() {
+    gui().click("PLAY");
+    if (!wait_for_end()) return false;
+    gui().frame();
+    return true;
+  }
+
   void write_sfo(const fs::path& folder, const std::string& bytes) {
     pkg_.write(folder / "sce_sys" / "param.sfo", bytes);
   }
@@ -212,11 +230,7 @@ TEST_F(LauncherTab, FolderCheckFollowsTheDiskAndTheTypedText) {
   EXPECT_TRUE(gui().shows("Game folder found."));
 
   pkg_.write("typed/sce_sys/param.sfo", "sfo");
-  gui().click("##game");
-  gui().key(SDL_SCANCODE_END);
-  gui().frame();
-  gui().type("/../typed");
-  gui().frame(2);
+  type_after_folder("/../typed");
   EXPECT_EQ(folder_text(), game_dir() + "/../typed");
   EXPECT_TRUE(gui().shows("Game folder found.")) << gui().texts();
 }
@@ -528,11 +542,7 @@ TEST_F(LauncherTab, ParamSfoIsReadOncePerFolderChangeAndAfterARun) {
   EXPECT_TRUE(gui().shows("(v01.00)")) << gui().texts();
 
   // Another text in the field, though it names the same folder, is read anew.
-  gui().click("##game");
-  gui().key(SDL_SCANCODE_END);
-  gui().frame();
-  gui().type("/");
-  gui().frame(2);
+  type_after_folder("/");
   ASSERT_EQ(folder_text(), game_dir() + "/");
   EXPECT_TRUE(gui().shows("Game folder found: Kavri (v01.03)")) << gui().texts();
 
@@ -610,9 +620,7 @@ TEST(MeantFolder, IsNamedByItsLastTwoNames) {
 TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
-  gui().click("PLAY");
-  ASSERT_TRUE(wait_for_end());
-  gui().frame();
+  ASSERT_TRUE(play_to_the_end());
   ASSERT_FALSE(state().log_path.empty());
   for (const char* line : {"fake python: out 1", "fake python: err 1", "fake python: out 2"}) {
     EXPECT_TRUE(gui().shows(line)) << line << "\n" << gui().texts();
@@ -640,9 +648,7 @@ TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
   // A failed run without a log has nothing to open.
   configure_fake_interpreter(pkg_, "exit 1\n");
   state().log_to_file = false;
-  gui().click("PLAY");
-  ASSERT_TRUE(wait_for_end());
-  gui().frame();
+  ASSERT_TRUE(play_to_the_end());
   EXPECT_TRUE(gui().shows("Turn on \"Write log file\" in Options")) << gui().texts();
   EXPECT_FALSE(gui().item("Open log file"));
   EXPECT_FALSE(gui().shows("fake python:"));
@@ -654,9 +660,8 @@ TEST_F(LauncherTab, LogLinesThatDoNotFitAreLeftOutRatherThanScrolled) {
   write_sfo("game", psf_writing::bytes_of(psf_writing::game_table("Other", "CUSA00001", "01.03")));
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
-  gui().click("PLAY");
-  ASSERT_TRUE(wait_for_end());
-  gui().frame(2);
+  ASSERT_TRUE(play_to_the_end());
+  gui().frame();
   EXPECT_TRUE(gui().shows("This folder holds another game (CUSA00001)."));
   EXPECT_FALSE(gui().shows("fake python: out 1"));
   EXPECT_TRUE(gui().shows("fake python: err 1")) << gui().texts();
@@ -669,9 +674,7 @@ TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
   pkg_.write("output.txt", std::string(500, 'L') + "\nshort\n" + std::string(300, 'M') + "\n");
   configure_fake_interpreter(pkg_, "exit 1\nprint " + platform::utf8_from_path(pkg_ / "output.txt") + "\n");
   start(game_dir());
-  gui().click("PLAY");
-  ASSERT_TRUE(wait_for_end());
-  gui().frame();
+  ASSERT_TRUE(play_to_the_end());
   const HarnessItem* button = gui().item("Open log file");
   ASSERT_TRUE(button);
   EXPECT_LE(button->max.x, 36 + 452) << "the button stays inside the column";
@@ -689,9 +692,7 @@ TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
 TEST_F(LauncherTab, DialogFailureReplacesAFailedRunsLineAndItsLogLines) {
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
-  gui().click("PLAY");
-  ASSERT_TRUE(wait_for_end());
-  gui().frame();
+  ASSERT_TRUE(play_to_the_end());
   ASSERT_TRUE(gui().item("Open log file"));
   g_calls.answer_inside_call = true;  // with no list: no dialog could be shown
   gui().click("Browse");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace psf_writing {
@@ -15,6 +16,7 @@ inline constexpr std::uint16_t kTextRaw = 0x0004;  // UTF-8, not terminated
 inline constexpr std::uint16_t kNumber = 0x0404;   // u32
 
 struct Entry {
+  Entry(std::string k, std::uint16_t f, std::string v) : key(std::move(k)), format(f), value(std::move(v)) {}
   std::string key;
   std::uint16_t format = kText;
   std::string value;  // the stored bytes, the terminating NUL of kText included
@@ -23,6 +25,7 @@ struct Entry {
 };
 
 struct Table {
+  explicit Table(std::vector<Entry> e = {}) : entries(std::move(e)) {}
   std::vector<Entry> entries;
   std::string magic = std::string("\0PSF", 4);
   std::uint32_t version = 0x0101;
