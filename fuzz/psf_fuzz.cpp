@@ -17,7 +17,7 @@ bool is_clean_text(const std::string& text) {
   if (text.empty()) return false;
   char32_t cp = 0;
   for (std::size_t i = 0; i < text.size();) {
-    if (!platform::next_code_point(text, i, cp) || cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return false;
+    if (!platform::next_code_point(text, i, cp) || platform::is_control(cp)) return false;
   }
   return true;
 }

@@ -10,8 +10,6 @@ namespace {
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
-bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
-
 // One line of the log (without its line feed) as it may be drawn.
 std::string shown_line(std::string_view raw) {
   while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
@@ -22,7 +20,8 @@ std::string shown_line(std::string_view raw) {
   char32_t cp = 0;
   std::size_t chars = 0;
   for (std::size_t i = 0; i < raw.size() && chars < kLogLineMostChars; ++chars) {
-    if (!platform::next_code_point(raw, i, cp) || is_control(cp)) cp = cp == U'\t' ? U' ' : kReplacement;
+    const bool valid = platform::next_code_point(raw, i, cp);
+    if (!valid || platform::is_control(cp)) cp = cp == U'\t' ? U' ' : kReplacement;
     platform::append_utf8(line, cp);
   }
   const std::size_t first = line.find_first_not_of(' ');

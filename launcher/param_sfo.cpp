@@ -55,8 +55,7 @@ std::optional<std::string> text_value(const Entry& entry) {
   if (text.empty()) return std::nullopt;
   char32_t cp = 0;
   for (std::size_t i = 0; i < text.size();) {
-    if (!platform::next_code_point(text, i, cp)) return std::nullopt;
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return std::nullopt;
+    if (!platform::next_code_point(text, i, cp) || platform::is_control(cp)) return std::nullopt;
   }
   return std::string(text);
 }
@@ -86,7 +85,7 @@ GameInfo parse_param_sfo(std::string_view bytes) {
 }
 
 GameInfo read_param_sfo(const std::filesystem::path& file) {
-  // A larger file is not read whole: its size alone says it is no param.sfo.
+  // A larger file is no param.sfo; the little read of it is set aside.
   const std::optional<platform::FileEnd> read = platform::read_file_end(file, kParamSfoMaxBytes);
   if (!read || read->size > kParamSfoMaxBytes || read->offset != 0) return {};
   return parse_param_sfo(read->bytes);

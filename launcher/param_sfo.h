@@ -39,8 +39,8 @@ struct GameInfo {
 GameInfo parse_param_sfo(std::string_view bytes);
 
 // parse_param_sfo of the file at `file`; all unknown when it is missing, not a regular file
-// or larger than kParamSfoMaxBytes. Reads at most kParamSfoMaxBytes and never waits (a FIFO
-// in its place is not opened for reading).
+// or larger than kParamSfoMaxBytes. Reads at most kParamSfoMaxBytes and never waits: a FIFO in
+// its place is recognised and never read.
 GameInfo read_param_sfo(const std::filesystem::path& file);
 
 // "01.03" as {1, 3}: one or two digits, a dot, one or two digits. None for anything else.

@@ -32,6 +32,9 @@ bool next_code_point(std::string_view utf8, std::size_t& i, char32_t& cp);
 // Appends `cp` (at most U+10FFFF, no surrogate) to `out` as UTF-8.
 void append_utf8(std::string& out, char32_t cp);
 
+// The C0 and C1 control characters and DEL: nothing a line of text may show as it is.
+inline bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
 #ifdef _WIN32
 // UTF-8 to the wide form Windows' own calls take, refusing rather than replacing: false for
 // text that is not UTF-8 (a name that cannot be the one the caller meant).
