@@ -155,7 +155,7 @@ struct StartedLauncher {
 // A frame that draws the picture anew, as after a hover or a typed letter, rather than showing
 // the kept picture of the frame before.
 void redrawn_frame(LauncherState& s) {
-  redraw_next_frame(s.kept_frame);
+  s.kept_frame.drawn_from.clear();  // nothing to show again: the frame is drawn anew
   frame(s);
 }
 

@@ -20,8 +20,10 @@ add_library(glimwick_imgui STATIC
 target_include_directories(glimwick_imgui SYSTEM PUBLIC ${GLIMWICK_IMGUI_DIR} ${GLIMWICK_IMGUI_DIR}/backends)
 target_include_directories(glimwick_imgui PRIVATE ${CMAKE_SOURCE_DIR})
 # The item hooks let the GUI tests find widgets by label; they cost nothing until a test
-# switches them on (ui/gui_probe.cpp).
-target_compile_definitions(glimwick_imgui PUBLIC IMGUI_ENABLE_TEST_ENGINE IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
+# switches them on (ui/gui_probe.cpp). The library's own ImVec2 and ImVec4 operators serve us
+# too; nothing the library has marked obsolete may be used.
+target_compile_definitions(glimwick_imgui PUBLIC IMGUI_ENABLE_TEST_ENGINE IMGUI_DISABLE_OBSOLETE_FUNCTIONS
+  IMGUI_DEFINE_MATH_OPERATORS)
 target_link_libraries(glimwick_imgui PUBLIC SDL3::SDL3)
 
 if(NOT TARGET glimwick_ffmpeg)

@@ -1,7 +1,10 @@
 // The CONTROLS tab's body, drawn inside the content area the frame loop opens for it: the
-// controller picture with its captions, the reset row, the status line and the side list.
+// captions over the controller picture, the reset row, the status line and the side list; with
+// no picture, the plain list of everything.
 #pragma once
 
-struct LauncherState;
+namespace KavriControls {
+class Panel;
+}
 
-void draw_controls_tab(LauncherState& state);
+void draw_controls_tab(KavriControls::Panel& panel, bool has_picture);

@@ -44,15 +44,7 @@ void set_flag(Panel& panel, const MouseSetting& setting, bool on) { panel.Set(se
 
 }  // namespace
 
-float content_right() { return ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x; }
-
-void row_label(const char* label) {
-  ImGui::AlignTextToFramePadding();
-  // Measured at the start of the row, before the label moves the cursor.
-  const float right = content_right();
-  ImGui::TextUnformatted(label);
-  ImGui::SameLine(right - kRowControlInset);
-}
+float row_control_x() { return ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - kRowControlInset; }
 
 int button_combo(const char* id, const std::string& current) {
   const char* preview = current.empty() ? kPsNames[0].label : current.c_str();
@@ -83,7 +75,7 @@ void Panel::DrawGroup(const char* title) {
   for (int i = 0; i < kBindingCount; ++i) {
     if (std::string(kBindings[i].group) != title) continue;
     ImGui::PushID(i + 1000);
-    row_label(kBindings[i].label);
+    row_label(kBindings[i].label, row_control_x());
     std::string text;
     if (capture == i) {
       text = "Press a key...";
@@ -104,17 +96,17 @@ void Panel::DrawMouse() {
   ImGui::SeparatorText("Mouse");
 
   bool look = read_flag(*this, kMouseLook);
-  if (checkbox("Mouse look (the camera follows the mouse)", &look)) set_flag(*this, kMouseLook, look);
+  if (ImGui::Checkbox("Mouse look (the camera follows the mouse)", &look)) set_flag(*this, kMouseLook, look);
 
   float sensitivity = read_sensitivity(*this);
   ImGui::SetNextItemWidth(kSensitivityWidth);
-  if (slider_float("Sensitivity", &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f") &&
+  if (ImGui::SliderFloat("Sensitivity", &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f") &&
       storable_sensitivity(sensitivity)) {
     Set(kMouseSensitivity.key, Num(sensitivity), true);
   }
 
   bool invert = read_flag(*this, kMouseInvertY);
-  if (checkbox("Invert vertical look", &invert)) set_flag(*this, kMouseInvertY, invert);
+  if (ImGui::Checkbox("Invert vertical look", &invert)) set_flag(*this, kMouseInvertY, invert);
 
   // Wrapped: beside the picture the list is narrower than this sentence.
   hint_text("F8 frees or recaptures the mouse while playing. A controller is not affected.");
@@ -124,7 +116,7 @@ void Panel::DrawMouse() {
     const MouseButton& button = kMouseButtons[r];
     const std::string current = Get(button.key, button.fallback);
     ImGui::PushID(r);
-    row_label(button.label);
+    row_label(button.label, row_control_x());
     ImGui::SetNextItemWidth(kRowControlWidth);
     const int chosen = button_combo("##mb", current);
     if (chosen >= 0) Set(button.key, kPsNames[chosen].value, true);
@@ -134,7 +126,7 @@ void Panel::DrawMouse() {
 
 void Panel::DrawResets() {
   ImGui::Spacing();
-  if (face_button("Reset keys")) {
+  if (ImGui::Button("Reset keys")) {
     for (const Binding& binding : kBindings) {
       Set(std::string("key_") + binding.name, SDL_GetScancodeName(binding.key), false);
     }
@@ -147,7 +139,7 @@ void Panel::DrawResets() {
     status = "Keys and weapon slots are back to their defaults.";
   }
   ImGui::SameLine();
-  if (face_button("Reset mouse")) {
+  if (ImGui::Button("Reset mouse")) {
     for (const MouseSetting& setting : kMouseSettings) Set(setting.key, setting.fallback, false);
     for (const MouseButton& button : kMouseButtons) Set(button.key, button.fallback, false);
     Save();

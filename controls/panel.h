@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "controls/picture_layers.h"
 #include "controls/tables.h"
 
 struct ImVec2;
@@ -54,9 +53,9 @@ class Panel {
 
   // --- drawing (CONTROLS tab) ---
   int IndexOf(const char* name) const;
-  // The caption of binding `index` centred on `centre`: its clickable area, hover tooltip and
-  // click, but not its drawing; returns how it looks now and at rest (false: no such binding).
-  bool Cap(int index, ImVec2 centre, const char* caption, CaptionLook& look);
+  // The caption of binding `index` centred on `centre` (screen coordinates) on the controller
+  // picture: its box and text, hover tooltip and click. Nothing for an index of no binding.
+  void Cap(int index, ImVec2 centre, const char* caption);
   void Draw();
   void DrawGroup(const char* title);
   void DrawMouse();
@@ -73,7 +72,6 @@ class Panel {
                                     // write could still carry the same stamp
   bool unreadable = false;          // the file is there but could not be read
   std::int64_t last_check_ns = 0;   // monotonic clock of the last reload check
-  PictureLayers layers;             // the picture side as the renderer drew it, kept for reuse
 
  private:
   // Takes `bytes`, the file as of `stamp`, as what the file holds; the lines are replaced only

@@ -143,7 +143,11 @@ inline constexpr const char* kWeaponDefaults[kWeaponSlotCount] = {
     "square", "cross", "circle", "triangle", "square+triangle", "square+cross", "circle+triangle", "circle+cross",
 };
 
-// ---- captions on the controller picture ---------------------------------------------------
+// ---- the panel and the controller picture --------------------------------------------------
+
+// The tab's whole content area is one panel in the frame background colour, with these corners.
+inline constexpr float kPanelRounding = 12;
+
 
 // The picture's own design space is 1100 x 742 units; it is drawn at 0.62 of that, from this
 // offset in the tab's content area.

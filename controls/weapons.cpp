@@ -23,7 +23,7 @@ std::string JoinCombo(const std::string& first, const std::string& second) {
 
 void Panel::WeaponSwitchRow() {
   const std::string current = Get(kWeaponSwitchKey, kWeaponSwitchDefault);
-  row_label("Weapon switch button");
+  row_label("Weapon switch button", row_control_x());
   ImGui::SetNextItemWidth(kRowControlWidth);
   ImGui::PushID("wsw");
   const int chosen = button_combo("##sw", current);

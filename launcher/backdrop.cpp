@@ -1,44 +1,77 @@
 #include "launcher/backdrop.h"
 
 #include <SDL3/SDL.h>
+#include <imgui.h>
 
+#include "controls/tables.h"
+#include "launcher/layout.h"
 #include "launcher/render_target.h"
 #include "launcher/scale.h"
 #include "launcher/state.h"
+#include "launcher/window.h"
+#include "ui/colours.h"
 #include "ui/draw_watch.h"
 
 namespace {
 
-void draw_whole(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& whole) {
+void draw_texture(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_FRect& to) {
   if (!texture) return;
   tell_draw_watcher(DrawCall::kCopy, texture);
-  SDL_RenderTexture(renderer, texture, nullptr, &whole);
+  SDL_RenderTexture(renderer, texture, nullptr, &to);
 }
 
-// Draws the clear colour and the layers into `texture`, the size of the output; false when the
-// renderer cannot draw into it. Opaque everywhere, so its copy gives the pixels the layers would.
-bool compose(const LauncherState& s, SDL_Texture* texture, int w, int h, bool logo) {
+// A rectangle given in design units, on an output of `sx` x `sy` pixels per unit.
+SDL_FRect on_output(ImVec2 pos, ImVec2 size, float sx, float sy) {
+  return SDL_FRect{pos.x * sx, pos.y * sy, size.x * sx, size.y * sy};
+}
+
+// The CONTROLS panel's face: Dear ImGui's own rounded rectangle over the whole content area,
+// clipped to it as the content area clips what the tab draws, drawn by the GUI's renderer. The
+// list is made ready the way the library's author shows for a list of one's own: reset as the
+// context resets its windows' lists, then given a clip rectangle and the font atlas, whose white
+// texel every shape samples.
+void draw_controls_panel(SDL_Renderer* renderer, float output_w, float output_h) {
+  const ImVec2 lo = kControlsContentPos;
+  const ImVec2 hi = lo + kControlsContentSize;
+  ImDrawList panel(ImGui::GetDrawListSharedData());
+  panel._ResetForNewFrame();
+  panel.PushClipRect(lo, hi);
+  panel.PushTexture(ImGui::GetIO().Fonts->TexRef);
+  panel.AddRectFilled(lo, hi, ImGui::ColorConvertFloat4ToU32(kDim), KavriControls::kPanelRounding);
+
+  ImDrawData data;
+  data.Valid = true;
+  data.DisplaySize = ImVec2(kDesignWidth, kDesignHeight);
+  data.FramebufferScale = ImVec2(output_w / kDesignWidth, output_h / kDesignHeight);
+  data.AddDrawList(&panel);
+  tell_draw_watcher(DrawCall::kGeometry);
+  render_draw_data(renderer, data);
+}
+
+// Draws the clear colour and the layers into `texture`, the size of the output, and puts back
+// the render target it found; false when the renderer could not draw into the texture, or could
+// not go back.
+bool compose(const LauncherState& s, SDL_Texture* texture, int w, int h, BackdropScene scene) {
   SDL_Texture* previous_target = SDL_GetRenderTarget(s.renderer);
   if (!SDL_SetRenderTarget(s.renderer, texture)) return false;
   clear_to_backdrop_colour(s.renderer);
-  draw_backdrop_layers(s, SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, logo);
-  SDL_SetRenderTarget(s.renderer, previous_target);
-  return true;
+  draw_backdrop_layers(s, static_cast<float>(w), static_cast<float>(h), scene);
+  return SDL_SetRenderTarget(s.renderer, previous_target);
 }
 
-// True when the composed texture matches an output of `w` x `h` and the choice of logo,
-// composing it if needed.
-bool composed_for(LauncherState& s, int w, int h, bool logo) {
+// True when the composed texture matches an output of `w` x `h` and `scene`, composing it if
+// needed.
+bool composed_for(LauncherState& s, int w, int h, BackdropScene scene) {
   Backdrop& b = s.backdrop;
   switch (fit_output_target(b.composed, s.renderer, w, h)) {
     case TargetFit::kKept:
-      if (b.logo == logo) return true;
+      if (b.scene == scene) return true;
       break;
     case TargetFit::kNone: return false;
     case TargetFit::kMadeNow: break;
   }
-  if (compose(s, b.composed.texture, w, h, logo)) {
-    b.logo = logo;
+  if (compose(s, b.composed.texture, w, h, scene)) {
+    b.scene = scene;
     return true;
   }
   give_up_output_target(b.composed);
@@ -58,26 +91,36 @@ void clear_to_backdrop_colour(SDL_Renderer* renderer) {
   SDL_RenderClear(renderer);
 }
 
-void draw_backdrop_layers(const LauncherState& s, const SDL_FRect& whole, bool logo) {
-  draw_whole(s.renderer, s.background_tex, whole);
-  draw_whole(s.renderer, s.shade_tex, whole);
-  if (logo && s.logo_tex) {
-    const FRectF r = logo_rect(whole.w, whole.h);
-    const SDL_FRect to{whole.x + r.x, whole.y + r.y, r.w, r.h};
-    tell_draw_watcher(DrawCall::kCopy, s.logo_tex);
-    SDL_RenderTexture(s.renderer, s.logo_tex, nullptr, &to);
+void draw_backdrop_layers(const LauncherState& s, float output_w, float output_h, BackdropScene scene) {
+  const SDL_FRect whole{0, 0, output_w, output_h};
+  draw_texture(s.renderer, s.background_tex, whole);
+  draw_texture(s.renderer, s.shade_tex, whole);
+  switch (scene) {
+    case BackdropScene::kHome: {
+      const FRectF logo = logo_rect(output_w, output_h);
+      draw_texture(s.renderer, s.logo_tex, SDL_FRect{logo.x, logo.y, logo.w, logo.h});
+      break;
+    }
+    case BackdropScene::kControls: {
+      draw_controls_panel(s.renderer, output_w, output_h);
+      using namespace KavriControls;
+      const ImVec2 picture_pos(kControlsContentPos.x + kPictureLeft, kControlsContentPos.y + kPictureTop);
+      const ImVec2 picture_size(kPictureDesignWidth * kPictureScale, kPictureDesignHeight * kPictureScale);
+      draw_texture(s.renderer, s.controller_tex,
+                   on_output(picture_pos, picture_size, output_w / kDesignWidth, output_h / kDesignHeight));
+      break;
+    }
   }
 }
 
-void draw_backdrop(LauncherState& s, int output_w, int output_h, bool logo) {
-  const SDL_FRect whole{0, 0, static_cast<float>(output_w), static_cast<float>(output_h)};
-  if (composed_for(s, output_w, output_h, logo)) {
-    tell_draw_watcher(DrawCall::kCopy, s.backdrop.composed.texture);
-    SDL_RenderTexture(s.renderer, s.backdrop.composed.texture, nullptr, &whole);
+void draw_backdrop(LauncherState& s, int output_w, int output_h, BackdropScene scene) {
+  if (composed_for(s, output_w, output_h, scene)) {
+    draw_texture(s.renderer, s.backdrop.composed.texture,
+                 SDL_FRect{0, 0, static_cast<float>(output_w), static_cast<float>(output_h)});
     return;
   }
   clear_to_backdrop_colour(s.renderer);
-  draw_backdrop_layers(s, whole, logo);
+  draw_backdrop_layers(s, static_cast<float>(output_w), static_cast<float>(output_h), scene);
 }
 
 void forget_backdrop(Backdrop& backdrop) { drop_output_target(backdrop.composed); }

@@ -1,7 +1,9 @@
 // The layers behind the GUI that never change after start-up: the clear colour, the background
-// picture, the shade and, on the tabs that show it, the logo. They are composed once into one
-// texture the size of the output, so that a frame copies one opaque layer instead of clearing
-// the window and blending three pictures over it (the logo scaled each time).
+// picture, the shade, and then the logo on the LAUNCHER and OPTIONS tabs, or the CONTROLS tab's
+// panel with the controller picture on it. They are composed once into one texture the size of
+// the output, so that a frame copies one opaque layer instead of clearing the window and
+// blending pictures over it; the CONTROLS panel alone, a translucent rounded rectangle over most
+// of the window, would cost SDL's software renderer more than the rest of the frame.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 #include "launcher/render_target.h"
 
 struct LauncherState;
-struct SDL_FRect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -17,9 +18,15 @@ struct SDL_Texture;
 struct Rgb8 { std::uint8_t r, g, b; };
 inline constexpr Rgb8 kClearColour{10, 6, 18};
 
+// What lies over the background and the shade.
+enum class BackdropScene : std::uint8_t {
+  kHome,      // the logo (LAUNCHER and OPTIONS)
+  kControls,  // the CONTROLS panel's face, with the controller picture on it when there is one
+};
+
 struct Backdrop {
-  OutputTarget composed;  // the layers composed for the output's size
-  bool logo = false;      // whether `composed` holds the logo
+  OutputTarget composed;                        // the layers composed for the output's size
+  BackdropScene scene = BackdropScene::kHome;   // what `composed` holds over the shade
 };
 
 // Where the logo goes for an output of `output_w` x `output_h` pixels (x, y, w, h).
@@ -29,15 +36,14 @@ FRectF logo_rect(float output_w, float output_h);
 // Sets the draw colour to kClearColour and clears the current render target.
 void clear_to_backdrop_colour(SDL_Renderer* renderer);
 
-// Draws the whole backdrop, with the logo or without, over an output of `output_w` x
-// `output_h` pixels, whatever it held before: one copy of the composed texture, composing it
-// first when it was made for another size or the other choice of logo; when the renderer
-// cannot compose, the clear and every layer.
-void draw_backdrop(LauncherState& state, int output_w, int output_h, bool logo);
+// Draws the whole backdrop of `scene` over an output of `output_w` x `output_h` pixels,
+// whatever it held before: one copy of the composed texture, composing it first when it was made
+// for another size or scene; when the renderer cannot compose, the clear and every layer.
+void draw_backdrop(LauncherState& state, int output_w, int output_h, BackdropScene scene);
 
-// The layers over the clear colour, stretched over `whole`, the way they are drawn when nothing
-// is composed.
-void draw_backdrop_layers(const LauncherState& state, const SDL_FRect& whole, bool logo);
+// The layers over the clear colour, stretched over an output of `output_w` x `output_h` pixels,
+// the way they are drawn when nothing is composed.
+void draw_backdrop_layers(const LauncherState& state, float output_w, float output_h, BackdropScene scene);
 
 // Drops the composed texture when the renderer has lost what its render targets held; the next
 // frame composes it again.

@@ -3,10 +3,10 @@
 #include <SDL3/SDL.h>
 #include <imgui_impl_sdl3.h>
 
-#include "controls/picture_layers.h"
 #include "launcher/backdrop.h"
 #include "launcher/folder_picker.h"
 #include "launcher/kept_frame.h"
+#include "launcher/layout.h"
 #include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
@@ -21,12 +21,6 @@ namespace {
 constexpr const char* kVersion = "0.7 Beta";
 constexpr Uint32 kFrameSleepMs = 16;
 
-// Rectangles of the content area per tab, in design units.
-constexpr ImVec2 kHomeContentPos{36, 188};
-constexpr ImVec2 kHomeContentSize{452, 364};
-constexpr ImVec2 kControlsContentPos{20, 16};
-constexpr ImVec2 kControlsContentSize{1112, 542};
-
 void poll_events(LauncherState& s) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -34,7 +28,7 @@ void poll_events(LauncherState& s) {
         s.controls.OnKey(event.key.scancode)) {
       continue;  // the waiting binding took the key; the GUI never sees it
     }
-    mouse_event_to_design_units(s.window, event);
+    mouse_event_to_design_units(s, event);
     ImGui_ImplSDL3_ProcessEvent(&event);
     if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
     if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s);
@@ -42,7 +36,6 @@ void poll_events(LauncherState& s) {
     if (event.type == SDL_EVENT_RENDER_TARGETS_RESET || event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
       forget_backdrop(s.backdrop);
       forget_kept_frame(s.kept_frame);
-      KavriControls::forget_picture_layers(s.controls.layers);
     }
   }
 }
@@ -65,7 +58,7 @@ void draw_window_buttons(LauncherState& s) {
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
   ImDrawList* draw = ImGui::GetWindowDrawList();
 
-  if (face_button("##min", button_size)) minimise_window(s.window);
+  if (ImGui::Button("##min", button_size)) minimise_window(s.window);
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     const float y = (lo.y + hi.y) * 0.5f + 3;
@@ -73,7 +66,7 @@ void draw_window_buttons(LauncherState& s) {
   }
 
   ImGui::SameLine(0, 10);
-  if (face_button("##close", button_size) && !s.child) s.quit = true;
+  if (ImGui::Button("##close", button_size) && !s.child) s.quit = true;
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     draw->AddLine(ImVec2(lo.x + 13, lo.y + 10), ImVec2(hi.x - 13, hi.y - 10), IM_COL32_WHITE, kGlyphThickness);
@@ -92,8 +85,13 @@ void draw_content(LauncherState& s) {
                     ImGuiWindowFlags_NoBackground);
   switch (s.tab) {
     case kTabLauncher: draw_launcher_tab(s); break;
-    case kTabOptions: draw_options_tab(s); break;
-    case kTabControls: draw_controls_tab(s); break;
+    case kTabOptions: {
+      OptionsTab options{s.game_settings, s.launcher_settings, s.log_to_file, s.shader_cache_message,
+                         s.log_dir,       s.title_dir,         s.child.has_value()};
+      draw_options_tab(options);
+      break;
+    }
+    case kTabControls: draw_controls_tab(s.controls, s.controller_tex != nullptr); break;
   }
   ImGui::EndChild();
 }
@@ -138,14 +136,14 @@ void build_gui(LauncherState& s) {
 
 // The whole picture of a frame, from the clear colour up, into the current render target.
 void draw_frame(LauncherState& s, const FrameScene& scene) {
-  draw_backdrop(s, scene.output_w, scene.output_h, scene.logo);
+  draw_backdrop(s, scene.output_w, scene.output_h, scene.backdrop);
   render_gui(s.renderer);
 }
 
 void render(LauncherState& s) {
   FrameScene scene;
   if (!SDL_GetRenderOutputSize(s.renderer, &scene.output_w, &scene.output_h)) scene.output_w = scene.output_h = 0;
-  scene.logo = s.tab != kTabControls && s.logo_tex;
+  scene.backdrop = s.tab == kTabControls ? BackdropScene::kControls : BackdropScene::kHome;
   show_frame(s.kept_frame, s.renderer, scene, *ImGui::GetDrawData(), [&] { draw_frame(s, scene); });
   tell_draw_watcher(DrawCall::kPresent);
   SDL_RenderPresent(s.renderer);

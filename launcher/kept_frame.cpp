@@ -41,7 +41,7 @@ void describe(const FrameScene& scene, const ImDrawData& gui, std::vector<unsign
   out.clear();
   append(out, scene.output_w);
   append(out, scene.output_h);
-  append(out, scene.logo);
+  append(out, scene.backdrop);
   append(out, gui.DisplayPos);
   append(out, gui.DisplaySize);
   append(out, gui.FramebufferScale);
@@ -49,8 +49,7 @@ void describe(const FrameScene& scene, const ImDrawData& gui, std::vector<unsign
     append(out, list->CmdBuffer.Size);
     for (const ImDrawCmd& command : list->CmdBuffer) {
       append(out, command.ClipRect);
-      append(out, command.TexRef._TexData);
-      append(out, command.TexRef._TexID);
+      append(out, command.GetTexID());  // every texture is made by now: none changes this frame
       append(out, command.VtxOffset);
       append(out, command.IdxOffset);
       append(out, command.ElemCount);
@@ -99,12 +98,14 @@ void show_frame(KeptFrame& kept, SDL_Renderer* renderer, const FrameScene& scene
     return;
   }
   draw();
-  SDL_SetRenderTarget(renderer, nullptr);
+  if (!SDL_SetRenderTarget(renderer, nullptr)) {
+    // Still drawing into the texture: this frame shows nothing new; the next draws straight on.
+    give_up_output_target(kept.target);
+    return;
+  }
   copy_out(kept.target, renderer);
   if (textures_settled) kept.drawn_from.swap(kept.wanted);
 }
-
-void redraw_next_frame(KeptFrame& kept) { kept.drawn_from.clear(); }
 
 void forget_kept_frame(KeptFrame& kept) {
   drop_output_target(kept.target);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "launcher/backdrop.h"
 #include "launcher/render_target.h"
 
 struct ImDrawData;
@@ -20,11 +21,11 @@ struct KeptFrame {
   std::vector<unsigned char> drawn_from, wanted;
 };
 
-// Everything a frame draws besides the GUI's draw data: the output's size and whether the
-// backdrop holds the logo. Otherwise the backdrop never changes while a texture is kept.
+// Everything a frame draws besides the GUI's draw data: the output's size and which backdrop
+// lies under the GUI. Otherwise the backdrop never changes while a texture is kept.
 struct FrameScene {
   int output_w = 0, output_h = 0;
-  bool logo = false;
+  BackdropScene backdrop = BackdropScene::kHome;
 };
 
 // Shows the frame made of `scene` and `gui`: one copy of the kept picture when both are what it
@@ -34,7 +35,5 @@ struct FrameScene {
 void show_frame(KeptFrame& kept, SDL_Renderer* renderer, const FrameScene& scene, const ImDrawData& gui,
                 const std::function<void()>& draw);
 
-// The next frame draws anew whatever it shows; the texture stays for it to draw into.
-void redraw_next_frame(KeptFrame& kept);
 // Drops the texture, as when the renderer has lost what its render targets held.
 void forget_kept_frame(KeptFrame& kept);

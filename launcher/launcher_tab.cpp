@@ -87,7 +87,7 @@ void draw_meant_folder(LauncherState& s, const std::filesystem::path& meant) {
 bool draw_folder_row(LauncherState& s) {
   coloured_text(kLabel, "GAME FOLDER");
   ImGui::SetNextItemWidth(kFolderFieldWidth);
-  input_text("##game", s.game_folder.data(), s.game_folder.size());
+  ImGui::InputText("##game", s.game_folder.data(), s.game_folder.size());
 
   ImGui::SameLine();
   ImGui::BeginDisabled(s.child.has_value() || s.picker.open);

@@ -22,6 +22,11 @@ struct ScalePair {
   float x = 1.0f, y = 1.0f;
 };
 
+// A point in design units.
+struct DesignPoint {
+  float x = 0, y = 0;
+};
+
 // The display's scale as the launcher uses it: what SDL reported, or 1 when that is no scale
 // at all (0, negative, NaN, above kLargestDisplayScale). Never below 1: the design is the
 // smallest the launcher is ever drawn.

@@ -12,6 +12,7 @@
 #include "launcher/folder_picker.h"
 #include "launcher/kept_frame.h"
 #include "launcher/log_tail.h"
+#include "launcher/scale.h"
 #include "platform/process.h"
 #include "settings/ini.h"
 #include "settings/title_id.h"
@@ -44,6 +45,7 @@ struct LauncherState {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   float scale = 1.0f;  // device pixels per design unit the window is sized for
+  std::optional<DesignPoint> pointer;  // where the mouse was last seen over the window
   ImFont* font_regular = nullptr;
   ImFont* font_bold = nullptr;
   ImFont* font_large = nullptr;

@@ -1,5 +1,6 @@
-// The per-frame entry points of the three tabs. (The LAUNCHER tab's work before the GUI frame
-// is the folder picker's and the runner's: folder_picker.h, runner.h.)
+// The per-frame entry points of the three tabs, each handed what it shows and changes. (The
+// LAUNCHER tab's work before the GUI frame is the folder picker's and the runner's:
+// folder_picker.h, runner.h.)
 #pragma once
 
 #include "controls/controls_tab.h"

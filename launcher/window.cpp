@@ -4,10 +4,8 @@
 #include <imgui.h>
 #include <imgui_impl_sdl3.h>
 #include <imgui_impl_sdlrenderer3.h>
-#include <imgui_internal.h>
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <system_error>
 
@@ -78,6 +76,10 @@ void apply_style() {
   c[ImGuiCol_ScrollbarBg] = ImVec4(0, 0, 0, 0);
   c[ImGuiCol_ScrollbarGrab] = ImVec4(0.60f, 0.27f, 0.88f, 0.80f);
   c[ImGuiCol_CheckMark] = ImVec4(1.00f, 1.00f, 1.00f, 1.00f);
+#if IMGUI_VERSION_NUM >= 19280
+  // Newer releases give a ticked box a face of its own; ours keeps the frame's.
+  c[ImGuiCol_CheckboxSelectedBg] = kDim;
+#endif
   c[ImGuiCol_SliderGrab] = kPurpleHi;
   c[ImGuiCol_SliderGrabActive] = kPurple;
   c[ImGuiCol_Button] = kPurple;
@@ -94,7 +96,10 @@ SDL_Texture* make_shade_texture(SDL_Renderer* renderer) {
   SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                        kShadeWidth, kShadeHeight);
   if (!tex) return nullptr;
-  SDL_UpdateTexture(tex, nullptr, pixels.data(), kShadeWidth * 4);
+  if (!SDL_UpdateTexture(tex, nullptr, pixels.data(), kShadeWidth * 4)) {
+    SDL_DestroyTexture(tex);  // a veil of whatever the texture held would be worse than none
+    return nullptr;
+  }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(tex, SDL_SCALEMODE_LINEAR);
   return tex;
@@ -195,8 +200,8 @@ void apply_display_scale(LauncherState& s, float reported_scale, PixelSize usabl
   platform::round_window_corners(s.window);  // the corners follow the new client width
 }
 
-void mouse_event_to_design_units(SDL_Window* window, SDL_Event& e) {
-  const PixelSize size = window_size(window);
+void mouse_event_to_design_units(LauncherState& s, SDL_Event& e) {
+  const PixelSize size = window_size(s.window);
   const auto x = [&](float v) { return to_design_units(v, size.w, kDesignWidth); };
   const auto y = [&](float v) { return to_design_units(v, size.h, kDesignHeight); };
   switch (e.type) {
@@ -205,34 +210,27 @@ void mouse_event_to_design_units(SDL_Window* window, SDL_Event& e) {
       e.motion.y = y(e.motion.y);
       e.motion.xrel = x(e.motion.xrel);
       e.motion.yrel = y(e.motion.yrel);
+      s.pointer = DesignPoint{e.motion.x, e.motion.y};
       break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
     case SDL_EVENT_MOUSE_BUTTON_UP:
       e.button.x = x(e.button.x);
       e.button.y = y(e.button.y);
+      s.pointer = DesignPoint{e.button.x, e.button.y};
       break;
     case SDL_EVENT_MOUSE_WHEEL:
       e.wheel.mouse_x = x(e.wheel.mouse_x);
       e.wheel.mouse_y = y(e.wheel.mouse_y);
       break;
+    case SDL_EVENT_WINDOW_MOUSE_LEAVE: s.pointer.reset(); break;
     default: break;
   }
 }
 
 void begin_gui_frame(LauncherState& s) {
   ImGui_ImplSDLRenderer3_NewFrame();
-  // The platform backend may queue the mouse position itself, read from the desktop in window
-  // coordinates; those positions are brought into design units like the events'.
-  ImGuiContext& g = *ImGui::GetCurrentContext();
-  const int queued_before = g.InputEventsQueue.Size;
   ImGui_ImplSDL3_NewFrame();
-  const PixelSize window = window_size(s.window);
-  for (int i = queued_before; i < g.InputEventsQueue.Size; ++i) {
-    ImGuiInputEvent& e = g.InputEventsQueue[i];
-    if (e.Type != ImGuiInputEventType_MousePos || e.MousePos.PosX == -FLT_MAX) continue;  // -FLT_MAX: mouse gone
-    e.MousePos.PosX = to_design_units(e.MousePos.PosX, window.w, kDesignWidth);
-    e.MousePos.PosY = to_design_units(e.MousePos.PosY, window.h, kDesignHeight);
-  }
+  give_pointer_in_design_units(s);
 
   // The backend gave the window's size; the GUI is laid out in design units whatever the window
   // measures, and drawn at the output's pixels per design unit. A minimised window keeps the
@@ -246,6 +244,14 @@ void begin_gui_frame(LauncherState& s) {
     io.DisplayFramebufferScale = ImVec2(pixels_per_unit.x, pixels_per_unit.y);
   }
   ImGui::NewFrame();
+}
+
+void give_pointer_in_design_units(const LauncherState& s) {
+  // The platform backend may add where the desktop says the pointer is, in window coordinates,
+  // when it starts a frame. While the pointer is over our window, its place in design units
+  // comes right after and is the one the frame goes by. Elsewhere both say it is outside the
+  // window: a window coordinate beyond the window's edges lies beyond the design's too.
+  if (s.pointer) ImGui::GetIO().AddMousePosEvent(s.pointer->x, s.pointer->y);
 }
 
 namespace {
@@ -263,15 +269,19 @@ void tell_watcher_of_gui_geometry(const ImDrawData& draw_data) {
 
 }  // namespace
 
+void render_draw_data(SDL_Renderer* renderer, ImDrawData& data) {
+  // With the renderer scaled, the SDL renderer backend leaves vertices and clip rectangles in
+  // design units and SDL maps them to pixels.
+  SDL_SetRenderScale(renderer, data.FramebufferScale.x, data.FramebufferScale.y);
+  ImGui_ImplSDLRenderer3_RenderDrawData(&data, renderer);
+  SDL_SetRenderScale(renderer, 1.0f, 1.0f);
+}
+
 void render_gui(SDL_Renderer* renderer) {
   ImDrawData* draw_data = ImGui::GetDrawData();
   if (draw_is_watched()) tell_watcher_of_gui_geometry(*draw_data);
-  // With the renderer scaled, the SDL renderer backend leaves vertices and clip rectangles in
-  // design units and SDL maps them to pixels.
-  SDL_SetRenderScale(renderer, draw_data->FramebufferScale.x, draw_data->FramebufferScale.y);
   static CommandLists split;
-  ImGui_ImplSDLRenderer3_RenderDrawData(&split.split(*draw_data), renderer);
-  SDL_SetRenderScale(renderer, 1.0f, 1.0f);
+  render_draw_data(renderer, split.split(*draw_data));
 }
 
 void set_up_gui(LauncherState& s) {

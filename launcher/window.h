@@ -1,4 +1,5 @@
-// The window, the GUI context and everything drawn behind the GUI.
+// The window, the GUI context, and the GUI frame laid out in design units and drawn at the
+// display's scale.
 #pragma once
 
 #include <SDL3/SDL_video.h>
@@ -13,6 +14,7 @@
 #include "launcher/state.h"
 
 union SDL_Event;
+struct ImDrawData;
 
 // Height of the strip at the top by which the window is dragged; follows the current tab.
 extern std::atomic<int> g_drag_height;
@@ -57,13 +59,19 @@ void follow_display_scale(LauncherState& state);
 void apply_display_scale(LauncherState& state, float reported_scale, PixelSize usable);
 
 // Mouse positions reach the GUI in design units: rewrites the window coordinates of a mouse
-// event in place. Other events are left alone.
-void mouse_event_to_design_units(SDL_Window* window, SDL_Event& event);
+// event in place, and keeps where the pointer is over the window in `state.pointer` until it
+// leaves. Other events are left alone.
+void mouse_event_to_design_units(LauncherState& state, SDL_Event& event);
+// Tells the GUI once more where the pointer is over the window, in design units. Called after the
+// platform backend starts its frame, which may have told it in window coordinates.
+void give_pointer_in_design_units(const LauncherState& state);
 // Starts a GUI frame (both backends, then Dear ImGui) laid out in design units and drawn at
 // the window's real pixel size, so text is rasterised for the display rather than stretched.
 void begin_gui_frame(LauncherState& state);
 // Draws the GUI's draw data scaled to the renderer's output.
 void render_gui(SDL_Renderer* renderer);
+// Draws any draw data laid out in design units, scaled by its framebuffer scale.
+void render_draw_data(SDL_Renderer* renderer, ImDrawData& data);
 
 // The shade veil: 384 x 216 RGBA pixels, most opaque at the bottom-left corner.
 inline constexpr int kShadeWidth = 384;

@@ -8,12 +8,13 @@
 #include <string_view>
 #include <system_error>
 
-#include "launcher/state.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "settings/choices.h"
+#include "settings/ini.h"
 #include "settings/options_tab.h"
 #include "settings/shader_cache.h"
+#include "settings/title_id.h"
 #include "ui/colours.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
@@ -35,13 +36,6 @@ void section_header(const char* text, bool first = false) {
 }
 
 void hint(std::string_view text) { hint_text(text, kHintWrap); }
-
-// The label on the left, then the cursor in the control column, ready for the control.
-void row_label(const char* label) {
-  ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted(label);
-  ImGui::SameLine(kControlColumn);
-}
 
 // Draws the combo and, while it is open, the rows `offered` accepts; returns the clicked row, or
 // -1. Clicking the row already shown still counts, so that picking it rewrites the file as the
@@ -67,7 +61,7 @@ int combo_rows(const char* id, const Row* table, int rows, int shown) {
 void combo(const char* label, const char* id, const Opt* table, int rows, Ini& ini, const char* key,
            const char* fallback) {
   const int shown = shown_row(table, rows, ini.str(key, fallback));
-  row_label(label);
+  row_label(label, kControlColumn);
   const int clicked = combo_rows(id, table, rows, shown);
   if (clicked >= 0) ini.set(key, table[clicked].value);
 }
@@ -75,7 +69,7 @@ void combo(const char* label, const char* id, const Opt* table, int rows, Ini& i
 // Returns the internal resolution the rows below it work with: the one just picked, if any.
 const ResOpt& internal_resolution_row(Ini& ini) {
   int shown = shown_resolution(ini.str("render_resolution", "native"));
-  row_label("Internal resolution");
+  row_label("Internal resolution", kControlColumn);
   const int clicked = combo_rows("##render_resolution", kResolutions, static_cast<int>(std::size(kResolutions)), shown);
   if (clicked >= 0) {
     ini.set("render_resolution", kResolutions[clicked].value);
@@ -90,7 +84,7 @@ void output_row(Ini& ini, const ResOpt& internal) {
   // The upscaler only enlarges, and keeps the shape: a stored size the internal resolution cannot
   // be enlarged to becomes native at once, so the file never holds what the combo cannot show.
   if (stored != kOutputs[shown].value) ini.set("output_res", kOutputs[shown].value);
-  row_label("FSR upscale output");
+  row_label("FSR upscale output", kControlColumn);
   const int clicked =
       combo_rows("##output_res", kOutputs, static_cast<int>(std::size(kOutputs)), shown,
                  [&internal](int row) { return row == 0 || output_fits(internal, kOutputs[row]); });
@@ -98,17 +92,17 @@ void output_row(Ini& ini, const ResOpt& internal) {
 }
 
 void checkbox_row(const char* label, const char* id, Ini& ini, const char* key, bool ticked) {
-  row_label(label);
-  if (checkbox(id, &ticked)) ini.set(key, ticked ? "1" : "0");
+  row_label(label, kControlColumn);
+  if (ImGui::Checkbox(id, &ticked)) ini.set(key, ticked ? "1" : "0");
 }
 
 void sharpening_row(Ini& ini) {
   int percent = sharpening_percent(ini.num("sharpen", 0), ini.str("sharpness", "0"));
-  row_label("Sharpening");
+  row_label("Sharpening", kControlColumn);
   ImGui::SetNextItemWidth(kControlWidth);
   // Typed-in values (Ctrl+click) are held to the slider's ends too: the game expects a fraction
   // of one.
-  if (slider_int("##sharpening", &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp)) {
+  if (ImGui::SliderInt("##sharpening", &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp)) {
     ini.set("sharpness", sharpness_text(percent));
     ini.set("sharpen", percent != 0 ? "1" : "0");
   }
@@ -123,16 +117,16 @@ const std::string& log_hint() {
   return text;
 }
 
-void open_log_folder(const LauncherState& state) {
+void open_log_folder(const fs::path& log_dir) {
   std::error_code ec;
-  fs::create_directories(state.log_dir, ec);  // the file manager says so if this failed
-  platform::open_folder(state.log_dir);
+  fs::create_directories(log_dir, ec);  // the file manager says so if this failed
+  platform::open_folder(log_dir);
 }
 
-void clear_shader_cache(LauncherState& state) {
-  if (state.child) return;  // the running game holds the cache open and may be writing it
-  const fs::path cache = state.title_dir / "user" / "gpu" / "cache";
-  state.shader_cache_message = shader_cache_message(empty_directory(cache));
+void clear_shader_cache(OptionsTab& tab) {
+  if (tab.game_running) return;  // the running game holds the cache open and may be writing it
+  const fs::path cache = tab.title_dir / "user" / "gpu" / "cache";
+  tab.shader_cache_message = shader_cache_message(empty_directory(cache));
 }
 
 void draw_game_settings(Ini& game) {
@@ -158,37 +152,35 @@ void draw_game_settings(Ini& game) {
        "anti-aliasing only.");
 }
 
-void draw_logging(LauncherState& state) {
+void draw_logging(OptionsTab& tab) {
   section_header("LOGGING");
-  row_label("Write log file");
-  if (checkbox("##log", &state.log_to_file)) {
-    state.launcher_settings.set("log_to_file", state.log_to_file ? "1" : "0");
-  }
+  row_label("Write log file", kControlColumn);
+  if (ImGui::Checkbox("##log", &tab.log_to_file)) tab.launcher_settings.set("log_to_file", tab.log_to_file ? "1" : "0");
   hint(log_hint());
-  if (accent_button("Open log folder", ImVec2(kAccentButtonWidth, 0))) open_log_folder(state);
+  if (accent_button("Open log folder", ImVec2(kAccentButtonWidth, 0))) open_log_folder(tab.log_dir);
 }
 
-void draw_shader_cache(LauncherState& state) {
+void draw_shader_cache(OptionsTab& tab) {
   section_header("SHADER CACHE");
   hint("If the game shows exploding or stretched geometry, deleting the shader cache usually fixes it. It is "
        "rebuilt automatically; expect some stutter the first time through each area.");
-  if (accent_button("Clear shader cache", ImVec2(kAccentButtonWidth, 0))) clear_shader_cache(state);
-  if (!state.shader_cache_message.empty()) {
+  if (accent_button("Clear shader cache", ImVec2(kAccentButtonWidth, 0))) clear_shader_cache(tab);
+  if (!tab.shader_cache_message.empty()) {
     ImGui::SameLine(0, kMessageGap);
     ImGui::AlignTextToFramePadding();
     // Beside the button, wrapped: a message about what stayed does not fit on one line there.
-    wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), state.shader_cache_message);
+    wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), tab.shader_cache_message);
   }
 }
 
 }  // namespace
 
-void draw_options_tab(LauncherState& state) {
+void draw_options_tab(OptionsTab& tab) {
   ImGui::BeginChild("##opts", ImVec2(0, 0), ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground);
   ImGui::Spacing();
-  draw_game_settings(state.game_settings);
-  draw_logging(state);
-  draw_shader_cache(state);
+  draw_game_settings(tab.game_settings);
+  draw_logging(tab);
+  draw_shader_cache(tab);
   ImGui::Dummy(ImVec2(0, 6));
   hint("Changes are saved immediately and apply the next time the game starts. The in-game menu (Insert) edits the "
        "same settings.");

@@ -1,6 +1,20 @@
 // The OPTIONS tab's body, drawn inside the content area the frame loop opens for it.
 #pragma once
 
-struct LauncherState;
+#include <filesystem>
+#include <string>
 
-void draw_options_tab(LauncherState& state);
+class Ini;
+
+// What the OPTIONS tab shows and changes; the launcher hands it in every frame.
+struct OptionsTab {
+  Ini& game_settings;                        // the game's settings file
+  Ini& launcher_settings;                    // the launcher's own, for "log_to_file"
+  bool& log_to_file;                         // the "Write log file" switch
+  std::string& shader_cache_message;         // the answer to the last "Clear shader cache"
+  const std::filesystem::path& log_dir;      // where the game's logs go
+  const std::filesystem::path& title_dir;    // the game's own folder, the shader cache below it
+  bool game_running;                         // a child runs: the cache is in use
+};
+
+void draw_options_tab(OptionsTab& tab);

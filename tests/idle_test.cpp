@@ -1,5 +1,5 @@
 // What the frame loop does while nobody can see the window, the layers it draws only once, and
-// the large shapes it draws the cheap way.
+// the pictures it shows again instead of drawing them anew.
 //
 // SDL's headless driver can hide a window but has no window manager to minimise or cover it.
 // The launcher's own seams stand in for one: a stand-in desktop adds the flags a minimised or
@@ -24,6 +24,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -41,7 +42,6 @@
 #include "launcher/tabs.h"
 #include "launcher/window.h"
 #include "platform/platform.h"
-#include "ui/blits.h"
 #include "ui/colours.h"
 #include "ui/command_lists.h"
 #include "ui/draw_watch.h"
@@ -264,24 +264,25 @@ TEST_F(Idle, AHiddenWindowKeepsItsLastPicture) {
 struct BackdropPictures {
   std::vector<std::uint8_t> composed, layered;
 };
-BackdropPictures draw_backdrop_both_ways(LauncherState& s, bool logo) {
+BackdropPictures draw_backdrop_both_ways(LauncherState& s, BackdropScene scene) {
   int w = 0, h = 0;
   EXPECT_TRUE(SDL_GetRenderOutputSize(s.renderer, &w, &h));
   BackdropPictures pictures;
   paint(s.renderer, 255, 0, 255);
-  draw_backdrop(s, w, h, logo);
+  draw_backdrop(s, w, h, scene);
   pictures.composed = read_output(s.renderer);
   paint(s.renderer, 255, 0, 255);
   clear_to_backdrop_colour(s.renderer);
-  draw_backdrop_layers(s, SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, logo);
+  draw_backdrop_layers(s, static_cast<float>(w), static_cast<float>(h), scene);
   pictures.layered = read_output(s.renderer);
   return pictures;
 }
 
-TEST_F(Idle, TheComposedBackdropLooksLikeItsLayersAtEveryOutputSizeWithAndWithoutTheLogo) {
+TEST_F(Idle, TheComposedBackdropLooksLikeItsLayersAtEveryOutputSizeInEveryScene) {
   ASSERT_TRUE(s().background_tex);
   ASSERT_TRUE(s().shade_tex);
   ASSERT_TRUE(s().logo_tex);
+  ASSERT_TRUE(s().controller_tex);
   const struct {
     int w, h;
   } sizes[] = {{1152, 648}, {1728, 972}, {640, 360}};
@@ -289,16 +290,16 @@ TEST_F(Idle, TheComposedBackdropLooksLikeItsLayersAtEveryOutputSizeWithAndWithou
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     ASSERT_TRUE(SDL_SetWindowSize(s().window, size.w, size.h));
     gui().frame();
-    const BackdropPictures with_logo = draw_backdrop_both_ways(s(), true);
-    const BackdropPictures without = draw_backdrop_both_ways(s(), false);
-    for (const BackdropPictures* pictures : {&with_logo, &without}) {
+    const BackdropPictures home = draw_backdrop_both_ways(s(), BackdropScene::kHome);
+    const BackdropPictures controls = draw_backdrop_both_ways(s(), BackdropScene::kControls);
+    for (const BackdropPictures* pictures : {&home, &controls}) {
       ASSERT_EQ(pictures->composed.size(), static_cast<size_t>(size.w) * size.h * 4);
       EXPECT_LE(largest_difference(pictures->composed, pictures->layered), 1);
       // Neither is the marker nor the bare clear colour: the pictures are really there.
       EXPECT_NE(pictures->composed[0], 255);
       EXPECT_NE(pictures->composed, std::vector<std::uint8_t>(pictures->composed.size(), pictures->composed[0]));
     }
-    EXPECT_NE(with_logo.composed, without.composed);
+    EXPECT_NE(home.composed, controls.composed);
     ASSERT_NE(s().backdrop.composed.texture, nullptr);
     EXPECT_EQ(s().backdrop.composed.width, size.w);
     EXPECT_EQ(s().backdrop.composed.height, size.h);
@@ -319,15 +320,17 @@ TEST_F(Idle, WithoutRenderTargetsEveryFrameDrawsBothLayersAndTheGui) {
   EXPECT_EQ(s().backdrop.composed.texture, nullptr);
   EXPECT_EQ(s().kept_frame.target.texture, nullptr);
   EXPECT_TRUE(gui().shows("GAME FOLDER"));
-  const BackdropPictures pictures = draw_backdrop_both_ways(s(), true);
-  EXPECT_EQ(pictures.composed, pictures.layered);
+  for (BackdropScene scene : {BackdropScene::kHome, BackdropScene::kControls}) {
+    const BackdropPictures pictures = draw_backdrop_both_ways(s(), scene);
+    EXPECT_EQ(pictures.composed, pictures.layered);
+  }
 }
 
-TEST_F(Idle, TheBackdropIsComposedOnceForEachChoiceOfLogoAndAgainAfterTheRendererLostItsTargets) {
+TEST_F(Idle, TheBackdropIsComposedOnceForEachSceneAndAgainAfterTheRendererLostItsTargets) {
   g_sdl.watched = s().shade_tex;
   gui().frame(5);
   EXPECT_EQ(g_sdl.watched_copies, 0);  // composed before these frames
-  s().tab = kTabControls;  // a tab without the logo
+  s().tab = kTabControls;  // the panel and the controller picture instead of the logo
   gui().frame(3);
   EXPECT_EQ(g_sdl.watched_copies, 1);
   s().tab = kTabOptions;
@@ -463,7 +466,7 @@ TEST_F(Idle, OneListPerCommandDrawsTheSameCommandsWithOnlyTheirOwnVertices) {
     const ImDrawData& whole = *ImGui::GetDrawData();
     const ImDrawData& parts = split.split(whole);
     EXPECT_EQ(drawn_commands(parts), drawn_commands(whole));
-    EXPECT_GT(parts.CmdListsCount, whole.CmdListsCount);
+    EXPECT_GT(parts.CmdLists.Size, whole.CmdLists.Size);
     EXPECT_EQ(parts.TotalIdxCount, whole.TotalIdxCount);
     EXPECT_EQ(parts.FramebufferScale.x, whole.FramebufferScale.x);
     EXPECT_EQ(parts.Textures, whole.Textures);
@@ -488,12 +491,14 @@ TEST_F(Idle, OneListPerCommandDrawsTheSameCommandsWithOnlyTheirOwnVertices) {
   for (const ImDrawCmd& command : {first, callback, second, empty}) list.CmdBuffer.push_back(command);
   ImDrawData made;
   made.CmdLists.push_back(&list);
-  made.CmdListsCount = 1;
   const ImDrawData& parts = split.split(made);
-  EXPECT_EQ(parts.CmdListsCount, 3);
+  EXPECT_EQ(parts.CmdLists.Size, 3);
   EXPECT_EQ(drawn_commands(parts), drawn_commands(made));
   expect_one_command_and_its_own_vertices(parts);
 }
+
+// The next frame is drawn anew, not shown again from the kept picture of the frame before.
+void draw_next_frame_anew(LauncherState& s) { s.kept_frame.drawn_from.clear(); }
 
 TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopyAndThenKept) {
   ASSERT_TRUE(s().controller_tex);
@@ -502,28 +507,26 @@ TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopyAndThenKept) {
   gui().frame();
   EXPECT_EQ(g_sdl.watched_copies, 1);
   for (int i = 0; i < 3; ++i) {
-    redraw_next_frame(s().kept_frame);
+    draw_next_frame_anew(s());
     gui().frame();
   }
-  EXPECT_EQ(g_sdl.watched_copies, 1) << "frames drawn anew show the picture side as it was kept";
+  EXPECT_EQ(g_sdl.watched_copies, 1) << "frames drawn anew copy the backdrop the picture was composed into";
   EXPECT_EQ(g_sdl.watched_geometry, 0);
-  // A renderer that lost its textures lost the kept pictures too: the next frame draws the
-  // picture again, and keeps it again.
+  // A renderer that lost its textures lost the composed backdrop too: the next frame composes it
+  // again, with the picture.
   SDL_Event reset{};
   reset.type = SDL_EVENT_RENDER_DEVICE_RESET;
   SDL_PushEvent(&reset);
   gui().frame(3);
   EXPECT_EQ(g_sdl.watched_copies, 2);
   EXPECT_EQ(g_sdl.watched_geometry, 0);
-  EXPECT_NE(s().controls.layers.bare.texture, nullptr);
+  EXPECT_NE(s().backdrop.composed.texture, nullptr);
 }
 
-// One GUI frame of a bare window whose draw list `content` fills, drawn over the backdrop; the
-// output read back.
+// One GUI frame of a bare window whose draw list `content` fills, drawn over the home backdrop
+// without the logo (the background and the shade); the output read back.
 std::vector<std::uint8_t> draw_alone(LauncherState& s, const std::function<void(ImDrawList*)>& content) {
-  ImGui_ImplSDLRenderer3_NewFrame();
-  ImGui_ImplSDL3_NewFrame();
-  ImGui::NewFrame();
+  begin_gui_frame(s);
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(1152, 648));
   ImGui::Begin("##shapes", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
@@ -532,52 +535,38 @@ std::vector<std::uint8_t> draw_alone(LauncherState& s, const std::function<void(
   ImGui::Render();
   int w = 0, h = 0;
   SDL_GetRenderOutputSize(s.renderer, &w, &h);
-  draw_backdrop(s, w, h, false);
-  ImGui_ImplSDLRenderer3_RenderDrawData(ImGui::GetDrawData(), s.renderer);
+  SDL_Texture* logo = std::exchange(s.logo_tex, nullptr);
+  forget_backdrop(s.backdrop);
+  draw_backdrop(s, w, h, BackdropScene::kHome);
+  s.logo_tex = logo;
+  forget_backdrop(s.backdrop);
+  render_gui(s.renderer);
   return read_output(s.renderer);
 }
 
-TEST_F(Idle, ACopiedPictureLooksLikeDearImGuisImageInItsPlaceAndClip) {
+// The CONTROLS panel and the controller picture, composed into the backdrop, look as the tab's
+// own window would draw them with Dear ImGui: the panel's rounded face over the content area,
+// clipped to it, and the picture as an image on it.
+TEST_F(Idle, TheComposedControlsPanelLooksLikeDearImGuisOwnShapes) {
   ASSERT_TRUE(s().controller_tex);
-  const ImTextureID id = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(s().controller_tex));
-  const ImVec2 lo(100, 50), hi(782, 510);
-  // Clipped on two sides, with something drawn over part of it afterwards.
-  auto scene = [&](const std::function<void(ImDrawList*)>& picture) {
-    return [&, picture](ImDrawList* draw) {
-      draw->PushClipRect(ImVec2(150, 80), ImVec2(700, 640), true);
-      picture(draw);
-      draw->AddRectFilled(ImVec2(600, 300), ImVec2(900, 600), IM_COL32(200, 40, 90, 180), 9.0f);
-      draw->PopClipRect();
-    };
-  };
-  const auto without = draw_alone(s(), scene([](ImDrawList*) {}));
-  const auto image = draw_alone(s(), scene([&](ImDrawList* draw) { draw->AddImage(id, lo, hi); }));
-  const auto copy = draw_alone(s(), scene([&](ImDrawList* draw) { add_texture_copy(draw, s().controller_tex, lo, hi); }));
-  EXPECT_NE(image, without);
-  EXPECT_LE(largest_difference(copy, image), 1);
-}
-
-TEST_F(Idle, ARoundedFillInPiecesLooksLikeDearImGuisOwn) {
-  const ImU32 dim = ImGui::ColorConvertFloat4ToU32(kDim);
-  const struct {
-    const char* name;
-    ImVec2 lo, hi;
-    float rounding;
-  } rects[] = {
-      {"the CONTROLS panel", {28, 24}, {1124, 550}, 12},
-      {"a caption", {300, 200}, {352, 228}, 6},
-      {"smaller than two corners", {100, 100}, {120, 130}, 12},
-      {"a square corner", {500, 300}, {700, 420}, 0},
-  };
-  for (const auto& r : rects) {
-    SCOPED_TRACE(r.name);
+  const ImTextureID picture = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(s().controller_tex));
+  for (const float scale : {1.0f, 1.5f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    apply_display_scale(s(), scale, PixelSize{3840, 2160});
+    gui().frame();
     const auto own = draw_alone(s(), [&](ImDrawList* draw) {
-      draw->AddRectFilled(r.lo, r.hi, dim, r.rounding, ImDrawFlags_RoundCornersAll);
+      draw->PushClipRect(ImVec2(20, 16), ImVec2(1132, 558));
+      draw->AddRectFilled(ImVec2(20, 16), ImVec2(1132, 558), ImGui::ColorConvertFloat4ToU32(kDim), 12.0f);
+      draw->AddImage(picture, ImVec2(32, 26), ImVec2(32 + 1100 * 0.62f, 26 + 742 * 0.62f));
+      draw->PopClipRect();
     });
-    const auto pieces = draw_alone(s(), [&](ImDrawList* draw) { fill_rounded_rect(draw, r.lo, r.hi, dim, r.rounding); });
     const auto without = draw_alone(s(), [](ImDrawList*) {});
+    int w = 0, h = 0;
+    ASSERT_TRUE(SDL_GetRenderOutputSize(s().renderer, &w, &h));
+    draw_backdrop(s(), w, h, BackdropScene::kControls);
+    const auto composed = read_output(s().renderer);
     EXPECT_NE(own, without);
-    EXPECT_LE(largest_difference(pieces, own), 1);
+    EXPECT_LE(largest_difference(composed, own), 1);
   }
 }
 

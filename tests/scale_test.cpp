@@ -20,7 +20,6 @@
 #include "launcher/scale.h"
 #include "launcher/window.h"
 #include "platform/platform.h"
-#include "ui/blits.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"
 
@@ -197,6 +196,32 @@ TEST_P(ScaledLauncher, TheMouseArrivesInDesignUnits) {
   EXPECT_TRUE(s.quit);
 }
 
+// The platform backend may tell the GUI where the desktop says the pointer is, in window
+// coordinates, as it starts a frame; the frame still goes by where the pointer is in design units.
+// Once the pointer has left the window, nothing brings it back.
+TEST_P(ScaledLauncher, APointerPlaceInWindowCoordinatesNeverWinsAFrame) {
+  gui.frame();
+  const ImVec2 centre = gui.item("Browse")->centre();
+  const ImVec2 browse(std::floor(centre.x), std::floor(centre.y));  // the library keeps whole units
+  gui.move_mouse(browse);
+  gui.frame();
+  for (int i = 0; i < 3; ++i) {
+    // The backend's report of the same place, taken as design units, lies right of and below it.
+    ImGui::GetIO().AddMousePosEvent(browse.x * scale(), browse.y * scale());
+    gui.frame();
+    EXPECT_FLOAT_EQ(ImGui::GetIO().MousePos.x, browse.x);
+    EXPECT_FLOAT_EQ(ImGui::GetIO().MousePos.y, browse.y);
+    EXPECT_TRUE(ImGui::IsAnyItemHovered());
+  }
+
+  SDL_Event left{};
+  left.type = SDL_EVENT_WINDOW_MOUSE_LEAVE;
+  gui.push(left);
+  gui.frame(2);
+  EXPECT_FALSE(ImGui::IsMousePosValid());
+  EXPECT_FALSE(ImGui::IsAnyItemHovered());
+}
+
 // An input method opens its candidate window at the text cursor, which SDL takes in window
 // coordinates.
 TEST_P(ScaledLauncher, TheTextCursorReachesTheInputMethodInWindowCoordinates) {
@@ -259,11 +284,8 @@ TEST_P(ScaledLauncher, TextIsRasterisedAtTheDisplaysScale) {
   gui.frame(2);
   ASSERT_NE(s.font_regular, nullptr);
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  ImFontBaked* used = nullptr;
-  for (int i = 0; i < atlas->Builder->BakedPool.Size; ++i) {
-    ImFontBaked& baked = atlas->Builder->BakedPool[i];
-    if (baked.ContainerFont == s.font_regular && baked.Size == kRegularFontPx && baked.FindGlyphNoFallback('G')) used = &baked;
-  }
+  // At the density the frames last drew it with.
+  ImFontBaked* used = s.font_regular->GetFontBaked(kRegularFontPx);
   ASSERT_NE(used, nullptr);
   EXPECT_FLOAT_EQ(used->RasterizerDensity, scale());
   const ImFontGlyph* g = used->FindGlyph('G');
@@ -290,56 +312,6 @@ TEST_P(ScaledLauncher, AScaleChangeResizesTheWindowAndKeepsTheLayout) {
   EXPECT_FLOAT_EQ(options->min.y, 574);
   gui.click_window_point(options->centre());
   EXPECT_EQ(s.tab, kTabOptions);
-}
-
-// One GUI frame with only `content` in it, drawn the way the launcher draws its GUI, read back.
-std::vector<std::uint8_t> draw_alone(LauncherState& s, const std::function<void(ImDrawList*)>& content) {
-  begin_gui_frame(s);
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(kDesignWidth, kDesignHeight));
-  ImGui::Begin("##shapes", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-  content(ImGui::GetWindowDrawList());
-  ImGui::End();
-  ImGui::Render();
-  SDL_SetRenderDrawColor(s.renderer, 10, 6, 18, 255);
-  SDL_RenderClear(s.renderer);
-  render_gui(s.renderer);
-  return read_output(s.renderer);
-}
-
-// The shortcuts that spare the software renderer large triangles look the same at every scale.
-TEST_P(ScaledLauncher, FillsAndCopiesLookLikeDearImGuisOwnWhenScaled) {
-  gui.frame();
-  const ImU32 dim = ImGui::ColorConvertFloat4ToU32(kDim);
-  const struct {
-    const char* name;
-    ImVec2 lo, hi;
-    float rounding;
-  } rects[] = {{"the CONTROLS panel", {28, 24}, {1124, 550}, 12}, {"a caption", {300, 200}, {352, 228}, 6}};
-  for (const auto& r : rects) {
-    SCOPED_TRACE(r.name);
-    const auto own = draw_alone(s, [&](ImDrawList* draw) {
-      draw->AddRectFilled(r.lo, r.hi, dim, r.rounding, ImDrawFlags_RoundCornersAll);
-    });
-    const auto pieces = draw_alone(s, [&](ImDrawList* draw) { fill_rounded_rect(draw, r.lo, r.hi, dim, r.rounding); });
-    const auto without = draw_alone(s, [](ImDrawList*) {});
-    EXPECT_NE(own, without);
-    EXPECT_LE(largest_difference(pieces, own), 1);
-  }
-
-  ASSERT_TRUE(s.controller_tex);
-  const ImTextureID id = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(s.controller_tex));
-  const ImVec2 lo(100, 50), hi(782, 510);
-  auto clipped = [&](const std::function<void(ImDrawList*)>& picture) {
-    return [&, picture](ImDrawList* draw) {
-      draw->PushClipRect(ImVec2(150, 80), ImVec2(700, 640), true);
-      picture(draw);
-      draw->PopClipRect();
-    };
-  };
-  const auto image = draw_alone(s, clipped([&](ImDrawList* draw) { draw->AddImage(id, lo, hi); }));
-  const auto copy = draw_alone(s, clipped([&](ImDrawList* draw) { add_texture_copy(draw, s.controller_tex, lo, hi); }));
-  EXPECT_LE(largest_difference(copy, image), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledLauncher, ::testing::ValuesIn(kScales),

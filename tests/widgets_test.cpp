@@ -1,10 +1,14 @@
-// The widgets that lay their faces as fills look as Dear ImGui's own do, in every state a user
-// can bring them into, at the display scales where the fills are used and one where they are not.
+// The launcher's wrappers over Dear ImGui's stock widgets look as the library's own widgets do
+// with the launcher's look: the accent and tab buttons as a stock button with the accent colours,
+// and a button showing a key name as a stock button labelled with it. Every state a user can
+// bring them into, settled and in the very frame of a release, a click or a key press, at several
+// display scales. And the checkbox keeps the frame's face when ticked, whatever the library's
+// release.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
-#include <imgui_internal.h>
+#include <imgui_internal.h>  // ImRect, ClearActiveID, FocusWindow: a test may reset the library's state
 
 #include <cmath>
 #include <cstdint>
@@ -25,21 +29,29 @@ namespace {
 constexpr ImVec2 kWidgetPos{120, 200};  // design units
 constexpr ImVec2 kEmptySpot{1000, 600};  // inside the test window, away from the widget
 
-// The states a user brings a widget into, each by the input that does it.
-enum class Pose { kResting, kHovered, kPressed, kClicked, kDisabled, kKeyboardFocus };
+// The states a user brings a widget into, each by the input that does it. The "frame of" poses
+// are pictures of the very frame the input arrives in, before the widget settles.
+enum class Pose {
+  kResting, kHovered, kPressed, kClicked, kDisabled, kKeyboardFocus, kFrameOfPress, kFrameOfRelease,
+  kFrameOfKeyPress,
+};
 const char* name_of(Pose pose) {
   switch (pose) {
     case Pose::kResting: return "resting";
     case Pose::kHovered: return "hovered";
     case Pose::kPressed: return "pressed";
-    case Pose::kClicked: return "clicked (a combo box open)";
+    case Pose::kClicked: return "clicked";
     case Pose::kDisabled: return "disabled and hovered";
     case Pose::kKeyboardFocus: return "focused by Tab";
+    case Pose::kFrameOfPress: return "in the frame of the press";
+    case Pose::kFrameOfRelease: return "in the frame of the release";
+    case Pose::kFrameOfKeyPress: return "in the frame Enter is pressed on it";
   }
   return "?";
 }
-constexpr Pose kPoses[] = {Pose::kResting,  Pose::kHovered,  Pose::kPressed,
-                           Pose::kClicked,  Pose::kDisabled, Pose::kKeyboardFocus};
+constexpr Pose kPoses[] = {Pose::kResting,       Pose::kHovered,        Pose::kPressed,
+                           Pose::kClicked,       Pose::kDisabled,       Pose::kKeyboardFocus,
+                           Pose::kFrameOfPress,  Pose::kFrameOfRelease, Pose::kFrameOfKeyPress};
 
 // The colours an accent button pushes, for Dear ImGui's own button to be drawn with.
 void with_accent_look(const ImVec4& face, const std::function<void()>& widget) {
@@ -93,44 +105,59 @@ class WidgetLooks : public ::testing::TestWithParam<float> {
     ImGui::SetNavCursorVisible(false);
   }
 
+  // Gives the window the keyboard with a click on its empty part, then Tab reaches the widget.
+  void focus_by_tab(const std::function<void()>& widget, bool disabled) {
+    mouse_at(kEmptySpot);
+    mouse_button(true);
+    frame(widget, disabled);
+    mouse_button(false);
+    frame(widget, disabled);
+    key(ImGuiKey_Tab, true);
+    frame(widget, disabled);
+    key(ImGuiKey_Tab, false);
+  }
+
   // The output of `widget` brought into `pose`.
   std::vector<std::uint8_t> picture(const std::function<void()>& widget, Pose pose) {
     forget_widget();
     const bool disabled = pose == Pose::kDisabled;
     frame(widget, disabled);  // lays it out, so that its place is known
     const ImVec2 centre = widget_rect.GetCenter();
+    int settling_frames = 2;
     switch (pose) {
       case Pose::kResting: break;
       case Pose::kHovered:
       case Pose::kDisabled: mouse_at(centre); break;
       case Pose::kPressed:
+      case Pose::kFrameOfPress:
         mouse_at(centre);
         frame(widget, disabled);
         mouse_button(true);
         break;
       case Pose::kClicked:
+      case Pose::kFrameOfRelease:
         mouse_at(centre);
         frame(widget, disabled);
         mouse_button(true);
         frame(widget, disabled);
         mouse_button(false);
         break;
-      case Pose::kKeyboardFocus:
-        // A click on the window's empty part gives it the keyboard; Tab then reaches the widget.
-        mouse_at(kEmptySpot);
-        mouse_button(true);
+      case Pose::kKeyboardFocus: focus_by_tab(widget, disabled); break;
+      case Pose::kFrameOfKeyPress:
+        focus_by_tab(widget, disabled);
         frame(widget, disabled);
-        mouse_button(false);
-        frame(widget, disabled);
-        key(ImGuiKey_Tab, true);
-        frame(widget, disabled);
-        key(ImGuiKey_Tab, false);
+        key(ImGuiKey_Enter, true);
         break;
     }
-    for (int i = 0; i < 2; ++i) frame(widget, disabled);
+    if (pose == Pose::kFrameOfPress || pose == Pose::kFrameOfRelease || pose == Pose::kFrameOfKeyPress) {
+      settling_frames = 0;
+    }
+    frame(widget, disabled);
+    for (int i = 0; i < settling_frames; ++i) frame(widget, disabled);
     SDL_SetRenderDrawColor(s.renderer, 10, 6, 18, 255);
     SDL_RenderClear(s.renderer);
     render_gui(s.renderer);
+    if (pose == Pose::kFrameOfKeyPress) key(ImGuiKey_Enter, false);
     return read_output(s.renderer);
   }
 
@@ -140,32 +167,14 @@ class WidgetLooks : public ::testing::TestWithParam<float> {
   ImRect widget_rect;
 };
 
-TEST_P(WidgetLooks, OurWidgetsLookLikeDearImGuisOwnInEveryState) {
+TEST_P(WidgetLooks, OurButtonsLookLikeDearImGuisOwnInEveryState) {
   gui.frame();
-  static char field[64];
-  static bool ticked, unticked;
-  static int percent;
-  static float sensitivity;
-  auto fill_field = [] {
-    std::strcpy(field, "C:/Games/QPRD40917");
-    percent = 35;
-    sensitivity = 1.25f;
-    ticked = true;
-    unticked = false;
-  };
-  // A combo box as the tabs use it: its rows while it is open.
-  auto rows = [] {
-    for (const char* row : {"Windowed", "Borderless", "Fullscreen"}) ImGui::Selectable(row, row[0] == 'B');
-    ImGui::EndCombo();
-  };
   const ImVec4 translucent_face{0.20f, 0.12f, 0.32f, 0.80f};
   const struct {
     const char* name;
     std::function<void()> ours, stock;
     bool hover_shows;  // whether hovering alone changes the picture
   } widgets[] = {
-      {"a button sized by its label", [] { face_button("Open log folder"); }, [] { ImGui::Button("Open log folder"); },
-       true},
       {"PLAY, an accent button in the large font",
        [&] {
          const FontScope large(s.font_large, kLargeFontPx);
@@ -176,98 +185,62 @@ TEST_P(WidgetLooks, OurWidgetsLookLikeDearImGuisOwnInEveryState) {
          with_accent_look(kPurple, [] { ImGui::Button("PLAY", ImVec2(440, 68)); });
        },
        true},
-      {"a tab button with a see-through face",
+      {"a tab button not selected, with a see-through face",
        [&] {
          const FontScope bold(s.font_bold, kBoldFontPx);
-         accent_button("OPTIONS", ImVec2(140, 46), translucent_face);
+         gw_button("OPTIONS", ImVec2(140, 46), false);
        },
        [&] {
          const FontScope bold(s.font_bold, kBoldFontPx);
          with_accent_look(translucent_face, [] { ImGui::Button("OPTIONS", ImVec2(140, 46)); });
        },
        true},
-      {"a button too small for fills", [] { face_button("##tiny", ImVec2(20, 18)); },
-       [] { ImGui::Button("##tiny", ImVec2(20, 18)); }, true},
-      {"the game folder field",
-       [&] {
-         ImGui::SetNextItemWidth(312);
-         input_text("##game", field, sizeof field);
-       },
-       [&] {
-         ImGui::SetNextItemWidth(312);
-         ImGui::InputText("##game", field, sizeof field);
-       },
-       false},
-      {"a combo box",
-       [&] {
-         ImGui::SetNextItemWidth(312);
-         if (begin_combo("##mode", "Borderless")) rows();
-       },
-       [&] {
-         ImGui::SetNextItemWidth(312);
-         if (ImGui::BeginCombo("##mode", "Borderless")) rows();
-       },
-       true},
-      {"a narrow combo box in the large font",
-       [&] {
-         const FontScope large(s.font_large, kLargeFontPx);
-         ImGui::SetNextItemWidth(150);
-         if (begin_combo("##slot", "L1 + R1")) rows();
-       },
-       [&] {
-         const FontScope large(s.font_large, kLargeFontPx);
-         ImGui::SetNextItemWidth(150);
-         if (ImGui::BeginCombo("##slot", "L1 + R1")) rows();
-       },
-       true},
-      {"the sharpening slider",
-       [] {
-         ImGui::SetNextItemWidth(312);
-         slider_int("##sharpening", &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp);
-       },
-       [] {
-         ImGui::SetNextItemWidth(312);
-         ImGui::SliderInt("##sharpening", &percent, 0, 100, "%d%%", ImGuiSliderFlags_AlwaysClamp);
-       },
-       true},
-      {"the sensitivity slider with its label",
-       [] {
-         ImGui::SetNextItemWidth(220);
-         slider_float("Sensitivity", &sensitivity, 0.1f, 5.0f, "%.2f");
-       },
-       [] {
-         ImGui::SetNextItemWidth(220);
-         ImGui::SliderFloat("Sensitivity", &sensitivity, 0.1f, 5.0f, "%.2f");
-       },
-       true},
-      {"a ticked checkbox with its label", [] { checkbox("Mouse look", &ticked); },
-       [] { ImGui::Checkbox("Mouse look", &ticked); }, true},
-      {"an unticked checkbox without a label", [] { checkbox("##log", &unticked); },
-       [] { ImGui::Checkbox("##log", &unticked); }, true},
+      {"a key button", [] { text_button("Left Shift", "###key", ImVec2(160, 0)); },
+       [] { ImGui::Button("Left Shift###key", ImVec2(160, 0)); }, true},
+      {"a key button whose name is wider than the button",
+       [] { text_button("Keypad Memory Subtract", "###wide", ImVec2(90, 0)); },
+       [] { ImGui::Button("Keypad Memory Subtract###wide", ImVec2(90, 0)); }, true},
   };
   for (const auto& w : widgets) {
     SCOPED_TRACE(w.name);
-    fill_field();
     const auto resting = picture(w.stock, Pose::kResting);
     for (Pose pose : kPoses) {
       SCOPED_TRACE(name_of(pose));
-      fill_field();
       const auto stock = picture(w.stock, pose);
-      fill_field();
       const auto ours = picture(w.ours, pose);
       ASSERT_FALSE(stock.empty());
-      EXPECT_LE(largest_difference(ours, stock), 1);
+      EXPECT_EQ(largest_difference(ours, stock), 0);
       // The pose really showed: the widget looks other than at rest.
       if (pose != Pose::kResting && (pose != Pose::kHovered || w.hover_shows)) EXPECT_NE(stock, resting);
     }
   }
 }
 
+// Newer releases of the library give a ticked checkbox a face colour of its own; the launcher's
+// style keeps the frame's, so a box looks the same ticked or not, apart from its mark.
+TEST_P(WidgetLooks, ATickedCheckboxKeepsTheFramesFace) {
+  gui.frame();
+  bool ticked = true, unticked = false;
+  const auto with_tick = picture([&] { ImGui::Checkbox("##log", &ticked); }, Pose::kResting);
+  const ImVec2 box_lo = widget_rect.Min;
+  const auto without = picture([&] { ImGui::Checkbox("##log", &unticked); }, Pose::kResting);
+  ASSERT_FALSE(with_tick.empty());
+  EXPECT_NE(with_tick, without) << "the mark shows";
+  // Inside the box, left of where the mark starts, halfway down.
+  int w = 0;
+  ASSERT_TRUE(SDL_GetRenderOutputSize(s.renderer, &w, nullptr));
+  const float pixels_per_unit = static_cast<float>(w) / kDesignWidth;
+  const int x = static_cast<int>((box_lo.x + 3) * pixels_per_unit);
+  const int y = static_cast<int>((box_lo.y + ImGui::GetFrameHeight() / 2) * pixels_per_unit);
+  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+  for (std::size_t channel = 0; channel < 4; ++channel) EXPECT_EQ(with_tick[at + channel], without[at + channel]);
+}
+
 TEST_P(WidgetLooks, OurButtonsAnswerClicksAndNameThemselvesToTheProbe) {
   gui.frame();
   int clicks = 0;
   auto button = [&] {
-    if (face_button("Browse", ImVec2(120, 0))) ++clicks;
+    if (accent_button("Browse", ImVec2(120, 0))) ++clicks;
   };
   forget_widget();
   frame(button, false);

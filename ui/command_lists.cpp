@@ -1,6 +1,5 @@
 #include "ui/command_lists.h"
 
-
 ImDrawList& CommandLists::next_list() {
   // Filled by hand, never drawn into through its own calls: it needs none of the context's
   // shared data, and so outlives the context safely.
@@ -14,7 +13,6 @@ ImDrawList& CommandLists::next_list() {
 
 void CommandLists::add(ImDrawList& list) {
   data_.CmdLists.push_back(&list);
-  data_.CmdListsCount = data_.CmdLists.Size;
   data_.TotalVtxCount += list.VtxBuffer.Size;
   data_.TotalIdxCount += list.IdxBuffer.Size;
 }

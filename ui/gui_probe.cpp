@@ -1,3 +1,5 @@
+// The test probe: Dear ImGui's item hooks and its log have no public door, so this one file
+// reaches them through the library's internal header.
 #include "ui/gui_probe.h"
 
 #include <imgui_internal.h>
@@ -16,6 +18,12 @@ void set_gui_item_sink(GuiItemSink sink, void* user) {
 void announce_last_item(const char* label) {
   ImGuiContext& g = *GImGui;
   IMGUI_TEST_ENGINE_ITEM_INFO(g.LastItemData.ID, label, g.LastItemData.StatusFlags);
+}
+
+void log_button_text(std::string_view text, const ImVec2& at) {
+  if (!GImGui->LogEnabled) return;
+  ImGui::LogSetNextTextDecoration("[", "]");
+  ImGui::LogRenderedText(&at, text.data(), text.data() + text.size());
 }
 
 // Dear ImGui's item hooks, compiled in with IMGUI_ENABLE_TEST_ENGINE.

@@ -1,8 +1,11 @@
-// Lets the GUI tests see which widgets a frame submitted and where, by label. Dear ImGui calls
-// these hooks only while a sink is installed, so the launcher itself pays nothing for them.
+// Lets the GUI tests see which widgets a frame submitted and where, by label, and what they show.
+// Dear ImGui calls these hooks only while a sink is installed, and logs only while a test asks it
+// to, so the launcher itself pays nothing for them.
 #pragma once
 
 #include <imgui.h>
+
+#include <string_view>
 
 struct GuiItem {
   ImGuiID id;
@@ -19,3 +22,7 @@ void set_gui_item_sink(GuiItemSink sink, void* user);
 // combo box, nor a button by the text text_button draws on it; those two call this right after
 // their widget, so that tests can find it by its id or by what it shows.
 void announce_last_item(const char* label);
+
+// Writes `text` to Dear ImGui's log (which the GUI tests read) as the label of a button whose
+// frame starts at `at`, the way the library logs a button's own label. Nothing while no log runs.
+void log_button_text(std::string_view text, const ImVec2& at);

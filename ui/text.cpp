@@ -21,3 +21,9 @@ void status_text(std::string_view text) {
   ImGui::Spacing();
   wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), text);
 }
+
+void row_label(const char* label, float control_x) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(label);
+  ImGui::SameLine(control_x);
+}

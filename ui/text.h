@@ -16,6 +16,10 @@ void wrapped_text(const ImVec4& colour, std::string_view text, float wrap_x = 0.
 // A hint: `text` in the style's disabled colour, wrapped as wrapped_text wraps it.
 void hint_text(std::string_view text, float wrap_x = 0.0f);
 
+// A row's label, aligned to the frame padding of the control beside it, then the cursor on the
+// same line at `control_x` (window coordinates), ready for the control.
+void row_label(const char* label, float control_x);
+
 // A tab's status message: vertical spacing, then `text` wrapped at the window's right edge.
 // Nothing at all while `text` is empty.
 void status_text(std::string_view text);
