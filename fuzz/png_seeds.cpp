@@ -10,12 +10,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/seed_writer.h"
 #include "tests/support/png_writing.h"
 
 namespace {
@@ -137,15 +135,6 @@ std::string trns_for(const SeedPicture& s) {
     default: return "";
   }
 }
-
-struct Writer {
-  std::filesystem::path dir;
-  int count = 0;
-  void operator()(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir / (name + ".png"), std::ios::binary) << bytes;
-    ++count;
-  }
-};
 
 void every_kind(Writer& write) {
   const std::pair<Colour, std::uint8_t> kinds[] = {{kGrey, 1},     {kGrey, 2},      {kGrey, 4},      {kGrey, 8},
@@ -314,18 +303,12 @@ void truncations(Writer& write) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <directory>\n", argv[0]);
-    return 2;
-  }
-  Writer write{argv[1]};
-  std::filesystem::create_directories(write.dir);
-  every_kind(write);
-  palette_edges(write);
-  trns_edges(write);
-  idat_splits(write);
-  ancillary(write);
-  truncations(write);
-  std::printf("%d seeds in %s\n", write.count, argv[1]);
-  return 0;
+  return write_seed_corpus(argc, argv, ".png", [](Writer& write) {
+    every_kind(write);
+    palette_edges(write);
+    trns_edges(write);
+    idat_splits(write);
+    ancillary(write);
+    truncations(write);
+  });
 }

@@ -1,14 +1,20 @@
 // The LAUNCHER tab: the GAME FOLDER row on top, PLAY and the key installation below it.
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "launcher/folder_picker.h"
+#include "launcher/meant_folder.h"
 #include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "launcher/window.h"
 #include "platform/platform.h"
+#include "platform/shell.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"
 #include "ui/text.h"
@@ -24,10 +30,58 @@ constexpr float kBrowseWidth = 120.0f;
 constexpr ImVec2 kPlaySize{440, 68};
 constexpr ImVec2 kInstallKeysSize{440, 46};
 constexpr float kWrapX = 444.0f;
+// The log lines sit close together: they are one quotation, not separate messages.
+constexpr float kLogLineSpacing = 2.0f;
 // From this many volume-key folders on there is nothing left to install.
 constexpr int kAllKeysFound = 3;
+constexpr const char* kEllipsis = "\u2026";
+constexpr const char* kFirstRunHint =
+    "First run on v01.00 files asks for the v01.03 update PKG. Back up your game folder before updating.";
 
 void spacer(float height) { ImGui::Dummy(ImVec2(0, height)); }
+
+// `text` as it fits in `width` on one line: cut with an ellipsis when it is wider. Only as much
+// of it is measured as can show, so a long text costs no more than a short one.
+std::string fit_to_width(std::string_view text, float width) {
+  ImFont* font = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const char* const end = text.data() + text.size();
+  const char* shown = end;
+  font->CalcTextSizeA(size, width, 0.0f, text.data(), end, &shown);
+  if (shown == end) return std::string(text);
+  const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
+  font->CalcTextSizeA(size, room, 0.0f, text.data(), end, &shown);
+  return std::string(text.data(), shown) + kEllipsis;
+}
+
+// "Game folder found: TITLE (v01.03)", the title cut to what the column leaves it.
+void draw_found_line(const GameInfo& game) {
+  if (!game.title) {
+    coloured_text(kSuccess, "Game folder found.");
+    return;
+  }
+  const std::string version = game.version ? " (v" + *game.version + ")" : "";
+  const float room = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(version.c_str()).x;
+  coloured_text(kSuccess, fit_to_width("Game folder found: " + *game.title, room) + version);
+  if (game.title_id && *game.title_id != kTitleId) {
+    // PLAY stays: regional releases carry other identifiers, and the launch script decides.
+    coloured_text(kWarning, fit_to_width("This folder holds another game (" + *game.title_id + ").",
+                                         ImGui::GetContentRegionAvail().x));
+  }
+}
+
+// "Did you mean ...?" with the button that takes that folder.
+void draw_meant_folder(LauncherState& s, const std::filesystem::path& meant) {
+  constexpr const char* kTakeLabel = "Use it";
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float button_width = ImGui::CalcTextSize(kTakeLabel).x + 2 * style.FramePadding.x;
+  const float room = ImGui::GetContentRegionAvail().x - button_width - style.ItemSpacing.x;
+  ImGui::AlignTextToFramePadding();
+  coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_Text),
+                fit_to_width("Did you mean " + short_folder_name(meant) + "?", room));
+  ImGui::SameLine();
+  if (accent_button(kTakeLabel)) set_game_folder(s, platform::utf8_from_path(meant));
+}
 
 // The GAME FOLDER row; returns whether the folder is usable this frame.
 bool draw_folder_row(LauncherState& s) {
@@ -41,14 +95,16 @@ bool draw_folder_row(LauncherState& s) {
   ImGui::EndDisabled();
 
   const bool found = folder_found(s.game_folder.data());
+  update_folder_report(s.folder_report, s.game_folder.data(), found);
   if (s.game_folder[0] == '\0') {
     ImGui::TextColored(kWarning, "Choose your extracted %s folder.", kTitleId);
   } else if (found) {
-    coloured_text(kSuccess, "Game folder found.");
+    draw_found_line(s.folder_report.game);
   } else {
     const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
     const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
     coloured_text(kNotFoundRed, text);
+    if (s.folder_report.meant) draw_meant_folder(s, *s.folder_report.meant);
   }
   return found;
 }
@@ -56,6 +112,41 @@ bool draw_folder_row(LauncherState& s) {
 const char* play_label(const LauncherState& s) {
   if (!s.child) return "PLAY";
   return s.mode == kKeyInstallRun ? "INSTALLING KEYS..." : "RUNNING...";
+}
+
+// Under the red line of a failed run: the last lines of its log beside the button that opens
+// it. Only as many of the lines as the room left below holds: the column never scrolls for
+// them.
+void draw_failed_log(const FailedRunLog& log) {
+  constexpr const char* kOpenLabel = "Open log file";
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float button_width = ImGui::CalcTextSize(kOpenLabel).x + 2 * style.FramePadding.x;
+  const float lines_width = ImGui::GetContentRegionAvail().x - button_width - style.ItemSpacing.x;
+  const float line_pitch = ImGui::GetTextLineHeight() + kLogLineSpacing;
+  const auto room = static_cast<std::size_t>(
+      std::max(1.0f, (ImGui::GetContentRegionAvail().y + kLogLineSpacing) / line_pitch));
+  const std::size_t shown = std::min(room, log.last_lines.size());
+  if (shown > 0) {
+    ImGui::BeginGroup();
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, kLogLineSpacing));
+    for (std::size_t i = log.last_lines.size() - shown; i < log.last_lines.size(); ++i) {
+      hint_text(fit_to_width(log.last_lines[i], lines_width));
+    }
+    ImGui::PopStyleVar();
+    ImGui::EndGroup();
+    ImGui::SameLine();
+  }
+  if (accent_button(kOpenLabel)) platform::open_file(log.file);
+}
+
+// The line under the buttons: whether the game's files still want their update.
+void draw_update_line(const GameInfo& game) {
+  const std::optional<AppVersion> version = game.version ? parse_app_version(*game.version) : std::nullopt;
+  if (version && *version >= kUpdatedVersion) {
+    hint_text("Game files are up to date (v" + *game.version + ").", kWrapX);
+  } else {
+    hint_text(kFirstRunHint, kWrapX);
+  }
 }
 
 }  // namespace
@@ -83,18 +174,23 @@ void draw_launcher_tab(LauncherState& s, bool focus_first_control) {
     spacer(4);
     coloured_text(kSuccess, s.notice);
   }
+  const bool failed_log_shown = !s.status.empty() && s.failed_log;
   if (!s.status.empty()) {
     spacer(4);
     wrapped_text(kStatusRed, s.status, kWrapX);
+    if (failed_log_shown) draw_failed_log(*s.failed_log);
   } else if (s.child) {
     const char* running = s.mode == kKeyInstallRun ? "Installing volume keys..."
                                                    : "Game running. This window returns when it closes.";
     coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), running);
   }
 
-  spacer(2);
-  hint_text("First run on v01.00 files asks for the v01.03 update PKG. Back up your game folder before updating.",
-            kWrapX);
+  // A failed run's log lines take the room of the line under the buttons, which says nothing
+  // about why the run failed.
+  if (!failed_log_shown) {
+    spacer(2);
+    draw_update_line(found ? s.folder_report.game : GameInfo{});
+  }
 
   if ((play_clicked || keys_clicked) && found && !s.child) {
     // A game run leaves the desktop to the game at once; a key install keeps the window.

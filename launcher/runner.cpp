@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "launcher/log_tail.h"
 #include "launcher/settings_sync.h"
 #include "launcher/state.h"
 #include "launcher/volume_keys.h"
@@ -174,6 +175,7 @@ RunStart start_run(LauncherState& s, RunKind kind) {
   s.mode = kind;
   s.status.clear();
   s.notice.clear();
+  s.failed_log.reset();
   s.log_path = plan_log(s, kind);
 
   if (!is_present_file(interpreter_path(s.package_root)) || !is_present_file(launch_script_path(s.package_root))) {
@@ -191,6 +193,7 @@ RunStart start_run(LauncherState& s, RunKind kind) {
     request.log_header = std::string(kLogHeaderStart) + platform::utf8_from_utf16(request.command_line) +
                          std::string(kLogHeaderEnd);
   }
+  s.log_header_bytes = request.log_header.size();
 
   const platform::SpawnResult started = platform::spawn_child(request);
   s.log_opened = started.logged;
@@ -207,13 +210,15 @@ void report_run_end(LauncherState& s, std::uint32_t exit_code) {
   // A log was planned but could not be opened: the child ran without one, so the line must
   // not send the user looking for details that were never saved.
   constexpr const char* kLogNotWritten = " The log file could not be written, so no details were saved.";
+  // A written log gets its own button under the line (launcher_tab.cpp), so the line need not
+  // send the user through OPTIONS to find it.
   const std::string code = exit_code_text(exit_code);
   if (s.mode == kKeyInstallRun) {
     if (exit_code == kKeysInstalledExitCode) {
       s.notice = "Volume keys installed. They take effect the next time the game starts.";
     } else if (exit_code != 0) {
       s.status = "Installing the volume keys failed (exit code " + code + ").";
-      s.status += s.log_opened ? " Details are in the newest log (Options > Open log folder)." : kLogNotWritten;
+      s.status += s.log_opened ? " Details are in the log file." : kLogNotWritten;
     }
     return;
   }
@@ -222,7 +227,7 @@ void report_run_end(LauncherState& s, std::uint32_t exit_code) {
   if (s.log_path.empty()) {
     s.status += " Turn on \"Write log file\" in Options to capture details next time.";
   } else {
-    s.status += s.log_opened ? " Details were saved to the log file; use Options > Open log folder." : kLogNotWritten;
+    s.status += s.log_opened ? " Details were saved to the log file." : kLogNotWritten;
   }
 }
 
@@ -234,6 +239,12 @@ std::optional<std::uint32_t> check_child(LauncherState& s) {
   // The game's own menu edits the same settings file while it runs.
   s.game_settings.load();
   s.keys_found = installed_keys(s.package_root);
+  // The run may have updated the game's files, and so what its param.sfo says.
+  s.folder_report = FolderReport{};
   report_run_end(s, *exit_code);
+  // A red line for a run whose output went to a log: its last lines, read once, here.
+  if (!s.status.empty() && s.log_opened && !s.log_path.empty()) {
+    s.failed_log = FailedRunLog{s.log_path, read_log_tail(s.log_path, s.log_header_bytes)};
+  }
   return exit_code;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "launcher/folder_picker.h"
 #include "launcher/input_gate.h"
 #include "launcher/kept_frame.h"
+#include "launcher/log_tail.h"
 #include "launcher/scale.h"
 #include "platform/process.h"
 #include "settings/ini.h"
@@ -40,6 +42,7 @@ struct LauncherState {
 
   std::array<char, kGameFolderBytes> game_folder{};  // UTF-8, NUL-terminated
   FolderPicker picker;
+  FolderReport folder_report;  // what the GAME FOLDER row says beyond found or not found
 
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -65,6 +68,8 @@ struct LauncherState {
   std::string notice;   // green success line of the LAUNCHER tab
   std::filesystem::path log_path;
   bool log_opened = false;  // the current or last run's output went to log_path
+  std::uintmax_t log_header_bytes = 0;  // the launcher's header before the child's output in log_path
+  std::optional<FailedRunLog> failed_log;  // shown under `status` until the next run starts
   int mode = 0;         // RunKind of the current or last run (runner.h)
   std::optional<platform::Child> child;
 

@@ -88,6 +88,20 @@ bool replace_file(const std::filesystem::path& target, std::string_view bytes, F
 // For tests: while on, every temporary file replace_file would make fails as on a full disk.
 void fail_temporary_files_as_disk_full(bool on);
 
+// The end of a file the launcher only looks into: a game's param.sfo, a finished run's log.
+struct FileEnd {
+  std::string bytes;          // what was read
+  std::uintmax_t offset = 0;  // where `bytes` begin in the file
+  std::uintmax_t size = 0;    // the file's size when it was opened
+};
+
+// Reads the last `max_bytes` of the regular file at `path` (a link to one is followed), none of
+// them before byte `from`; never more, whatever the file's size. Directories, FIFOs, devices
+// and sockets are recognised from the opened handle itself and never read, and opening one
+// never waits. None when nothing readable is there.
+std::optional<FileEnd> read_file_end(const std::filesystem::path& path, std::uintmax_t max_bytes,
+                                     std::uintmax_t from = 0);
+
 // What a name in a directory is, looked at without following it. `link` covers symbolic links,
 // junctions, other reparse points, and any name that leads to a file kept elsewhere (Wine shows
 // Unix links to files as plain files that are really somewhere else).

@@ -72,6 +72,11 @@ ReadResult read_settings_file(const std::filesystem::path& path, std::string& by
   }
 }
 
+std::uintmax_t end_start(std::uintmax_t size, std::uintmax_t max_bytes, std::uintmax_t from) {
+  const std::uintmax_t last = size > max_bytes ? size - max_bytes : 0;
+  return last > from ? last : from;
+}
+
 // The system clock counts from 1970 on every platform, as file stamps do.
 std::int64_t wall_clock_ns() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();

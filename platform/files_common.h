@@ -18,4 +18,7 @@ enum class ReadAttempt { read, missing, unreadable, changed };
 // whole and compares the file's version before and after.
 ReadAttempt read_settings_file_once(const std::filesystem::path& path, std::string& bytes, FileStamp& stamp);
 
+// Where read_file_end starts reading in a file of `size` bytes.
+std::uintmax_t end_start(std::uintmax_t size, std::uintmax_t max_bytes, std::uintmax_t from);
+
 }  // namespace platform

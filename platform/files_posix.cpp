@@ -220,6 +220,30 @@ ReadAttempt read_settings_file_once(const fs::path& path, std::string& bytes, Fi
   return read_once(path, bytes, stamp);
 }
 
+std::optional<FileEnd> read_file_end(const fs::path& path, std::uintmax_t max_bytes, std::uintmax_t from) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer. Regular files ignore it.
+  const Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  FileEnd end;
+  end.size = static_cast<std::uintmax_t>(st.st_size);
+  end.offset = end_start(end.size, max_bytes, from);
+  if (end.offset >= end.size) return end;
+  const std::uintmax_t wanted = std::min<std::uintmax_t>(end.size - end.offset, max_bytes);
+  end.bytes.resize(static_cast<size_t>(wanted));
+  size_t got = 0;
+  while (got < end.bytes.size()) {
+    const ssize_t n = ::pread(file.fd, end.bytes.data() + got, end.bytes.size() - got,
+                              static_cast<off_t>(end.offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;  // cut short since it was opened
+    got += static_cast<size_t>(n);
+  }
+  end.bytes.resize(got);
+  return end;
+}
+
 std::optional<FileStamp> file_stamp(const fs::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;

@@ -21,6 +21,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr std::int64_t kFileTimeAt1970 = 116444736000000000LL;  // 100 ns ticks since 1601
 constexpr std::int64_t kNsPerFileTimeTick = 100;
 constexpr DWORD kLargestWrite = 0x40000000u;
+constexpr DWORD kLargestRead = 0x40000000u;
 
 // Closes a handle when the scope ends.
 struct Handle {
@@ -311,6 +312,33 @@ bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* 
 }
 
 void fail_temporary_files_as_disk_full(bool on) { g_temporary_files_fail = on; }
+
+std::optional<FileEnd> read_file_end(const fs::path& path, std::uintmax_t max_bytes, std::uintmax_t from) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.
+  const Handle file(
+      CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!file.valid() || GetFileType(file.h) != FILE_TYPE_DISK || !GetFileSizeEx(file.h, &size)) return std::nullopt;
+  FileEnd end;
+  end.size = static_cast<std::uintmax_t>(size.QuadPart);
+  end.offset = end_start(end.size, max_bytes, from);
+  if (end.offset >= end.size) return end;
+  LARGE_INTEGER start{};
+  start.QuadPart = static_cast<LONGLONG>(end.offset);
+  if (!SetFilePointerEx(file.h, start, nullptr, FILE_BEGIN)) return std::nullopt;
+  const std::uintmax_t wanted = std::min<std::uintmax_t>(end.size - end.offset, max_bytes);
+  end.bytes.resize(static_cast<size_t>(wanted));
+  size_t got = 0;
+  while (got < end.bytes.size()) {
+    const DWORD ask = static_cast<DWORD>(std::min<size_t>(end.bytes.size() - got, kLargestRead));
+    DWORD n = 0;
+    if (!ReadFile(file.h, end.bytes.data() + got, ask, &n, nullptr)) return std::nullopt;
+    if (n == 0) break;  // cut short since it was opened
+    got += n;
+  }
+  end.bytes.resize(got);
+  return end;
+}
 
 EntryKind entry_kind(const fs::path& path) {
   const Handle entry(open_entry(path, FILE_READ_ATTRIBUTES));

@@ -11,20 +11,24 @@ namespace platform {
 namespace {
 
 FolderOpener g_folder_opener = &open_folder_natively;
+FileOpener g_file_opener = &open_file_natively;
 
 bool unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~';
 }
 
+fs::path absolute_or_as_is(const fs::path& path) {
+  std::error_code ec;
+  fs::path full = fs::absolute(path, ec);
+  return ec ? path : full;
+}
+
 }  // namespace
 
-void open_folder(const fs::path& folder) {
-  std::error_code ec;
-  fs::path full = fs::absolute(folder, ec);
-  if (ec) full = folder;
-  g_folder_opener(full);
-}
+void open_folder(const fs::path& folder) { g_folder_opener(absolute_or_as_is(folder)); }
+
+void open_file(const fs::path& file) { g_file_opener(absolute_or_as_is(file)); }
 
 FolderOpener set_folder_opener(FolderOpener opener) {
   const FolderOpener previous = g_folder_opener;
@@ -32,9 +36,15 @@ FolderOpener set_folder_opener(FolderOpener opener) {
   return previous;
 }
 
-std::string file_url(const fs::path& folder) {
+FileOpener set_file_opener(FileOpener opener) {
+  const FileOpener previous = g_file_opener;
+  g_file_opener = opener ? opener : &open_file_natively;
+  return previous;
+}
+
+std::string file_url(const fs::path& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string utf8 = utf8_from_path(folder);
+  std::string utf8 = utf8_from_path(path);
 #ifdef _WIN32
   for (char& ch : utf8) {
     if (ch == '\\') ch = '/';  // elsewhere a backslash is part of a name and gets encoded

@@ -1,4 +1,5 @@
-// The Windows shell opens folders in Explorer.
+// The Windows shell opens folders in Explorer and files with the program their kind is
+// associated with.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -9,9 +10,14 @@
 
 namespace platform {
 
+// The results say nothing the user could act on; Explorer and the viewer report their own
+// problems.
 void open_folder_natively(const std::filesystem::path& folder) {
-  // The result says nothing the user could act on; Explorer reports its own problems.
   ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void open_file_natively(const std::filesystem::path& file) {
+  ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace platform

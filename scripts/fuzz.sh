@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer) in a build directory of its own, linked against FFmpeg built with
 # the same sanitizers and coverage counters (scripts/fuzz-ffmpeg.sh, cached outside the work
 # tree), and runs it for a bounded time (GLIMWICK_FUZZ_SECONDS, default 60) from a seed corpus
-# that fuzz/png_seeds.cpp generates.
+# that fuzz/png_seeds.cpp generates. Then the PSF reader (a game folder's param.sfo) the same
+# way, under the same sanitizers (GLIMWICK_PSF_FUZZ_SECONDS, default 30; seeds from
+# fuzz/psf_seeds.cpp).
 # Exits non-zero when the fuzzer finds a crash, a leak, undefined behaviour, a single
 # allocation over the memory bound, or an input that takes too long; the input that caused it
 # is left in <fuzz build>/artifacts/.
@@ -19,7 +21,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DGLIMWICK_FUZZ=ON -DGLIMWICK_FUZZ_ONLY=ON -DGLIMWICK_TESTS=OFF -DGLIMWICK_BENCH=OFF \
   -DGLIMWICK_FUZZ_FFMPEG_PREFIX="$ffmpeg_prefix" \
   -DGLIMWICK_SDL3_PREFIX="$GLIMWICK_SDL3_PREFIX" -DGLIMWICK_IMGUI_DIR="$GLIMWICK_IMGUI_DIR" > /dev/null
-cmake --build "$build" --target png_fuzz png_seeds -j 2
+cmake --build "$build" --target png_fuzz png_seeds psf_fuzz psf_seeds -j 2
 
 # Seeds are written afresh each run; the fuzzer adds what it finds to corpus/, which lives in
 # the build tree and so carries over from one run to the next.
@@ -34,4 +36,16 @@ mkdir -p "$build/corpus" "$build/artifacts"
 echo "fuzz: png_fuzz for ${seconds}s" >&2
 "$build/fuzz/png_fuzz" "$build/corpus" "$seeds" -dict="$root/fuzz/png.dict" \
   -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=160 \
+  -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/artifacts/"
+
+# The PSF reader takes at most 64 KiB; inputs up to a little past that try the limit itself.
+# Nothing it does allocates more than a copy of its input.
+psf_seconds=${GLIMWICK_PSF_FUZZ_SECONDS:-30}
+psf_seeds="$build/psf-seeds"
+rm -rf "$psf_seeds"
+mkdir -p "$build/psf-corpus"
+"$build/fuzz/psf_seeds" "$psf_seeds" >&2
+echo "fuzz: psf_fuzz for ${psf_seconds}s" >&2
+"$build/fuzz/psf_fuzz" "$build/psf-corpus" "$psf_seeds" -dict="$root/fuzz/psf.dict" \
+  -max_total_time="$psf_seconds" -max_len=65552 -timeout=10 -malloc_limit_mb=64 \
   -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/artifacts/"

@@ -29,9 +29,6 @@ constexpr float kHintWrap = 432;        // hint texts wrap here, from the region
 constexpr float kAccentButtonWidth = 200;
 constexpr float kMessageGap = 12;
 
-constexpr const char* kCacheCleared = "Shader cache cleared.";
-constexpr const char* kCacheAlreadyEmpty = "The shader cache is already empty.";
-
 void section_header(const char* text, bool first = false) {
   if (!first) ImGui::Spacing();  // the first header sits under the region's own top spacing
   coloured_text(kLabel, text);
@@ -129,13 +126,7 @@ void open_log_folder(const fs::path& log_dir) {
 void clear_shader_cache(OptionsTab& tab) {
   if (tab.game_running) return;  // the running game holds the cache open and may be writing it
   const fs::path cache = tab.title_dir / "user" / "gpu" / "cache";
-  std::error_code ec;
-  const fs::file_status status = fs::status(cache, ec);
-  if (ec || !fs::exists(status)) {
-    tab.shader_cache_message = kCacheAlreadyEmpty;
-    return;
-  }
-  tab.shader_cache_message = empty_directory(cache) != 0 ? kCacheCleared : kCacheAlreadyEmpty;
+  tab.shader_cache_message = shader_cache_message(empty_directory(cache));
 }
 
 void draw_game_settings(Ini& game) {
@@ -177,7 +168,8 @@ void draw_shader_cache(OptionsTab& tab) {
   if (!tab.shader_cache_message.empty()) {
     ImGui::SameLine(0, kMessageGap);
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(tab.shader_cache_message.c_str());
+    // Beside the button, wrapped: a message about what stayed does not fit on one line there.
+    wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), tab.shader_cache_message);
   }
 }
 

@@ -10,30 +10,56 @@ namespace fs = std::filesystem;
 namespace {
 
 // The entries of `dir`, listed before any of them goes, so removing them cannot upset the
-// listing.
-std::vector<fs::path> entries_of(const fs::path& dir) {
+// listing. `complete` tells whether the listing got to its end.
+std::vector<fs::path> entries_of(const fs::path& dir, bool& complete) {
   std::vector<fs::path> entries;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+  complete = !ec;
   return entries;
 }
 
-// Removes `entry` and everything below it and gives how many filesystem objects went. A link
-// or junction is removed as a link: what it leads to lies outside the cache and stays. Each
-// object counts once it is gone, so a removal that fails halfway counts what it did take.
-std::uintmax_t remove_tree(const fs::path& entry) {
-  std::uintmax_t removed = 0;
+// Removes `entry` and everything below it. A link or junction is removed as a link: what it
+// leads to lies outside the cache and stays. Each object counts once it is gone, so a removal
+// that fails halfway counts what it did take. An entry that stays counts as stuck unless
+// something inside it already did: a folder that stays around one locked file is one stuck
+// object, not two.
+void remove_tree(const fs::path& entry, Emptying& tally) {
+  const std::uintmax_t stuck_before = tally.stuck;
   if (platform::entry_kind(entry) == platform::EntryKind::directory) {
-    for (const fs::path& child : entries_of(entry)) removed += remove_tree(child);
+    bool complete = true;
+    for (const fs::path& child : entries_of(entry, complete)) remove_tree(child, tally);
   }
-  if (platform::remove_entry(entry)) ++removed;
-  return removed;
+  if (platform::remove_entry(entry)) {
+    ++tally.removed;
+  } else if (tally.stuck == stuck_before) {
+    ++tally.stuck;
+  }
 }
 
 }  // namespace
 
-std::uintmax_t empty_directory(const fs::path& dir) {
-  std::uintmax_t removed = 0;
-  for (const fs::path& entry : entries_of(dir)) removed += remove_tree(entry);
-  return removed;
+Emptying empty_directory(const fs::path& dir) {
+  Emptying tally;
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (status.type() == fs::file_type::not_found) return tally;
+  if (ec || !fs::is_directory(status)) {
+    tally.readable = false;
+    return tally;
+  }
+  bool complete = true;
+  for (const fs::path& entry : entries_of(dir, complete)) remove_tree(entry, tally);
+  // Entries the listing never reached may still be there.
+  tally.readable = complete;
+  return tally;
+}
+
+std::string shader_cache_message(const Emptying& emptying) {
+  if (!emptying.readable) return "The shader cache could not be read.";
+  if (emptying.stuck > 0) {
+    return "Not fully cleared: " + std::to_string(emptying.stuck) + (emptying.stuck == 1 ? " item" : " items") +
+           " could not be removed.";
+  }
+  return emptying.removed > 0 ? "Shader cache cleared." : "The shader cache is already empty.";
 }

@@ -3,9 +3,22 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
-// Removes everything inside `dir`, but not `dir` itself, and returns how many filesystem objects
-// went. A missing directory, or a path that is not one, has nothing to remove. Entries that
-// resist removal stay; what was removed around them still counts. Links and junctions inside
-// are removed as links and never followed. Never throws.
-std::uintmax_t empty_directory(const std::filesystem::path& dir);
+// What emptying a directory came to.
+struct Emptying {
+  bool readable = true;        // false: something other than a readable directory is at its name
+  std::uintmax_t removed = 0;  // filesystem objects that went
+  std::uintmax_t stuck = 0;    // objects that resisted removal, not counting those that stayed only
+                               // because something inside them did
+};
+
+// Removes everything inside `dir`, but not `dir` itself. A missing directory is an empty one;
+// a file at its name, or a directory that cannot be listed, is unreadable and left alone.
+// Entries that resist removal stay; what was removed around them still counts. Links and
+// junctions inside are removed as links and never followed. Never throws.
+Emptying empty_directory(const std::filesystem::path& dir);
+
+// The OPTIONS tab's sentence for an emptying of the shader cache: success only when nothing
+// stayed, "already empty" only when nothing was there.
+std::string shader_cache_message(const Emptying& emptying);

@@ -163,8 +163,7 @@ TEST_F(Idle, AChildThatEndsWhileMinimisedIsNoticedOnTheNextFrame) {
   EXPECT_EQ(g_sdl.restore, 1);
   EXPECT_EQ(g_sdl.away, SDL_WindowFlags{0});
   EXPECT_EQ(s().status,
-            "The game closed unexpectedly (exit code 0x00000003). Details were saved to the log file; use Options > "
-            "Open log folder.");
+            "The game closed unexpectedly (exit code 0x00000003). Details were saved to the log file.");
   // The window came back within that same frame, so the frame drew, message line included.
   EXPECT_EQ(g_sdl.presents, presents + 1);
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000003).")) << gui().texts();

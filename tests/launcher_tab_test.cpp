@@ -21,14 +21,19 @@
 #include <sys/wait.h>
 #endif
 
+#include <imgui_internal.h>
+
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "launcher/folder_picker.h"
 #include "launcher/frame.h"
+#include "launcher/meant_folder.h"
 #include "launcher/runner.h"
 #include "launcher/tabs.h"
 #include "launcher/window.h"
 #include "platform/platform.h"
+#include "platform/shell.h"
+#include "psf_writing.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -51,8 +56,11 @@ struct WindowCalls {
   // (SDL's answer when the desktop has no dialog service).
   bool answer_inside_call = false;
   std::optional<std::vector<std::string>> inside_answer;
+  std::vector<fs::path> opened_files;
 };
 WindowCalls g_calls;
+
+void record_opened_file(const fs::path& file) { g_calls.opened_files.push_back(file); }
 
 // Answers a dialog request the way SDL calls back: a NULL-terminated list, or NULL.
 void answer(const DialogRequest& request, const std::optional<std::vector<std::string>>& paths) {
@@ -85,6 +93,7 @@ class LauncherTab : public ::testing::Test {
     g_calls = WindowCalls{};
     previous_dialog_ = set_folder_dialog(&record_dialog);
     previous_watcher_ = set_window_watcher(&count_window_change);
+    previous_file_opener_ = platform::set_file_opener(&record_opened_file);
     install_fake_interpreter(pkg_);
     pkg_.write("game/sce_sys/param.sfo", "sfo");
   }
@@ -94,6 +103,7 @@ class LauncherTab : public ::testing::Test {
       wait_for_end();
     }
     gui_.reset();
+    platform::set_file_opener(previous_file_opener_);
     set_window_watcher(previous_watcher_);
     set_folder_dialog(previous_dialog_);
   }
@@ -129,11 +139,45 @@ class LauncherTab : public ::testing::Test {
 
   std::string folder_text() { return std::string(state().game_folder.data()); }
 
+  // Clicks into the GAME FOLDER field and types `text` after what it holds.
+  void type_after_folder(const std::string& text) {
+    gui().click("##game");
+    gui().key(SDL_SCANCODE_END);
+    gui().frame();
+    gui().type(text);
+    gui().frame(2);
+  }
+
+  // Clicks PLAY and runs frames until the run is over and its end is drawn; false when it never
+  // ended.
+  bool play_to_the_end() {
+    gui().click("PLAY");
+    if (!wait_for_end()) return false;
+    gui().frame();
+    return true;
+  }
+
+  void write_sfo(const fs::path& folder, const std::string& bytes) {
+    pkg_.write(folder / "sce_sys" / "param.sfo", bytes);
+  }
+  // Whether the last frame drew `line` as a whole line.
+  bool shows_line(const std::string& line) { return ("\n" + gui().texts()).find("\n" + line + "\n") != std::string::npos; }
+
+  // How far the tab's content area would have to scroll to show all it holds: 0 when it all fits.
+  float content_overflow() {
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+      if (window->Active && std::strstr(window->Name, "##content")) return window->ScrollMax.y;
+    }
+    ADD_FAILURE() << "no content area in the last frame";
+    return -1;
+  }
+
   TempPackage pkg_;
   ScopedLaunchEnvironment environment_;
   std::unique_ptr<GuiHarness> gui_;
   FolderDialog previous_dialog_ = nullptr;
   WindowWatcher previous_watcher_ = nullptr;
+  platform::FileOpener previous_file_opener_ = nullptr;
 };
 
 TEST_F(LauncherTab, FolderRowSaysWhetherTheFolderIsUsable) {
@@ -186,11 +230,7 @@ TEST_F(LauncherTab, FolderCheckFollowsTheDiskAndTheTypedText) {
   EXPECT_TRUE(gui().shows("Game folder found."));
 
   pkg_.write("typed/sce_sys/param.sfo", "sfo");
-  gui().click("##game");
-  gui().key(SDL_SCANCODE_END);
-  gui().frame();
-  gui().type("/../typed");
-  gui().frame(2);
+  type_after_folder("/../typed");
   EXPECT_EQ(folder_text(), game_dir() + "/../typed");
   EXPECT_TRUE(gui().shows("Game folder found.")) << gui().texts();
 }
@@ -241,8 +281,7 @@ TEST_F(LauncherTab, FailedGameRunShowsItsLineUntilTheNextStart) {
   ASSERT_TRUE(wait_for_end());
   gui().frame();
   const std::string line =
-      "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file; use Options > "
-      "Open log folder.";
+      "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.";
   EXPECT_EQ(state().status, line);
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000001).")) << gui().texts();
 
@@ -331,21 +370,22 @@ TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
   EXPECT_EQ(state().notice, "an old notice");
   EXPECT_FALSE(state().picker.open);
 
-  // A cancelled dialog changes nothing, not even the error line.
+  // A cancelled dialog (an empty list) changes nothing, not even the error line.
   state().status = "another error";
   gui().click("Browse");
   ASSERT_EQ(g_calls.dialogs.size(), 2u);
   EXPECT_EQ(g_calls.dialogs[1].location, "/picked/folder");
-  std::thread([&] { answer(g_calls.dialogs[1], std::nullopt); }).join();
+  std::thread([&] { answer(g_calls.dialogs[1], std::vector<std::string>{}); }).join();
   gui().frame();
   EXPECT_EQ(folder_text(), "/picked/folder");
   EXPECT_EQ(state().status, "another error");
   EXPECT_FALSE(state().picker.open);
 }
 
-TEST_F(LauncherTab, DialogWithoutDefaultLocationAndAnswerBeforeItReturns) {
+TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
   start("");
-  // Where no dialog service exists, SDL answers as a cancel at once, inside the call.
+  // Where the desktop has no dialog service, SDL answers at once, inside the call, with no
+  // list at all: the status line says so, the field stays.
   g_calls.answer_inside_call = true;
   gui().click("Browse");
   ASSERT_EQ(g_calls.dialogs.size(), 1u);
@@ -353,33 +393,47 @@ TEST_F(LauncherTab, DialogWithoutDefaultLocationAndAnswerBeforeItReturns) {
   gui().frame();
   EXPECT_FALSE(state().picker.open);
   EXPECT_EQ(folder_text(), "");
+  EXPECT_EQ(state().status, kNoFolderDialog);
+  EXPECT_TRUE(gui().shows("No folder dialog is available on this system;")) << gui().texts();
 
+  // A cancel, an empty list, is no failure: the line stays as it was.
+  g_calls.inside_answer = std::vector<std::string>{};
+  gui().click("Browse");
+  gui().frame();
+  EXPECT_FALSE(state().picker.open);
+  EXPECT_EQ(state().status, kNoFolderDialog);
+
+  // A folder from a dialog that works after all takes the line away.
   g_calls.inside_answer = std::vector<std::string>{game_dir()};
   gui().click("Browse");
-  ASSERT_EQ(g_calls.dialogs.size(), 2u);
+  ASSERT_EQ(g_calls.dialogs.size(), 3u);
   gui().frame();
   EXPECT_EQ(folder_text(), game_dir());
+  EXPECT_EQ(state().status, "");
   EXPECT_TRUE(gui().shows("Game folder found."));
 }
 
-TEST(FolderCallback, TakesTheFirstPathOrNothing) {
+TEST(FolderCallback, TakesTheFirstPathOrNothingAndTellsAFailureFromACancel) {
   struct Case {
     const char* name;
     std::optional<std::vector<const char*>> list;
     std::string expected;
+    bool failed;
   };
   const Case cases[] = {
-      {"error", std::nullopt, ""},
-      {"cancel", std::vector<const char*>{nullptr}, ""},
-      {"one", std::vector<const char*>{"/a b/c", nullptr}, "/a b/c"},
-      {"several", std::vector<const char*>{"/first", "/second", nullptr}, "/first"},
+      {"error", std::nullopt, "", true},
+      {"cancel", std::vector<const char*>{nullptr}, "", false},
+      {"one", std::vector<const char*>{"/a b/c", nullptr}, "/a b/c", false},
+      {"several", std::vector<const char*>{"/first", "/second", nullptr}, "/first", false},
   };
   for (const Case& c : cases) {
     FolderPicker picker;
     picker.path = "stale";
+    picker.failed = !c.failed;
     folder_cb(&picker, c.list ? c.list->data() : nullptr, 0);
     EXPECT_TRUE(picker.done) << c.name;
     EXPECT_EQ(picker.path, c.expected) << c.name;
+    EXPECT_EQ(picker.failed, c.failed) << c.name;
   }
 }
 
@@ -413,6 +467,239 @@ TEST(FolderFound, NeedsParamSfoAsARegularFile) {
   EXPECT_FALSE(folder_found(""));
   EXPECT_FALSE(folder_found("\xFF\xFE\xC3"));
   EXPECT_FALSE(folder_found(std::string(5000, 'z')));
+}
+
+
+const std::string kFirstRunHint = "First run on v01.00 files asks for the v01.03 update PKG.";
+
+TEST_F(LauncherTab, FoundFolderSaysWhichGameItHoldsAndWhetherItIsUpToDate) {
+  using namespace psf_writing;
+  const std::string valid = bytes_of(game_table("Kavri", "QPRD40917", "01.03"));
+  const struct {
+    const char* name;
+    std::string sfo;
+    std::string found_line;
+    bool another_game;
+    std::string last_line;
+  } cases[] = {
+      {"up to date", valid, "Game folder found: Kavri (v01.03)", false, "Game files are up to date (v01.03)."},
+      {"newer", bytes_of(game_table("Kavri", "QPRD40917", "02.01")), "Game folder found: Kavri (v02.01)", false,
+       "Game files are up to date (v02.01)."},
+      {"first release", bytes_of(game_table("Kavri", "QPRD40917", "01.00")), "Game folder found: Kavri (v01.00)",
+       false, kFirstRunHint},
+      {"just before the update", bytes_of(game_table("Kavri", "QPRD40917", "01.02")),
+       "Game folder found: Kavri (v01.02)", false, kFirstRunHint},
+      {"another game", bytes_of(game_table("Other \xC3\x89" "dition", "CUSA00001", "01.03")),
+       "Game folder found: Other \xC3\x89" "dition (v01.03)", true, "Game files are up to date (v01.03)."},
+      {"no version", bytes_of(Table{{text("TITLE", "Kavri"), text("TITLE_ID", "QPRD40917")}}),
+       "Game folder found: Kavri", false, kFirstRunHint},
+      {"no identifier", bytes_of(Table{{text("APP_VER", "01.03"), text("TITLE", "Kavri")}}),
+       "Game folder found: Kavri (v01.03)", false, "Game files are up to date (v01.03)."},
+      {"not a PSF table", "sfo", "Game folder found.", false, kFirstRunHint},
+      {"a table cut short", valid.substr(0, valid.size() / 2), "Game folder found.", false, kFirstRunHint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_sfo("game", c.sfo);
+    start(game_dir());
+    EXPECT_TRUE(shows_line(c.found_line)) << gui().texts();
+    EXPECT_EQ(gui().shows("This folder holds another game (CUSA00001)."), c.another_game);
+    EXPECT_TRUE(gui().shows(c.last_line)) << gui().texts();
+    if (c.last_line != kFirstRunHint) EXPECT_FALSE(gui().shows(kFirstRunHint));
+    EXPECT_EQ(content_overflow(), 0.0f);
+    // Another game's folder may still be the right one (regional releases have their own
+    // identifiers): PLAY stays for the launch script to decide.
+    gui().click("PLAY");
+    EXPECT_TRUE(state().child) << state().status;
+    ASSERT_TRUE(wait_for_end());
+    gui_.reset();
+  }
+}
+
+TEST_F(LauncherTab, LongTitleIsCutToTheColumnAndKeepsTheVersion) {
+  const std::string title = "A Title Far Too Long For The Column " + std::string(300, 'W');
+  write_sfo("game", psf_writing::bytes_of(psf_writing::game_table(title, "QPRD40917", "01.03")));
+  start(game_dir());
+  const std::string& texts = gui().texts();
+  const std::size_t line = texts.find("Game folder found: A Title Far Too Long");
+  ASSERT_NE(line, std::string::npos) << texts;
+  const std::string shown = texts.substr(line, texts.find('\n', line) - line);
+  EXPECT_EQ(shown.substr(shown.size() - std::string("\u2026 (v01.03)").size()), "\u2026 (v01.03)") << shown;
+  EXPECT_LT(shown.size(), 120u);
+  EXPECT_EQ(content_overflow(), 0.0f);
+}
+
+TEST_F(LauncherTab, ParamSfoIsReadOncePerFolderChangeAndAfterARun) {
+  using namespace psf_writing;
+  const auto version = [&](const char* v) { write_sfo("game", bytes_of(game_table("Kavri", "QPRD40917", v))); };
+  version("01.00");
+  start(game_dir());
+  EXPECT_TRUE(gui().shows("(v01.00)")) << gui().texts();
+
+  // Frames that change nothing read nothing.
+  version("01.03");
+  gui().frame(3);
+  EXPECT_TRUE(gui().shows("(v01.00)")) << gui().texts();
+
+  // Another text in the field, though it names the same folder, is read anew.
+  type_after_folder("/");
+  ASSERT_EQ(folder_text(), game_dir() + "/");
+  EXPECT_TRUE(gui().shows("Game folder found: Kavri (v01.03)")) << gui().texts();
+
+  // A folder that is found again after it was not.
+  fs::remove(pkg_ / "game" / "sce_sys" / "param.sfo");
+  gui().frame();
+  EXPECT_FALSE(gui().shows("Game folder found"));
+  version("01.05");
+  gui().frame();
+  EXPECT_TRUE(gui().shows("Game folder found: Kavri (v01.05)")) << gui().texts();
+
+  // A run may update the game: its end reads the file again.
+  hold_runs(0);
+  gui().click("PLAY");
+  ASSERT_TRUE(state().child);
+  version("01.07");
+  release();
+  ASSERT_TRUE(wait_for_end());
+  gui().frame();
+  EXPECT_TRUE(gui().shows("Game folder found: Kavri (v01.07)")) << gui().texts();
+}
+
+TEST_F(LauncherTab, FolderOneLevelOffOffersTheFolderMeant) {
+  for (const char* game : {"pick/Game", "two/A", "two/B", "odd/X"}) write_sfo(game, "sfo");
+  fs::create_directories(pkg_ / "pick" / "notes");
+  pkg_.write("pick/readme.txt", "not a folder");
+  fs::create_directories(pkg_ / "odd" / "Y" / "sce_sys" / "param.sfo");  // a directory: no game folder
+  fs::create_directories(pkg_ / "lonely" / "sce_sys");
+  const fs::path separator = fs::path("/").make_preferred();
+  const struct {
+    const char* name;
+    fs::path typed;
+    std::optional<fs::path> meant;
+  } cases[] = {
+      {"its sce_sys", pkg_ / "pick" / "Game" / "sce_sys", pkg_ / "pick" / "Game"},
+      {"its sce_sys with a separator after it", (pkg_ / "pick" / "Game" / "sce_sys").native() + separator.native(),
+       pkg_ / "pick" / "Game"},
+      {"the folder holding it", pkg_ / "pick", pkg_ / "pick" / "Game"},
+      {"a folder holding two games", pkg_ / "two", std::nullopt},
+      {"one game beside a param.sfo that is a directory", pkg_ / "odd", pkg_ / "odd" / "X"},
+      {"sce_sys without a game around it", pkg_ / "lonely" / "sce_sys", std::nullopt},
+      {"a folder with no game near it", pkg_ / "pick" / "notes", std::nullopt},
+      {"a missing folder", pkg_ / "nowhere", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(meant_folder(c.typed), c.meant);
+    start(platform::utf8_from_path(c.typed));
+    EXPECT_TRUE(gui().shows("No " + platform::utf8_from_path(fs::path("sce_sys") / "param.sfo") + " in that folder."));
+    if (!c.meant) {
+      EXPECT_FALSE(gui().shows("Did you mean"));
+      EXPECT_FALSE(gui().item("Use it"));
+      gui_.reset();
+      continue;
+    }
+    EXPECT_TRUE(gui().shows("Did you mean " + short_folder_name(*c.meant) + "?")) << gui().texts();
+    EXPECT_EQ(content_overflow(), 0.0f);
+    gui().click("Use it");
+    gui().frame();
+    EXPECT_EQ(folder_text(), platform::utf8_from_path(*c.meant));
+    EXPECT_TRUE(gui().shows("Game folder found."));
+    EXPECT_FALSE(gui().shows("Did you mean"));
+    gui_.reset();
+  }
+}
+
+TEST(MeantFolder, IsNamedByItsLastTwoNames) {
+  const fs::path ellipsis(u8"\u2026");
+  const fs::path deep = fs::path("top") / "Downloads" / "Kavri" / "QPRD40917-app";
+  EXPECT_EQ(short_folder_name(deep), platform::utf8_from_path((ellipsis / "Kavri" / "QPRD40917-app").make_preferred()));
+  EXPECT_EQ(short_folder_name(fs::path("Kavri") / "app"), platform::utf8_from_path((fs::path("Kavri") / "app").make_preferred()));
+  EXPECT_EQ(short_folder_name(fs::path("app")), "app");
+}
+
+TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
+  configure_fake_interpreter(pkg_, "exit 1\n");
+  start(game_dir());
+  ASSERT_TRUE(play_to_the_end());
+  ASSERT_FALSE(state().log_path.empty());
+  for (const char* line : {"fake python: out 1", "fake python: err 1", "fake python: out 2"}) {
+    EXPECT_TRUE(gui().shows(line)) << line << "\n" << gui().texts();
+  }
+  EXPECT_FALSE(gui().shows(kFirstRunHint)) << "the log lines take its room";
+  EXPECT_EQ(content_overflow(), 0.0f);
+  ASSERT_TRUE(gui().item("Open log file"));
+  gui().click("Open log file");
+  ASSERT_EQ(g_calls.opened_files.size(), 1u);
+  EXPECT_EQ(g_calls.opened_files[0], fs::absolute(state().log_path));
+
+  // The next run takes the lines and the button away as it starts.
+  hold_runs(0);
+  gui().click("PLAY");
+  ASSERT_TRUE(state().child);
+  gui().frame();
+  EXPECT_FALSE(gui().item("Open log file"));
+  EXPECT_FALSE(gui().shows("fake python:"));
+  release();
+  ASSERT_TRUE(wait_for_end());
+  gui().frame();
+  EXPECT_FALSE(gui().item("Open log file"));
+  EXPECT_TRUE(gui().shows(kFirstRunHint));
+
+  // A failed run without a log has nothing to open.
+  configure_fake_interpreter(pkg_, "exit 1\n");
+  state().log_to_file = false;
+  ASSERT_TRUE(play_to_the_end());
+  EXPECT_TRUE(gui().shows("Turn on \"Write log file\" in Options")) << gui().texts();
+  EXPECT_FALSE(gui().item("Open log file"));
+  EXPECT_FALSE(gui().shows("fake python:"));
+  EXPECT_EQ(g_calls.opened_files.size(), 1u);
+}
+
+TEST_F(LauncherTab, LogLinesThatDoNotFitAreLeftOutRatherThanScrolled) {
+  // Another game's folder adds a line above the buttons: the oldest log line makes room for it.
+  write_sfo("game", psf_writing::bytes_of(psf_writing::game_table("Other", "CUSA00001", "01.03")));
+  configure_fake_interpreter(pkg_, "exit 1\n");
+  start(game_dir());
+  ASSERT_TRUE(play_to_the_end());
+  gui().frame();
+  EXPECT_TRUE(gui().shows("This folder holds another game (CUSA00001)."));
+  EXPECT_FALSE(gui().shows("fake python: out 1"));
+  EXPECT_TRUE(gui().shows("fake python: err 1")) << gui().texts();
+  EXPECT_TRUE(gui().shows("fake python: out 2"));
+  EXPECT_TRUE(gui().item("Open log file"));
+  EXPECT_EQ(content_overflow(), 0.0f);
+}
+
+TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
+  pkg_.write("output.txt", std::string(500, 'L') + "\nshort\n" + std::string(300, 'M') + "\n");
+  configure_fake_interpreter(pkg_, "exit 1\nprint " + platform::utf8_from_path(pkg_ / "output.txt") + "\n");
+  start(game_dir());
+  ASSERT_TRUE(play_to_the_end());
+  const HarnessItem* button = gui().item("Open log file");
+  ASSERT_TRUE(button);
+  EXPECT_LE(button->max.x, 36 + 452) << "the button stays inside the column";
+  EXPECT_TRUE(shows_line("short")) << gui().texts();
+  for (const char letter : {'L', 'M'}) {
+    const std::size_t start = gui().texts().find(std::string(10, letter));
+    ASSERT_NE(start, std::string::npos) << letter;
+    const std::string shown = gui().texts().substr(start, gui().texts().find('\n', start) - start);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << shown;
+    EXPECT_LT(shown.size(), 60u) << shown;
+  }
+  EXPECT_EQ(content_overflow(), 0.0f);
+}
+
+TEST_F(LauncherTab, DialogFailureReplacesAFailedRunsLineAndItsLogLines) {
+  configure_fake_interpreter(pkg_, "exit 1\n");
+  start(game_dir());
+  ASSERT_TRUE(play_to_the_end());
+  ASSERT_TRUE(gui().item("Open log file"));
+  g_calls.answer_inside_call = true;  // with no list: no dialog could be shown
+  gui().click("Browse");
+  gui().frame();
+  EXPECT_EQ(state().status, kNoFolderDialog);
+  EXPECT_FALSE(gui().item("Open log file"));
+  EXPECT_FALSE(gui().shows("fake python:"));
 }
 
 #ifndef _WIN32

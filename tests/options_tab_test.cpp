@@ -26,9 +26,11 @@
 #endif
 
 #include "gui_harness.h"
+#include "unprivileged.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "settings/choices.h"
+#include "settings/shader_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +43,7 @@ const fs::path kCacheDir = fs::path("out") / "QPRD40917" / "user" / "gpu" / "cac
 
 constexpr const char* kCleared = "Shader cache cleared.";
 constexpr const char* kAlreadyEmpty = "The shader cache is already empty.";
+constexpr const char* kUnreadable = "The shader cache could not be read.";
 
 // The content area the tab scrolls inside, in design units.
 constexpr float kVisibleTop = 188;
@@ -575,11 +578,12 @@ TEST_F(OptionsTab, ClearShaderCacheEmptiesTheCacheAndSaysWhatItDid) {
   EXPECT_TRUE(fs::exists(pkg_ / kCacheDir.parent_path())) << "only what is inside the cache goes";
 }
 
-TEST_F(OptionsTab, ClearShaderCacheOnAFileLeavesItAlone) {
+// A file where the cache should be is no empty cache: what the game finds there is not known.
+TEST_F(OptionsTab, ClearShaderCacheOnAFileLeavesItAloneAndSaysItCouldNotRead) {
   pkg_.write(kCacheDir, "a file where the cache should be");
   open();
   click("Clear shader cache");
-  EXPECT_EQ(state().shader_cache_message, kAlreadyEmpty);
+  EXPECT_EQ(state().shader_cache_message, kUnreadable);
   EXPECT_EQ(pkg_.read(kCacheDir), "a file where the cache should be");
 }
 
@@ -670,49 +674,70 @@ class Unremovable {
   bool locked_dir_ = false;
 };
 
-TEST_F(OptionsTab, ClearShaderCacheRemovesWhatItCanAndCountsOnlyThat) {
+TEST_F(OptionsTab, ClearShaderCacheRemovesWhatItCanAndSaysHowManyStayed) {
   open();
   struct Case {
     const char* name;
+    std::vector<fs::path> pinned;
     bool with_removable;
     const char* message;
   } cases[] = {
-      // Nothing could go: a failed removal must not count as a removed one.
-      {"only stuck entries", false, kAlreadyEmpty},
-      {"stuck and loose entries", true, kCleared},
+      // The folder around a stuck file stays too, but only the file is the user's to deal with.
+      {"only a stuck entry", {kCacheDir / "stuck" / "pinned.bin"}, false,
+       "Not fully cleared: 1 item could not be removed."},
+      {"a stuck entry among loose ones", {kCacheDir / "stuck" / "pinned.bin"}, true,
+       "Not fully cleared: 1 item could not be removed."},
+      {"two stuck entries", {kCacheDir / "stuck" / "pinned.bin", kCacheDir / "top.bin"}, true,
+       "Not fully cleared: 2 items could not be removed."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    pkg_.write(kCacheDir / "stuck" / "pinned.bin", "held");
+    std::vector<std::unique_ptr<Unremovable>> pins;
+    for (const fs::path& pinned : c.pinned) pkg_.write(pinned, "held");
     if (c.with_removable) {
+      for (int i = 0; i < 8; ++i) pkg_.write(kCacheDir / "stuck" / ("s" + std::to_string(i) + ".bin"), "x");
       pkg_.write(kCacheDir / "loose.bin", "shader");
       pkg_.write(kCacheDir / "loose-dir" / "x.bin", "shader");
     }
-    Unremovable pin(pkg_ / kCacheDir / "stuck" / "pinned.bin");
-    if (!pin.works()) GTEST_SKIP() << "cannot make an entry that resists removal here";
+    for (const fs::path& pinned : c.pinned) {
+      pins.push_back(std::make_unique<Unremovable>(pkg_ / pinned));
+      if (!pins.back()->works()) GTEST_SKIP() << "cannot make an entry that resists removal here";
+    }
     state().shader_cache_message.clear();
     click("Clear shader cache");
     EXPECT_EQ(state().shader_cache_message, c.message);
-    EXPECT_EQ(pkg_.read(kCacheDir / "stuck" / "pinned.bin"), "held");
+    EXPECT_TRUE(gui().shows(c.message)) << gui().texts();
+    for (const fs::path& pinned : c.pinned) EXPECT_EQ(pkg_.read(pinned), "held");
     EXPECT_FALSE(pkg_.exists(kCacheDir / "loose.bin"));
     EXPECT_FALSE(pkg_.exists(kCacheDir / "loose-dir"));
+    EXPECT_FALSE(pkg_.exists(kCacheDir / "stuck" / "s0.bin"));
   }
 }
 
-TEST_F(OptionsTab, ClearShaderCacheCountsWhatAFailedRemovalTookWithIt) {
-  // One entry whose removal fails after taking some of its contents: which siblings go first
-  // is up to the file system, so the message is checked against what really went.
-  constexpr int kSiblings = 8;
-  for (int i = 0; i < kSiblings; ++i) pkg_.write(kCacheDir / "stuck" / ("s" + std::to_string(i) + ".bin"), "x");
-  pkg_.write(kCacheDir / "stuck" / "pinned.bin", "held");
-  Unremovable pin(pkg_ / kCacheDir / "stuck" / "pinned.bin");
-  if (!pin.works()) GTEST_SKIP() << "cannot make an entry that resists removal here";
-  open();
-  click("Clear shader cache");
-  int gone = 0;
-  for (int i = 0; i < kSiblings; ++i) gone += !pkg_.exists(kCacheDir / "stuck" / ("s" + std::to_string(i) + ".bin"));
-  EXPECT_EQ(pkg_.read(kCacheDir / "stuck" / "pinned.bin"), "held");
-  EXPECT_EQ(state().shader_cache_message, gone > 0 ? kCleared : kAlreadyEmpty) << gone << " siblings went";
+TEST(ShaderCache, WhatCannotBeListedIsNeverCalledEmpty) {
+  TempPackage pkg;
+  pkg.write("cache/a.bin", "shader");
+  pkg.write("cache/locked/b.bin", "shader");
+  pkg.write("cache/loose.bin", "shader");
+  run_unprivileged(pkg.root(), [&] {
+    // The cache itself cannot be listed: nothing is known, nothing goes.
+    fs::permissions(pkg / "cache", fs::perms::owner_write, fs::perm_options::replace);
+    const Emptying unlisted = empty_directory(pkg / "cache");
+    fs::permissions(pkg / "cache", fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_FALSE(unlisted.readable);
+    EXPECT_EQ(shader_cache_message(unlisted), kUnreadable);
+    EXPECT_EQ(pkg.read("cache/a.bin"), "shader");
+
+    // A folder inside that cannot be listed stays, and is the one item left.
+    fs::permissions(pkg / "cache" / "locked", fs::perms::owner_write, fs::perm_options::replace);
+    const Emptying partly = empty_directory(pkg / "cache");
+    fs::permissions(pkg / "cache" / "locked", fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_TRUE(partly.readable);
+    EXPECT_EQ(partly.removed, 2u);
+    EXPECT_EQ(partly.stuck, 1u);
+    EXPECT_EQ(shader_cache_message(partly), "Not fully cleared: 1 item could not be removed.");
+    EXPECT_EQ(pkg.read("cache/locked/b.bin"), "shader");
+  });
 }
 #endif
 

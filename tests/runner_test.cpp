@@ -419,32 +419,29 @@ struct EndCase {
   bool log_to_file;
   const char* status;
   const char* notice;
+  bool shows_log;  // the red line comes with the run's log and its last lines
 };
 
 const EndCase kEndCases[] = {
-    {kGameRun, 0, true, "", ""},
-    {kGameRun, 1, true,
-     "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file; use Options > "
-     "Open log folder.",
-     ""},
+    {kGameRun, 0, true, "", "", false},
+    {kGameRun, 1, true, "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.",
+     "", true},
     {kGameRun, 1, false,
      "The game closed unexpectedly (exit code 0x00000001). Turn on \"Write log file\" in Options to capture "
      "details next time.",
-     ""},
-    {kGameRun, 10, true,
-     "The game closed unexpectedly (exit code 0x0000000A). Details were saved to the log file; use Options > "
-     "Open log folder.",
-     ""},
+     "", false},
+    {kGameRun, 10, true, "The game closed unexpectedly (exit code 0x0000000A). Details were saved to the log file.",
+     "", true},
     {kGameRun, 10, false,
      "The game closed unexpectedly (exit code 0x0000000A). Turn on \"Write log file\" in Options to capture "
      "details next time.",
-     ""},
-    {kKeyInstallRun, 0, false, "", ""},
-    {kKeyInstallRun, 10, false, "", "Volume keys installed. They take effect the next time the game starts."},
-    {kKeyInstallRun, 1, true,
-     "Installing the volume keys failed (exit code 0x00000001). Details are in the newest log (Options > Open "
-     "log folder).",
-     ""},
+     "", false},
+    {kKeyInstallRun, 0, false, "", "", false},
+    {kKeyInstallRun, 10, false, "", "Volume keys installed. They take effect the next time the game starts.", false},
+    {kKeyInstallRun, 1, true, "Installing the volume keys failed (exit code 0x00000001). Details are in the log file.",
+     "", true},
+    {kKeyInstallRun, 1, false, "Installing the volume keys failed (exit code 0x00000001). Details are in the log file.",
+     "", true},
 };
 
 TEST_F(RunnerTest, EachEndingSetsItsLine) {
@@ -455,11 +452,56 @@ TEST_F(RunnerTest, EachEndingSetsItsLine) {
     state().log_to_file = c.log_to_file;
     state().status = "an old error";
     state().notice = "an old notice";
+    state().failed_log = FailedRunLog{pkg_ / "an-old.log", {"an old line"}};
     ASSERT_TRUE(run(c.kind)) << state().status;
     EXPECT_EQ(ended_with_, c.exit_code);
     EXPECT_EQ(state().status, c.status);
     EXPECT_EQ(state().notice, c.notice);
     EXPECT_EQ(state().mode, c.kind);
+    ASSERT_EQ(state().failed_log.has_value(), c.shows_log);
+    if (c.shows_log) {
+      EXPECT_EQ(state().failed_log->file, state().log_path);
+      // What the child printed, without the launcher's header before it.
+      EXPECT_EQ(state().failed_log->last_lines,
+                (std::vector<std::string>{"fake python: out 1", "fake python: err 1", "fake python: out 2"}));
+    }
+  }
+}
+
+TEST_F(RunnerTest, FailedRunShowsTheEndOfWhateverItsChildWrote) {
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "step " + std::to_string(i) + "\n";
+  std::string binary;
+  for (int i = 0; i < 70000; ++i) binary.push_back(static_cast<char>(i * 7919 % 256));
+  const std::string replacement = "\xEF\xBF\xBD";
+  const struct {
+    const char* name;
+    std::string output;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"nothing", "", {}},
+      {"a traceback with CR LF", "Traceback:\r\n  File \"x.py\"\r\nValueError: bad\r\n",
+       {"Traceback:", "File \"x.py\"", "ValueError: bad"}},
+      {"a huge log", many, {"step 99997", "step 99998", "step 99999"}},
+      {"text that is not UTF-8", "caf\xE9 \xFF\n", {"caf" + replacement + " " + replacement}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pkg_.write("output.bin", c.output);
+    configure_fake_interpreter(pkg_, "exit 1\nprint " + platform::utf8_from_path(pkg_ / "output.bin") + "\n");
+    ASSERT_TRUE(run(kGameRun)) << state().status;
+    ASSERT_TRUE(state().failed_log);
+    EXPECT_EQ(state().failed_log->last_lines, c.lines);
+  }
+
+  // Whatever bytes a binary log ends with, the lines are few and can be drawn.
+  pkg_.write("output.bin", binary);
+  ASSERT_TRUE(run(kGameRun)) << state().status;
+  ASSERT_TRUE(state().failed_log);
+  EXPECT_LE(state().failed_log->last_lines.size(), kLogTailLines);
+  for (const std::string& line : state().failed_log->last_lines) {
+    EXPECT_EQ(platform::utf8_from_utf16(platform::utf16_from_utf8(line)), line) << "not UTF-8";
+    EXPECT_EQ(line.find_first_of(std::string("\0\t\r\n\x1B", 5)), std::string::npos);
   }
 }
 
@@ -628,11 +670,9 @@ TEST_F(RunnerTest, FailureLineNeverPointsAtALogThatCouldNotBeWritten) {
     std::string when_unwritable, when_written;
   } cases[] = {
       {kGameRun, "The game closed unexpectedly (exit code 0x00000001)." + no_log,
-       "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file; use Options > "
-       "Open log folder."},
+       "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file."},
       {kKeyInstallRun, "Installing the volume keys failed (exit code 0x00000001)." + no_log,
-       "Installing the volume keys failed (exit code 0x00000001). Details are in the newest log (Options > Open "
-       "log folder)."},
+       "Installing the volume keys failed (exit code 0x00000001). Details are in the log file."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind == kGameRun ? "game run" : "key install run");
@@ -647,12 +687,15 @@ TEST_F(RunnerTest, FailureLineNeverPointsAtALogThatCouldNotBeWritten) {
     ASSERT_TRUE(run(c.kind)) << state().status;
     EXPECT_EQ(state().status, c.when_unwritable);
     EXPECT_FALSE(fs::exists(state().log_path));
+    EXPECT_FALSE(state().failed_log) << "no log to show";
 
     // The next run that can write its log says so again.
     fs::remove(pkg / blocker);
     ASSERT_TRUE(run(c.kind)) << state().status;
     EXPECT_EQ(state().status, c.when_written);
     EXPECT_TRUE(fs::is_regular_file(state().log_path));
+    ASSERT_TRUE(state().failed_log);
+    EXPECT_EQ(state().failed_log->file, state().log_path);
   }
 }
 
@@ -761,7 +804,7 @@ TEST_F(RunnerTest, ChildKilledBySignalIsAFailureWith128PlusTheSignal) {
   configure_fake_interpreter(pkg_, "signal " + std::to_string(SIGKILL) + "\n");
   ASSERT_TRUE(run(kGameRun)) << state().status;
   EXPECT_EQ(state().status, "The game closed unexpectedly (exit code " + exit_code_text(128 + SIGKILL) +
-                                "). Details were saved to the log file; use Options > Open log folder.");
+                                "). Details were saved to the log file.");
   EXPECT_EQ(exit_code_text(128 + SIGKILL), "0x00000089");
 }
 

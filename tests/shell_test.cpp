@@ -1,4 +1,4 @@
-// Handing folders to the desktop: the URL the opener gets, and the replaceable opener itself.
+// Handing folders and files to the desktop: the URL the opener gets, and the replaceable openers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,26 +32,45 @@ TEST(FileUrl, NamesExactlyTheFolderWhateverItsName) {
 #endif
 
 std::vector<fs::path> g_opened;
-void record_open(const fs::path& folder) { g_opened.push_back(folder); }
+void record_open(const fs::path& path) { g_opened.push_back(path); }
 
-TEST(OpenFolder, GoesToTheInstalledOpenerAsAnAbsolutePath) {
-  g_opened.clear();
-  const platform::FolderOpener desktop = platform::set_folder_opener(&record_open);
-  EXPECT_EQ(desktop, &platform::open_folder_natively);
+// Folders and files take the same road: each to its own replaceable opener, as an absolute path.
+TEST(Open, FoldersAndFilesGoToTheirInstalledOpenerAsAbsolutePaths) {
+  const struct {
+    const char* what;
+    void (*set)(void (*)(const fs::path&), void (**previous)(const fs::path&));
+    void (*open)(const fs::path&);
+    void (*native)(const fs::path&);
+  } openers[] = {
+      {"folder", [](auto opener, auto previous) { *previous = platform::set_folder_opener(opener); },
+       &platform::open_folder, &platform::open_folder_natively},
+      {"file", [](auto opener, auto previous) { *previous = platform::set_file_opener(opener); },
+       &platform::open_file, &platform::open_file_natively},
+  };
+  for (const auto& o : openers) {
+    SCOPED_TRACE(o.what);
+    g_opened.clear();
+    void (*desktop)(const fs::path&) = nullptr;
+    o.set(&record_open, &desktop);
+    EXPECT_EQ(desktop, o.native);
 
-  const fs::path absolute = fs::temp_directory_path() / "some folder";
-  platform::open_folder(absolute);
-  platform::open_folder(fs::path("relative") / "log");
+    const fs::path absolute = fs::temp_directory_path() / "some folder" / "Glimwick-20240101-000000.log";
+    o.open(absolute);
+    o.open(fs::path("relative") / "log");
 
-  EXPECT_EQ(platform::set_folder_opener(nullptr), &record_open);
-  ASSERT_EQ(g_opened.size(), 2u);
-  EXPECT_EQ(g_opened[0], absolute);
-  EXPECT_TRUE(g_opened[1].is_absolute()) << g_opened[1];
-  EXPECT_EQ(g_opened[1], fs::current_path() / "relative" / "log");
+    void (*replaced)(const fs::path&) = nullptr;
+    o.set(nullptr, &replaced);
+    EXPECT_EQ(replaced, &record_open);
+    ASSERT_EQ(g_opened.size(), 2u);
+    EXPECT_EQ(g_opened[0], absolute);
+    EXPECT_TRUE(g_opened[1].is_absolute()) << g_opened[1];
+    EXPECT_EQ(g_opened[1], fs::current_path() / "relative" / "log");
 
-  // Null put the desktop's opener back.
-  EXPECT_EQ(platform::set_folder_opener(&record_open), &platform::open_folder_natively);
-  platform::set_folder_opener(nullptr);
+    // Null put the desktop's opener back.
+    o.set(&record_open, &replaced);
+    EXPECT_EQ(replaced, o.native);
+    o.set(nullptr, &replaced);
+  }
 }
 
 }  // namespace

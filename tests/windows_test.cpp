@@ -512,14 +512,19 @@ TEST(ShaderCache, LinksAndJunctionsInsideNeverLeadTheClearingOutOfTheCache) {
   };
   // a.bin and sub/b.bin, sub itself unless a link Wine cannot remove stays in it, and each
   // Windows link.
-  std::uintmax_t expected = 2 + (links[3].made != LinkMade::unix);
+  std::uintmax_t expected = 2 + (links[3].made != LinkMade::unix), stuck = 0;
   for (const auto& link : links) {
     expected += link.made == LinkMade::windows;
     if (link.made == LinkMade::none) std::cout << "not tested here: a " << link.what << " could not be made\n";
-    // Wine cannot remove a Unix link from a Windows program without removing what it leads to.
+    // Wine cannot remove a Unix link from a Windows program without removing what it leads to;
+    // such a link is what stays, and says so.
     if (link.made == LinkMade::unix) std::cout << "under Wine: the Unix " << link.what << " stays in the cache\n";
+    stuck += link.made == LinkMade::unix;
   }
-  EXPECT_EQ(empty_directory(cache), expected) << package.listing();
+  const Emptying emptying = empty_directory(cache);
+  EXPECT_TRUE(emptying.readable);
+  EXPECT_EQ(emptying.removed, expected) << package.listing();
+  EXPECT_EQ(emptying.stuck, stuck) << package.listing();
   EXPECT_EQ(package.read("elsewhere/keep.bin"), "outside");
   EXPECT_EQ(package.read("elsewhere/sub/deep.bin"), "outside");
   EXPECT_FALSE(package.exists(cache / "a.bin"));
@@ -527,6 +532,33 @@ TEST(ShaderCache, LinksAndJunctionsInsideNeverLeadTheClearingOutOfTheCache) {
   for (const auto& link : links) {
     if (link.made == LinkMade::windows) EXPECT_FALSE(package.exists(link.link)) << link.what;
   }
+}
+
+// A read-only file resists deletion on Windows: it stays, and the message says how many did.
+TEST(ShaderCache, ReadOnlyEntriesStayAndAreCounted) {
+  TempPackage package;
+  const fs::path cache = package / "cache";
+  package.write(cache / "loose.bin", "shader");
+  package.write(cache / "pinned.bin", "held");
+  package.write(cache / "sub" / "pinned.bin", "held");
+  for (const fs::path& pinned : {cache / "pinned.bin", cache / "sub" / "pinned.bin"}) {
+    ASSERT_TRUE(SetFileAttributesW(pinned.c_str(), FILE_ATTRIBUTE_READONLY));
+  }
+  const Emptying emptying = empty_directory(cache);
+  for (const fs::path& pinned : {cache / "pinned.bin", cache / "sub" / "pinned.bin"}) {
+    SetFileAttributesW(pinned.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(package.read(pinned), "held");
+  }
+  EXPECT_FALSE(package.exists(cache / "loose.bin"));
+  EXPECT_TRUE(emptying.readable);
+  EXPECT_EQ(emptying.removed, 1u);
+  EXPECT_EQ(emptying.stuck, 2u);
+  EXPECT_EQ(shader_cache_message(emptying), "Not fully cleared: 2 items could not be removed.");
+
+  // A file where the cache should be cannot be read as one, and is left alone.
+  package.write("not-a-cache", "a file");
+  EXPECT_EQ(shader_cache_message(empty_directory(package / "not-a-cache")), "The shader cache could not be read.");
+  EXPECT_EQ(package.read("not-a-cache"), "a file");
 }
 
 TEST(FileReplacement, SettingsAreWrittenWithCrLfAndReadBackWithout) {
@@ -591,8 +623,7 @@ TEST(ForeignNames, APackageAndGameFolderNamedInOtherScriptsWorkThroughTheWholeLa
   EXPECT_EQ(gui.state().log_path.parent_path(), package / "out" / "QPRD40917" / "user" / "log");
   EXPECT_EQ(bytes_of(gui.state().log_path).rfind("Glimwick launcher log\nCommand: ", 0), 0u);
   EXPECT_EQ(gui.state().status,
-            "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file; use "
-            "Options > Open log folder.");
+            "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.");
 
   // Settings changes land in the package's own files, with the platform's line ends.
   gui.state().game_settings.set("display_mode", "1");

@@ -7,6 +7,7 @@
 //   exit N        exit with N (default 0)
 //   wait FILE     before exiting, wait (up to a minute) until FILE exists
 //   signal S      end by raising signal S instead of exiting (POSIX)
+//   print FILE    write FILE's bytes, unchanged, to standard output instead of the usual lines
 //
 // Record, one entry a line, every value in hexadecimal bytes so that any byte survives:
 //   arg <hex>     each argument after the program, in order (UTF-8 on Windows)
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,6 +32,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,11 +113,21 @@ Facts gather(int argc, char** argv) {
 }
 #endif
 
+void print_bytes(const fs::path& file) {
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY);  // the bytes as they are, no CR before each LF
+#endif
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
 int run(const Facts& facts) {
   const fs::path dir = facts.program.parent_path();
 
   int exit_code = 0, signal_number = 0;
-  std::string wait_for;
+  std::string wait_for, print_file;
   std::ifstream config(dir / "fake_python.cfg");
   for (std::string line; std::getline(config, line);) {
     std::istringstream words(line);
@@ -122,6 +136,7 @@ int run(const Facts& facts) {
     if (directive == "exit") words >> exit_code;
     if (directive == "signal") words >> signal_number;
     if (directive == "wait") std::getline(words >> std::ws, wait_for);
+    if (directive == "print") std::getline(words >> std::ws, print_file);
   }
 
   {
@@ -136,12 +151,16 @@ int run(const Facts& facts) {
   std::error_code ec;
   fs::rename(dir / "fake_python.record.part", dir / "fake_python.record", ec);
 
-  std::fputs("fake python: out 1\n", stdout);
-  std::fflush(stdout);
-  std::fputs("fake python: err 1\n", stderr);
-  std::fflush(stderr);
-  std::fputs("fake python: out 2\n", stdout);
-  std::fflush(stdout);
+  if (print_file.empty()) {
+    std::fputs("fake python: out 1\n", stdout);
+    std::fflush(stdout);
+    std::fputs("fake python: err 1\n", stderr);
+    std::fflush(stderr);
+    std::fputs("fake python: out 2\n", stdout);
+    std::fflush(stdout);
+  } else {
+    print_bytes(path_from_utf8(print_file));
+  }
 
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   while (!wait_for.empty() && !file_exists(path_from_utf8(wait_for)) && std::chrono::steady_clock::now() < give_up) {

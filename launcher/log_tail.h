@@ -1,0 +1,34 @@
+// The last lines of a failed run's log, read once when the run ends and shown under its red
+// line, so that the cause is often visible without opening anything.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Only the end of a log is read, however large it grew.
+inline constexpr std::size_t kLogTailBytes = 64 * 1024;
+inline constexpr std::size_t kLogTailLines = 3;
+// A line keeps at most this many characters: more than the column shows in the narrowest font.
+inline constexpr std::size_t kLogLineMostChars = 200;
+
+// A failed run's log as the LAUNCHER tab shows it under the red line.
+struct FailedRunLog {
+  std::filesystem::path file;
+  std::vector<std::string> last_lines;  // oldest first, at most kLogTailLines
+};
+
+// The last kLogTailLines lines of `bytes` that hold more than blanks, oldest first, fit to
+// draw: each byte sequence that is not UTF-8 and each control character becomes U+FFFD (a tab
+// a blank); a console shows only what follows a carriage return, so the line does too; blanks
+// at either end go; at most kLogLineMostChars characters stay. `starts_mid_line`: the bytes
+// begin inside a line, and that piece is left out while a whole line follows it.
+std::vector<std::string> last_log_lines(std::string_view bytes, bool starts_mid_line);
+
+// last_log_lines of at most the last kLogTailBytes of `log`, after its first `body_offset`
+// bytes (the header the launcher wrote before the child's output). Empty when nothing can be
+// read.
+std::vector<std::string> read_log_tail(const std::filesystem::path& log, std::uintmax_t body_offset);

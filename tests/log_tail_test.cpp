@@ -1,0 +1,154 @@
+// The last lines of a failed run's log: which lines, made harmless to draw, read from no more
+// than the end of the file however large or strange the file is.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "launcher/log_tail.h"
+#include "platform/files.h"
+#include "temp_package.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+TEST(LogTail, TakesTheLastThreeLinesWithSomethingInThem) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool starts_mid_line;
+    Lines lines;
+  } cases[] = {
+      {"empty", "", false, {}},
+      {"only blank lines", "\n \n\t\r\n\n", false, {}},
+      {"one line without its end", "alone", false, {"alone"}},
+      {"fewer than three", "one\ntwo\n", false, {"one", "two"}},
+      {"the last three of many", "1\n2\n3\n4\n5\n", false, {"3", "4", "5"}},
+      {"blank lines between and after", "a\n\nb\n   \nc\n\n\n", false, {"a", "b", "c"}},
+      {"CR LF line ends", "a\r\nb\r\nc\r\n", false, {"a", "b", "c"}},
+      {"blanks at either end go", "  indented  \n\tTabbed\t\n", false, {"indented", "Tabbed"}},
+      {"what a carriage return overwrote", "10%\r50%\r100%\r\ndone\n", false, {"100%", "done"}},
+      {"UTF-8 stays", "caf\xC3\xA9 \xE2\x9C\x93\n", false, {"caf\xC3\xA9 \xE2\x9C\x93"}},
+      {"bytes that are not UTF-8", "bad \xFF\xFE end\n", false, {"bad " + kReplacement + kReplacement + " end"}},
+      {"a cut character", "cut \xE2\x9C\n", false, {"cut " + kReplacement}},
+      {"control characters", "esc \x1B[31mred\x1B[0m bell\x07 nul", false,
+       {"esc " + kReplacement + "[31mred" + kReplacement + "[0m bell" + kReplacement + " nul"}},
+      {"a NUL byte", std::string("before\0after", 12), false, {"before" + kReplacement + "after"}},
+      {"the piece of a line before the first line end", "ece of a line\nwhole\n", true, {"whole"}},
+      {"a piece is all there is", "no line end at all", true, {"no line end at all"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(last_log_lines(c.bytes, c.starts_mid_line), c.lines);
+  }
+}
+
+TEST(LogTail, KeepsALongLineShortAndCountsCharactersNotBytes) {
+  const Lines ascii = last_log_lines(std::string(100000, 'x') + "\n", false);
+  ASSERT_EQ(ascii.size(), 1u);
+  EXPECT_EQ(ascii[0], std::string(kLogLineMostChars, 'x'));
+
+  std::string checks;
+  for (int i = 0; i < 1000; ++i) checks += "\xE2\x9C\x93";
+  const Lines wide = last_log_lines(checks, false);
+  ASSERT_EQ(wide.size(), 1u);
+  EXPECT_EQ(wide[0].size(), kLogLineMostChars * 3);
+}
+
+TEST(LogTail, BinaryLogGivesAtMostThreeLinesOfValidText) {
+  std::string noise;
+  unsigned state = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 1103515245u + 12345u;
+    noise.push_back(static_cast<char>(state >> 16));
+  }
+  const Lines lines = last_log_lines(noise, false);
+  ASSERT_FALSE(lines.empty());
+  ASSERT_LE(lines.size(), kLogTailLines);
+  for (const std::string& line : lines) {
+    EXPECT_FALSE(line.empty());
+    for (const char c : line) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "control byte " << int(byte);
+    }
+  }
+}
+
+// The log as the runner leaves it: the launcher's header, then whatever the child wrote.
+class LogFile : public ::testing::Test {
+ protected:
+  const std::string header_ = "Glimwick launcher log\nCommand: \"python\" \"kavri_launch.py\"\n\n";
+  fs::path write(const std::string& body) {
+    pkg_.write("run.log", header_ + body);
+    return pkg_ / "run.log";
+  }
+  TempPackage pkg_;
+};
+
+TEST_F(LogFile, TheHeaderIsNeverPartOfTheTail) {
+  EXPECT_EQ(read_log_tail(write(""), header_.size()), Lines{});
+  EXPECT_EQ(read_log_tail(write("only\n"), header_.size()), Lines{"only"});
+  EXPECT_EQ(read_log_tail(write("Traceback\n  File x\nError: y\n"), header_.size()),
+            (Lines{"Traceback", "File x", "Error: y"}));
+}
+
+TEST_F(LogFile, AHugeLogIsReadFromItsLastBytesOnly) {
+  // Lines that name their own number, then one line longer than what is read of the file.
+  std::string body;
+  for (int i = 0; i < 200000; ++i) body += "line " + std::to_string(i) + "\n";
+  EXPECT_EQ(read_log_tail(write(body), header_.size()), (Lines{"line 199997", "line 199998", "line 199999"}));
+
+  // Only the end of a line longer than what is read is in the read bytes: it is left out
+  // while a whole line follows it, and shown, cut short, when nothing else is there.
+  const std::string longest(kLogTailBytes * 2, 'z');
+  EXPECT_EQ(read_log_tail(write("before\n" + longest + "\nafter\n"), header_.size()), Lines{"after"});
+  EXPECT_EQ(read_log_tail(write("before\n" + longest), header_.size()), Lines{std::string(kLogLineMostChars, 'z')});
+}
+
+TEST_F(LogFile, NothingToReadGivesNoLines) {
+  EXPECT_EQ(read_log_tail(pkg_ / "missing.log", 0), Lines{});
+  fs::create_directories(pkg_ / "directory.log");
+  EXPECT_EQ(read_log_tail(pkg_ / "directory.log", 0), Lines{});
+  // Cut shorter than its header since the run: nothing after the header.
+  pkg_.write("short.log", "Glimwick");
+  EXPECT_EQ(read_log_tail(pkg_ / "short.log", header_.size()), Lines{});
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((pkg_ / "fifo.log").c_str(), 0644), 0);
+  EXPECT_EQ(read_log_tail(pkg_ / "fifo.log", 0), Lines{});
+#endif
+}
+
+TEST(FileEnd, ReadsTheLastBytesButNoneBeforeTheStart) {
+  TempPackage pkg;
+  pkg.write("ten", "0123456789");
+  const struct {
+    std::uintmax_t max_bytes, from;
+    const char* bytes;
+    std::uintmax_t offset;
+  } cases[] = {
+      {100, 0, "0123456789", 0}, {4, 0, "6789", 6}, {4, 8, "89", 8},
+      {100, 3, "3456789", 3},    {0, 0, "", 10},    {5, 10, "", 10},
+      {5, 50, "", 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.max_bytes) + " bytes from " + std::to_string(c.from));
+    const auto end = platform::read_file_end(pkg / "ten", c.max_bytes, c.from);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->bytes, c.bytes);
+    EXPECT_EQ(end->offset, c.offset);
+    EXPECT_EQ(end->size, 10u);
+  }
+  EXPECT_FALSE(platform::read_file_end(pkg / "missing", 10));
+}
+
+}  // namespace
