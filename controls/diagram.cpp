@@ -119,6 +119,7 @@ void draw_controls_tab(KavriControls::Panel& panel, bool has_picture, bool focus
   using namespace KavriControls;
   if (focus_first_control) ImGui::SetKeyboardFocusHere();
   if (!has_picture) {
+    kept_changes_line({{"kavri_mouse.ini", panel.Held()}});
     panel.Draw();
     return;
   }
@@ -136,8 +137,12 @@ void draw_controls_tab(KavriControls::Panel& panel, bool has_picture, bool focus
   ImGui::SetCursorPos(ImVec2(16, below_picture + 4));
   panel.DrawResets();
   ImGui::SameLine(0, 18);
-  ImGui::AlignTextToFramePadding();
-  ImGui::TextDisabled("%s", "Click a label, then press a key. Changes save at once.");
+  // While changes wait for the file they are not saved at once: the warning takes the hint's
+  // place, in two lines beside the buttons (the status row below has room for the status alone).
+  if (!kept_changes_line({{"kavri_mouse.ini", panel.Held()}}, kPictureLeft + kPictureDesignWidth * kPictureScale)) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextDisabled("%s", "Click a label, then press a key. Changes save at once.");
+  }
 
   ImGui::SetCursorPos(ImVec2(16, below_picture + 40));
   status_text(panel.status);

@@ -4,8 +4,6 @@
 
 #include <SDL3/SDL_scancode.h>
 
-#include "platform/files.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "controls/tables.h"
+#include "settings/store_file.h"
 
 struct ImVec2;
 
@@ -27,21 +26,29 @@ std::string JoinCombo(const std::string& first, const std::string& second);
 class Panel {
  public:
   // --- store ---
-  // Reads the file. One that is there but cannot be read whole leaves the store empty and
-  // `unreadable`: saves then leave the file alone and every reload check tries again.
+  // Reads the file (see StoreFile::load): a file another program is writing is waited for a
+  // bounded while, and changes not yet saved are applied on top. One that is there but cannot
+  // be read leaves the lines as they were (empty at start-up) and the store unreadable.
   void Load();
-  // Writes the lines to the file, unless the store is `unreadable` and the file still there.
+  // Writes the lines, the changes merged into whatever the file holds now: at once, unless
+  // this store already wrote in this frame or its pace holds the write back; then `Sync`
+  // writes them when their time comes, and `Flush` at once. While the file cannot be read or
+  // written, nothing is written over it and the changes are kept (`Held`).
   void Save();
+  bool Flush();
+  // Once per frame (the frame loop's settings sync), with the monotonic clock.
+  void Sync(std::int64_t now_ns);
+  bool Held() const { return disk.held(); }
   bool Find(const std::string& key, std::string& value) const;
   std::string Get(const std::string& key, const std::string& fallback) const;
   void Set(const std::string& key, const std::string& value, bool save);
   static std::string Trim(std::string s);
   static std::string Num(float x);
-  // Re-reads the file when another program changed it; asks the disk at most every 700 ms. A
-  // change shows in the file's stamp (identity, size, time); while the stamp cannot tell an
-  // edit in the same time-stamp tick from our own write, the bytes are compared as well. A
-  // read that fails, or a file that is still being written, keeps the lines held, and the next
-  // check looks again.
+  // Re-reads the file when another program changed it, with the changes not yet saved applied
+  // on top; asks the disk at most every 700 ms. A change shows in the file's stamp (identity,
+  // size, time); while the stamp cannot tell an edit in the same time-stamp tick from our own
+  // write, the bytes are compared as well. A read that fails, or a file that is still being
+  // written, keeps the lines held, and the next check looks again.
   void ReloadCheck();
   // The same, at a given reading of the monotonic clock (nanoseconds).
   void ReloadCheck(std::int64_t now_ns);
@@ -63,21 +70,13 @@ class Panel {
   void WeaponCombos(int slot);
 
   std::filesystem::path path;
-  std::vector<std::string> lines;
+  Lines lines;
   int capture = -1;                 // kBindings row waiting for a key, or -1
   std::string status;               // the CONTROLS tab's one-line message
-  std::optional<platform::FileStamp> seen;  // the file as the last Load, Save or check took it
-  std::size_t seen_hash = 0;        // hash of its bytes
-  bool seen_racy = false;           // `seen` was taken so soon after the write that a later
-                                    // write could still carry the same stamp
-  bool unreadable = false;          // the file is there but could not be read
+  StoreFile disk{KeyRule::entry};   // the changes not yet on disk and the file's version
   std::int64_t last_check_ns = 0;   // monotonic clock of the last reload check
 
  private:
-  // Takes `bytes`, the file as of `stamp`, as what the file holds; the lines are replaced only
-  // when the bytes differ from those taken last, so changes not yet saved survive a re-read
-  // of our own write.
-  void Adopt(const std::string& bytes, const platform::FileStamp& stamp);
   // Starts or ends the wait of binding `index` for a key, as a click on its caption or row does.
   void ToggleCapture(int index);
   // The weapon switch row and its hint at the head of the "Weapon slots" group.

@@ -7,6 +7,7 @@
 
 #include "launcher/frame.h"
 #include "launcher/paths.h"
+#include "launcher/settings_sync.h"
 #include "launcher/state.h"
 #include "launcher/volume_keys.h"
 #include "launcher/window.h"
@@ -35,6 +36,7 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
 }
 
 void shut_down(LauncherState& s) {
+  flush_settings(s);
   if (s.child) {
     platform::release_child(*s.child);  // the game keeps running
     s.child.reset();

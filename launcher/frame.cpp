@@ -13,6 +13,7 @@
 #include "launcher/kept_frame.h"
 #include "launcher/layout.h"
 #include "launcher/runner.h"
+#include "launcher/settings_sync.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "launcher/window.h"
@@ -259,6 +260,7 @@ void frame(LauncherState& s) {
     s.focus_first_control = true;
   }
   take_controller_input(s);
+  sync_settings(s);
   if (!window_is_seen(s.window)) {
     keep_up_unseen_tab(s);
     return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "launcher/log_tail.h"
+#include "launcher/settings_sync.h"
 #include "launcher/state.h"
 #include "launcher/volume_keys.h"
 #include "platform/platform.h"
@@ -183,6 +184,7 @@ RunStart start_run(LauncherState& s, RunKind kind) {
     return RunStart::kNothing;
   }
 
+  flush_settings(s);  // the game reads the settings files as it starts
   platform::SpawnRequest request = build_request(s, kind);
   prepare_environment(s.package_root);
   request.log = s.log_path;

@@ -32,31 +32,61 @@ enum class ReadResult {
   changing,    // the file kept changing while it was read; what was read is not trusted
 };
 
+// How long a read may wait for a file that another program is writing.
+enum class ReadPatience {
+  // At start-up and after a run: a file written moments ago may still be in its writer's
+  // hands (cut short, the rest not yet written), so the read waits until the file has been
+  // left alone for a moment and reads again if it moved meanwhile, for a bounded while.
+  wait,
+  // Within a frame: a file written in the last few hundred milliseconds gives `changing` at
+  // once, and the caller looks again later.
+  now,
+  // The file as it stands, however recently written, if its stamp held across the read: for
+  // telling whether the version at hand is still the one the caller itself wrote.
+  as_is,
+};
+
 // Reads the regular file at `path` (a link to one is followed) whole, if it is no larger than
 // kMaxSettingsFileBytes. Directories, FIFOs, devices and sockets are recognised from the opened
-// handle itself and never read, and opening one never waits. A file that changes while it is
-// read is read again a few times before `changing` is given. `stamp`, when given, receives the
-// version that was read.
-ReadResult read_settings_file(const std::filesystem::path& path, std::string& bytes, FileStamp* stamp = nullptr);
+// handle itself and never read, and opening one never waits. Only a read across which the
+// file's stamp did not move, of a file its writer has left alone, is given as `read`; a file
+// that keeps changing gives `changing`, never what a half-done write left. A path whose links
+// do not end (a loop, or more than the system follows) is `unreadable`. `stamp`, when given,
+// receives the version that was read.
+ReadResult read_settings_file(const std::filesystem::path& path, std::string& bytes, FileStamp* stamp = nullptr,
+                              ReadPatience patience = ReadPatience::wait);
 
-// The stamp of whatever is at `path` now, links followed; none when nothing is there.
+// The stamp of whatever is at `path` now, links followed; none when nothing is there, or when
+// it cannot be looked at (links that do not end).
 std::optional<FileStamp> file_stamp(const std::filesystem::path& path);
 
 // The wall clock in the unit and epoch of FileStamp::modified_ns.
 std::int64_t wall_clock_ns();
 
+// Whether the file was written within `span_ns` of now, either way: file times and the wall
+// clock may come from clocks of different grain, so a file written just now can seem written a
+// moment from now. A file dated far ahead (a clock set wrong) counts as written long ago.
+bool written_within(const FileStamp& stamp, std::int64_t span_ns);
+
 // Replaces `target`'s contents with `bytes` and never leaves it half written: the bytes go to a
 // temporary file in the same directory ("." name ".glimwick-" and six characters on POSIX,
 // name ".glimwick-new" on Windows), which is renamed over the target once complete. A target
-// that is a link is replaced at the link's end, so the link stays. The file is respected as the
-// plain in-place write would respect it: a file that may not be opened for writing (read-only,
-// a directory, a device) is left alone and false is returned. A file with several hard links is
-// written in place, so every name keeps seeing the same settings. When no temporary file can be
-// made, or the rename is refused (the file is held open elsewhere), the bytes are written in
-// place too. Temporary files that a killed save left behind are removed by the next save.
+// that is a link is replaced at the link's end, so the link stays; a chain of links that does
+// not end (a loop, or more links than the system follows) is never replaced. The file is
+// respected as the plain in-place write would respect it: a file that may not be opened for
+// writing (read-only, a directory, a device) is left alone and false is returned. The bytes
+// are written in place only where replacing is not allowed: a file with several hard links
+// (so every name keeps seeing the same settings), a folder where no new file may be made, a
+// file whose replacement the system refuses (held open elsewhere on Windows, a mount point).
+// Even then the room for the new contents is taken before any old byte is touched, so a full
+// disk leaves the old file whole. Out of space or of inodes, nothing is written and false is
+// returned. Temporary files that a killed save left behind are removed by the next save.
 // Missing parent directories are created first. `written`, when given, receives the stamp of
 // the file as written.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes, FileStamp* written = nullptr);
+
+// For tests: while on, every temporary file replace_file would make fails as on a full disk.
+void fail_temporary_files_as_disk_full(bool on);
 
 // The end of a file the launcher only looks into: a game's param.sfo, a finished run's log.
 struct FileEnd {

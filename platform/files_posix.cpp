@@ -20,7 +20,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kMostLinkHops = 40;            // a loop of symbolic links ends somewhere
+constexpr int kMostLinkHops = 40;            // as many as Linux follows (MAXSYMLINKS)
 constexpr std::string_view kTempMarker = ".glimwick-";
 constexpr size_t kTempRandomChars = 6;       // mkstemp's XXXXXX
 
@@ -56,6 +56,21 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+bool write_all_at(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+    offset += n;
+  }
+  return true;
+}
+
+bool g_temporary_files_fail = false;  // tests only: see fail_temporary_files_as_disk_full
+
 // Reads up to one byte past `limit`, so that a file which grew beyond it is noticed.
 bool read_all(int fd, std::string& bytes, std::uintmax_t limit) {
   bytes.clear();
@@ -80,6 +95,7 @@ ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp
   struct stat before {};
   if (::fstat(file.fd, &before) != 0 || !S_ISREG(before.st_mode)) return ReadAttempt::unreadable;
   if (static_cast<std::uintmax_t>(before.st_size) > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
+  bytes.reserve(static_cast<size_t>(before.st_size) + 1);
   if (!read_all(file.fd, bytes, kMaxSettingsFileBytes)) return ReadAttempt::unreadable;
   if (bytes.size() > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
   struct stat after {};
@@ -92,16 +108,21 @@ ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp
 
 // The file a chain of symbolic links ends at (the path itself when it is no link). A dangling
 // link resolves to the file it names. Replacing the link's end, not the link, keeps a settings
-// file that the user linked elsewhere where the user put it.
-fs::path final_target(const fs::path& path) {
+// file that the user linked elsewhere where the user put it. None when the chain does not end
+// where the system would still follow it (a loop, too many links) or cannot be read: then no
+// name in it is the settings file, and none may be replaced by one.
+std::optional<fs::path> final_target(const fs::path& path) {
   fs::path p = path;
-  std::error_code ec;
-  for (int hops = 0; hops < kMostLinkHops && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
-    fs::path next = fs::read_symlink(p, ec);
-    if (ec) break;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return errno == ENOENT ? std::optional(p) : std::nullopt;
+    if (!S_ISLNK(st.st_mode)) return p;
+    if (hops == kMostLinkHops) return std::nullopt;
+    std::error_code ec;
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) return std::nullopt;
     p = next.is_absolute() ? next : p.parent_path() / next;
   }
-  return p;
 }
 
 std::string temp_prefix(const fs::path& target) { return "." + target.filename().native() + std::string(kTempMarker); }
@@ -125,11 +146,23 @@ void remove_stale_temporaries(const fs::path& target) {
   ::closedir(listing);
 }
 
-// Writes `bytes` over the contents of the open file `fd`.
-bool write_over(int fd, std::string_view bytes, FileStamp* written) {
-  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) return false;
-  if (!write_all(fd, bytes) || ::fsync(fd) != 0) return false;
+// Writes `bytes` over the contents of the open file `fd` without ever leaving it cut short: the
+// part beyond the old end goes first, so the room for the new contents is taken while every
+// old byte is still in place (a full disk fails here, and the file is set back to its old
+// length); then the old bytes are overwritten, which needs no new room, and the rest is cut.
+bool write_in_place(int fd, std::string_view bytes, FileStamp* written) {
   struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  const size_t old_size = static_cast<size_t>(st.st_size);
+  if (bytes.size() > old_size) {
+    if (!write_all_at(fd, bytes.substr(old_size), st.st_size) || ::fsync(fd) != 0) {
+      if (::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
+      return false;
+    }
+  }
+  if (!write_all_at(fd, bytes.substr(0, std::min(old_size, bytes.size())), 0)) return false;
+  if (bytes.size() < old_size && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return false;
+  if (::fsync(fd) != 0) return false;
   if (written && ::fstat(fd, &st) == 0) *written = stamp_of(st);
   return true;
 }
@@ -138,7 +171,7 @@ bool write_new_file(const fs::path& target, std::string_view bytes, FileStamp* w
   const Fd file(::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
   struct stat st {};
   if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return write_over(file.fd, bytes, written);
+  return write_in_place(file.fd, bytes, written);
 }
 
 mode_t new_file_mode() {
@@ -147,25 +180,35 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
-enum class Renamed { done, no_temp, write_failed, refused };
+enum class Renamed {
+  done,
+  failed,       // out of room, or any other trouble: the file stays as it was
+  not_allowed,  // no new file may be made here, or this file may not be replaced
+};
+
+// Whether `error`, from making the temporary file or renaming it over the target, means that
+// replacing is not allowed here, rather than that something (room, inodes) ran out.
+bool not_allowed(int error) { return error == EACCES || error == EPERM || error == EROFS || error == EBUSY; }
 
 // Writes the bytes to a fresh temporary file beside `target` and renames it over the target.
 // Whatever fails, the target is untouched and the temporary file gone.
 Renamed replace_by_rename(const fs::path& target, std::string_view bytes, mode_t mode, FileStamp* written) {
+  if (g_temporary_files_fail) return Renamed::failed;
   std::string temp = (target.parent_path() / (temp_prefix(target) + std::string(kTempRandomChars, 'X'))).native();
   const Fd file(::mkstemp(temp.data()));
-  if (file.fd < 0) return Renamed::no_temp;
+  if (file.fd < 0) return not_allowed(errno) ? Renamed::not_allowed : Renamed::failed;
   // Held until the file is renamed or removed, so no other save takes it for a stale one.
   ::flock(file.fd, LOCK_EX);
   ::fchmod(file.fd, mode);  // mkstemp makes it 0600
   struct stat st {};
   if (!write_all(file.fd, bytes) || ::fsync(file.fd) != 0 || ::fstat(file.fd, &st) != 0) {
     ::unlink(temp.c_str());
-    return Renamed::write_failed;
+    return Renamed::failed;
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
     ::unlink(temp.c_str());
-    return Renamed::refused;
+    return not_allowed(error) ? Renamed::not_allowed : Renamed::failed;
   }
   if (written) *written = stamp_of(st);
   return Renamed::done;
@@ -208,7 +251,9 @@ std::optional<FileStamp> file_stamp(const fs::path& path) {
 }
 
 bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* written) {
-  const fs::path target = final_target(requested);
+  const std::optional<fs::path> resolved = final_target(requested);
+  if (!resolved) return false;
+  const fs::path& target = *resolved;
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   remove_stale_temporaries(target);
@@ -222,21 +267,22 @@ bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* 
   } else {
     if (::fstat(existing.fd, &old) != 0 || !S_ISREG(old.st_mode)) return false;
     // Renaming over one name of several would leave the others with the old settings.
-    if (old.st_nlink > 1) return write_over(existing.fd, bytes, written);
+    if (old.st_nlink > 1) return write_in_place(existing.fd, bytes, written);
   }
 
   const mode_t mode = existing.fd >= 0 ? (old.st_mode & 07777) : new_file_mode();
   switch (replace_by_rename(target, bytes, mode, written)) {
     case Renamed::done: return true;
-    // A full disk fails the file itself as it failed the copy: keep the old one whole.
-    case Renamed::write_failed: return false;
-    // No new file may be made here, or the rename was refused: the in-place write is all
-    // that is left.
-    case Renamed::no_temp:
-    case Renamed::refused: break;
+    // Out of room or of inodes the old file stays whole; writing in place could cut it.
+    case Renamed::failed: return false;
+    // No new file may be made here, or this file may not be replaced: the in-place write is
+    // all that is left.
+    case Renamed::not_allowed: break;
   }
-  return existing.fd >= 0 ? write_over(existing.fd, bytes, written) : write_new_file(target, bytes, written);
+  return existing.fd >= 0 ? write_in_place(existing.fd, bytes, written) : write_new_file(target, bytes, written);
 }
+
+void fail_temporary_files_as_disk_full(bool on) { g_temporary_files_fail = on; }
 
 EntryKind entry_kind(const fs::path& path) {
   struct stat st {};

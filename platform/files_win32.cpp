@@ -39,6 +39,8 @@ struct Handle {
 
 bool nothing_there(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
+bool g_temporary_files_fail = false;  // tests only: see fail_temporary_files_as_disk_full
+
 FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
   FileStamp stamp;
   stamp.volume = info.dwVolumeSerialNumber;
@@ -82,6 +84,7 @@ ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp
     return ReadAttempt::unreadable;
   }
   if (stamp_of(before).size > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
+  bytes.reserve(static_cast<size_t>(stamp_of(before).size) + 1);
   if (!read_all(file.h, bytes, kMaxSettingsFileBytes) || bytes.size() > kMaxSettingsFileBytes) {
     return ReadAttempt::unreadable;
   }
@@ -124,13 +127,25 @@ bool is_entry_itself(HANDLE entry, const fs::path& path) {
                               static_cast<int>(name.size()), TRUE) == CSTR_EQUAL;
 }
 
-// Where `path` finally leads once every link on the way is followed; empty when it leads
-// nowhere.
-fs::path link_end(const fs::path& path) {
+enum class LinkEnd { found, nowhere, unresolvable };
+
+// Where `path` finally leads once every link on the way is followed, into `end` (the path
+// itself when the system will not name the end). `unresolvable` when the system cannot follow
+// the way (a loop, too many links); `nowhere` when nothing is found there otherwise (a link
+// leading to nothing, or a name that cannot be looked at: the writes below find out).
+LinkEnd link_end(const fs::path& path, fs::path& end) {
   const Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.valid()) return {};
+  if (!file.valid()) {
+    const DWORD error = GetLastError();
+    const bool loops = error == ERROR_CANT_RESOLVE_FILENAME || error == ERROR_TOO_MANY_LINKS;
+    return loops ? LinkEnd::unresolvable : LinkEnd::nowhere;
+  }
   std::wstring name = final_path_of(file.h);
+  if (name.empty()) {  // it opened, so the system found it; it only will not say where
+    end = path;
+    return LinkEnd::found;
+  }
   // Short names read better without the \\?\ prefix.
   if (name.size() < MAX_PATH) {
     if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) {
@@ -139,21 +154,47 @@ fs::path link_end(const fs::path& path) {
       name = name.substr(4);
     }
   }
-  return fs::path(name);
+  end = fs::path(name);
+  return LinkEnd::found;
 }
 
-// Writes `bytes` over the contents of the open file, flushed to the disk.
-bool write_over(HANDLE file, std::string_view bytes) {
-  LARGE_INTEGER start{};
-  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) return false;
-  bool ok = true;
-  while (ok && !bytes.empty()) {
+// Writes `bytes` into the open file at `offset`.
+bool write_at(HANDLE file, std::string_view bytes, std::uint64_t offset) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return false;
+  while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD chunk = bytes.size() > kLargestWrite ? kLargestWrite : static_cast<DWORD>(bytes.size());
-    ok = WriteFile(file, bytes.data(), chunk, &written, nullptr) && written > 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
     bytes.remove_prefix(written);
   }
-  return FlushFileBuffers(file) && ok;
+  return true;
+}
+
+bool set_length(HANDLE file, std::uint64_t length) {
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(length);
+  return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
+// Writes `bytes` over the contents of the open file without ever leaving it cut short: the
+// part beyond the old end goes first, so the room for the new contents is taken while every
+// old byte is still in place (a full disk fails here, and the file is set back to its old
+// length); then the old bytes are overwritten, which needs no new room, and the rest is cut.
+bool write_over(HANDLE file, std::string_view bytes) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) return false;
+  const std::uint64_t old_size = static_cast<std::uint64_t>(size.QuadPart);
+  if (bytes.size() > old_size) {
+    if (!write_at(file, bytes.substr(old_size), old_size) || !FlushFileBuffers(file)) {
+      if (set_length(file, old_size)) FlushFileBuffers(file);
+      return false;
+    }
+  }
+  if (!write_at(file, bytes.substr(0, std::min<std::uint64_t>(old_size, bytes.size())), 0)) return false;
+  if (bytes.size() < old_size && !set_length(file, bytes.size())) return false;
+  return FlushFileBuffers(file);
 }
 
 // The plain in-place write: opens (or creates) `file` and writes the bytes into it.
@@ -165,27 +206,39 @@ bool write_in_place(const fs::path& file, std::string_view bytes, FileStamp* wri
   return true;
 }
 
-enum class Renamed { done, no_temp, write_failed, refused };
+enum class Renamed {
+  done,
+  failed,       // out of room, held by another save, any other trouble: the file stays as it was
+  not_allowed,  // no new file may be made here, or the file may not be replaced
+};
+
+// Whether `error`, from making the temporary file or renaming it over the target, means that
+// replacing is not allowed here (no right to, or the file is held open without delete
+// sharing), rather than that something ran out.
+bool not_allowed(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
 
 // Writes the bytes to the temporary file beside `target` and renames it over the target.
 // Whatever fails, the target is untouched and the temporary file gone.
 Renamed replace_by_rename(const fs::path& target, std::string_view bytes, FileStamp* written) {
+  if (g_temporary_files_fail) return Renamed::failed;
   fs::path temp = target;
   temp += kTempSuffix;
   // A save killed earlier left it behind; one another launcher is still writing is held open
   // without sharing and stays.
   DeleteFileW(temp.c_str());
   Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return Renamed::no_temp;
+  // Another save holding the temporary file is no reason to write in place: try again later.
+  if (!file.valid()) return GetLastError() == ERROR_ACCESS_DENIED ? Renamed::not_allowed : Renamed::failed;
   const bool complete = write_over(file.h, bytes);
   file.close();
   if (!complete) {
     DeleteFileW(temp.c_str());
-    return Renamed::write_failed;
+    return Renamed::failed;
   }
   if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
     DeleteFileW(temp.c_str());
-    return Renamed::refused;
+    return not_allowed(error) ? Renamed::not_allowed : Renamed::failed;
   }
   if (written) {
     if (const auto stamp = file_stamp(target)) *written = *stamp;
@@ -209,12 +262,17 @@ std::optional<FileStamp> file_stamp(const fs::path& path) {
 
 bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* written) {
   // Replacing the link's end, not the link, keeps a settings file that the user linked
-  // elsewhere where the user put it.
-  fs::path target = link_end(requested);
-  if (target.empty()) {
-    // A link that leads nowhere is written through, so that it stays a link.
-    if (entry_kind(requested) == EntryKind::link) return write_in_place(requested, bytes, written);
-    target = requested;
+  // elsewhere where the user put it. A way the system cannot follow has no end to replace,
+  // and no name on it may be replaced by a file.
+  fs::path target;
+  switch (link_end(requested, target)) {
+    case LinkEnd::found: break;
+    case LinkEnd::unresolvable: return false;
+    case LinkEnd::nowhere:
+      // A link that leads nowhere is written through, so that it stays a link.
+      if (entry_kind(requested) == EntryKind::link) return write_in_place(requested, bytes, written);
+      target = requested;
+      break;
   }
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
@@ -244,15 +302,16 @@ bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* 
 
   switch (replace_by_rename(target, bytes, written)) {
     case Renamed::done: return true;
-    // A full disk fails the file itself as it failed the copy: keep the old one whole.
-    case Renamed::write_failed: return false;
+    // Out of room the old file stays whole; writing in place could cut it.
+    case Renamed::failed: return false;
     // No new file may be made here, or the rename was refused (another program holds the
     // file open without delete sharing): the in-place write is all that is left.
-    case Renamed::no_temp:
-    case Renamed::refused: break;
+    case Renamed::not_allowed: break;
   }
   return write_in_place(target, bytes, written);
 }
+
+void fail_temporary_files_as_disk_full(bool on) { g_temporary_files_fail = on; }
 
 std::optional<FileEnd> read_file_end(const fs::path& path, std::uintmax_t max_bytes, std::uintmax_t from) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.

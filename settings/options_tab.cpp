@@ -177,6 +177,7 @@ void draw_shader_cache(OptionsTab& tab) {
 
 void draw_options_tab(OptionsTab& tab) {
   ImGui::BeginChild("##opts", ImVec2(0, 0), ImGuiChildFlags_NavFlattened, ImGuiWindowFlags_NoBackground);
+  kept_changes_line({{"kavri.ini", tab.game_settings.held()}, {"launcher.ini", tab.launcher_settings.held()}});
   ImGui::Spacing();
   if (tab.focus_first_control) ImGui::SetKeyboardFocusHere();
   draw_game_settings(tab.game_settings);

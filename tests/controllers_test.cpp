@@ -242,6 +242,7 @@ TEST_F(NoMouse, OptionsComboAndCheckboxWorkWithThePad) {
   tap(pad, SDL_GAMEPAD_BUTTON_DPAD_DOWN);
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);
   gui().frame();
+  gui().frames_until_saved();  // a quick second change waits for the store's pace
   EXPECT_EQ(pkg_.read("out/QPRD40917/kavri.ini"), lines_of({"display_mode=borderless"}));
 
   // Down twice: the frame rate limit, then the FPS counter's box.
@@ -249,6 +250,7 @@ TEST_F(NoMouse, OptionsComboAndCheckboxWorkWithThePad) {
   tap(pad, SDL_GAMEPAD_BUTTON_DPAD_DOWN);
   ASSERT_EQ(focused(), "##show_fps");
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);
+  gui().frames_until_saved();
   EXPECT_EQ(pkg_.read("out/QPRD40917/kavri.ini"), lines_of({"display_mode=borderless", "show_fps=1"}));
 }
 
@@ -262,6 +264,7 @@ TEST_F(NoMouse, TheSharpeningSliderMovesWithThePad) {
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);  // takes hold of the slider
   for (int i = 0; i < 3; ++i) tap(pad, SDL_GAMEPAD_BUTTON_DPAD_RIGHT);
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);  // and lets go
+  gui().frames_until_saved();           // each step changes two settings: one write a frame
   EXPECT_EQ(pkg_.read("out/QPRD40917/kavri.ini"), lines_of({"sharpness=0.03", "sharpen=1"}));
   EXPECT_EQ(focused(), "##sharpening");
 }

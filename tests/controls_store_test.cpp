@@ -27,8 +27,9 @@ namespace {
 
 const fs::path kMouseFile = fs::path("out") / "QPRD40917" / "kavri_mouse.ini";
 constexpr std::int64_t kMs = 1'000'000;
-// Longer than a writer may still be busy with a file it has just written.
-constexpr auto kPastSettling = std::chrono::milliseconds(150);
+// Longer than a writer may still be busy with a file it has just written, as a check within a
+// frame judges it.
+constexpr auto kPastSettling = std::chrono::milliseconds(350);
 
 // Dates the file back, as if it had been written a while ago and left alone since.
 void date_back(const fs::path& file) {
@@ -222,17 +223,20 @@ TEST(ControlsStore, FailedSaveKeepsTheChangeForTheNextSave) {
   store.pkg.write("out", "not a directory");
   store.panel.Set("key_l2", "T", true);
   EXPECT_EQ(store.panel.Get("key_l2", ""), "T");
+  EXPECT_TRUE(store.panel.Held());
   fs::remove(store.pkg / "out");
+  store.panel.Sync(monotonic_ns());  // a later frame, whose change tries the file again
   store.panel.Set("key_cross", "E", true);
   EXPECT_EQ(store.file(), nl("key_l2=T\nkey_cross=E\n"));
+  EXPECT_FALSE(store.panel.Held());
 }
 
 TEST(ControlsStore, LoadRecordsTheFilesStampOrNoneWhenMissing) {
   Store missing;
-  EXPECT_FALSE(missing.panel.seen);
+  EXPECT_FALSE(missing.panel.disk.seen);
   EXPECT_TRUE(missing.panel.lines.empty());
   Store present("x=1\n");
-  EXPECT_EQ(present.panel.seen, platform::file_stamp(present.pkg / kMouseFile));
+  EXPECT_EQ(present.panel.disk.seen, platform::file_stamp(present.pkg / kMouseFile));
 }
 
 TEST(ControlsStore, ReloadCheckSeesAnOutsideEditAfter700Ms) {
@@ -249,7 +253,7 @@ TEST(ControlsStore, ReloadCheckSeesAnOutsideEditAfter700Ms) {
 
   p.ReloadCheck(t0 + 700 * kMs);
   EXPECT_EQ(p.Get("key_l2", ""), "T");
-  EXPECT_EQ(p.seen, platform::file_stamp(store.pkg / kMouseFile));
+  EXPECT_EQ(p.disk.seen, platform::file_stamp(store.pkg / kMouseFile));
 }
 
 TEST(ControlsStore, ReloadCheckDoesNotReadBackOurOwnSave) {
@@ -327,7 +331,7 @@ TEST(ControlsStore, ReloadCheckSeesAnEditThatKeepsTheSizeAndTheTimeOfOurOwnSave)
   }
   fs::last_write_time(file, saved_at);
 #ifndef _WIN32
-  ASSERT_EQ(platform::file_stamp(file), p.seen) << "the stamp alone cannot tell";
+  ASSERT_EQ(platform::file_stamp(file), p.disk.seen) << "the stamp alone cannot tell";
 #endif
   std::this_thread::sleep_for(kPastSettling);
   p.ReloadCheck(50'000 * kMs);
@@ -342,7 +346,7 @@ TEST(ControlsStore, ReloadCheckWaitsForAWriterToFinishTheFile) {
   store.pkg.write(kMouseFile, entries(1, "new"));
   p.ReloadCheck(10'000 * kMs);
   EXPECT_EQ(p.lines.size(), 41u) << "a file written this instant may be half done";
-  EXPECT_FALSE(p.unreadable) << "saves go on meanwhile";
+  EXPECT_FALSE(p.disk.unreadable()) << "saves go on meanwhile";
 
   store.pkg.write(kMouseFile, entries(41, "new"));
   std::this_thread::sleep_for(kPastSettling);
@@ -401,7 +405,7 @@ TEST(ControlsStore, AFileThatCannotBeReadIsNeverWrittenOverAndIsReadOnceItCanBe)
   const std::string huge = store.file();
 
   p.ReloadCheck(10'000 * kMs);
-  EXPECT_TRUE(p.unreadable);
+  EXPECT_TRUE(p.disk.unreadable());
   EXPECT_EQ(p.Get("key_l2", ""), "T") << "the lines held stay";
   p.Set("key_cross", "E", true);
   EXPECT_EQ(p.Get("key_cross", ""), "E");
@@ -410,9 +414,10 @@ TEST(ControlsStore, AFileThatCannotBeReadIsNeverWrittenOverAndIsReadOnceItCanBe)
   store.pkg.write(kMouseFile, "key_l2=Z\n");
   date_back(file);
   p.ReloadCheck(10'700 * kMs);
-  EXPECT_FALSE(p.unreadable);
+  EXPECT_FALSE(p.disk.unreadable());
   EXPECT_EQ(p.Get("key_l2", ""), "Z");
-  p.Set("key_cross", "E", true);
+  EXPECT_EQ(p.Get("key_cross", ""), "E") << "the change kept meanwhile goes on top";
+  p.Sync(monotonic_ns());
   EXPECT_EQ(store.file(), nl("key_l2=Z\nkey_cross=E\n"));
 }
 
@@ -428,17 +433,21 @@ TEST(ControlsStore, AFileWithoutReadPermissionIsLeftAloneUntilItCanBeRead) {
     Panel p;
     p.path = file;
     p.Load();
-    EXPECT_TRUE(p.unreadable);
+    EXPECT_TRUE(p.disk.unreadable());
     EXPECT_TRUE(p.lines.empty());
     p.Set("key_cross", "E", true);
     p.ReloadCheck(10'000 * kMs);
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     EXPECT_EQ(pkg.read(kMouseFile), "key_l2=T\nkey_cross=Q\n");
 
+    // Read at last: the change made meanwhile goes on top of what the file holds, and is saved.
     p.ReloadCheck(10'700 * kMs);
-    EXPECT_FALSE(p.unreadable);
+    EXPECT_FALSE(p.disk.unreadable());
     EXPECT_EQ(p.Get("key_l2", ""), "T");
-    EXPECT_EQ(p.Get("key_cross", ""), "Q");
+    EXPECT_EQ(p.Get("key_cross", ""), "E");
+    p.Sync(monotonic_ns());
+    EXPECT_EQ(pkg.read(kMouseFile), "key_l2=T\nkey_cross=E\n");
+    EXPECT_FALSE(p.Held());
   });
 }
 
@@ -449,12 +458,19 @@ TEST(ControlsStore, AKilledSaveNeverLeavesAPartialFileNorATemporaryOneForLong) {
   Panel panel;
   panel.path = file;
   const SaveKillTally tally = kill_saves(
-      file, "key_l2=old\n", "key_l2=" + big_value + "\n", [&] { panel.Set("key_l2", "old", true); },
+      file, "key_l2=old\n", "key_l2=" + big_value + "\n",
+      [&] {
+        panel.Set("key_l2", "old", true);
+        panel.Flush();
+      },
       [&] {
         Panel writer;
         writer.path = file;
         writer.Load();
-        for (;;) writer.Set("key_l2", big_value, true);
+        for (;;) {
+          writer.Set("key_l2", big_value, true);
+          writer.Flush();
+        }
       },
       40);
   expect_killed_saves_harmless("Binding store", tally);

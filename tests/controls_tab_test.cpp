@@ -71,7 +71,11 @@ struct ControlsTab {
     gui->click("CONTROLS");
     gui->frame();
   }
-  std::string file() const { return pkg.read(kMouseFile); }
+  // The mouse settings file once the store wrote what it held back.
+  std::string file() {
+    gui->frames_until_saved();
+    return pkg.read(kMouseFile);
+  }
   KavriControls::Panel& panel() { return gui->state().controls; }
 
   std::vector<HarnessItem> all(const std::string& label) const {
@@ -458,6 +462,36 @@ TEST(ControlsTab, OutsideEditsShowWhileTheTabIsShown) {
   SDL_Delay(750);
   tab.gui->frame(2);
   EXPECT_TRUE(tab.gui->shows("L2: T")) << "a vanished file keeps the values in memory";
+}
+
+// While the mouse settings file cannot take the changes made to it, the tab says so in one
+// line naming it, beside the picture's status line and atop the plain list; the line goes once
+// they are saved, on top of what the file holds by then.
+TEST(ControlsTab, ChangesKeptForTheFileAreNamedInAWarningLineUntilTheyAreSaved) {
+  constexpr const char* kLine = "Changes to kavri_mouse.ini are kept and will be saved when the file can be written.";
+  for (const bool picture : {true, false}) {
+    SCOPED_TRACE(picture ? "beside the picture" : "the plain list");
+    ControlsTab tab("# kept\nkey_l2=R\n", picture);
+    const fs::path file = tab.pkg / kMouseFile;
+    // Another program makes the file far larger than any settings file.
+    fs::resize_file(file, platform::kMaxSettingsFileBytes + 1);
+    ASSERT_TRUE(tab.gui->frames_until([&] { return tab.panel().disk.unreadable(); }));
+    EXPECT_FALSE(tab.gui->shows(kLine)) << "nothing was changed yet";
+
+    tab.gui->click("Mouse look (the camera follows the mouse)");
+    tab.panel().status = "Mouse settings are back to their defaults.";
+    tab.gui->frame();
+    EXPECT_TRUE(tab.gui->shows(kLine)) << tab.gui->texts();
+    EXPECT_TRUE(tab.gui->shows("Mouse settings are back to their defaults.")) << "the status line stays";
+    EXPECT_EQ(fs::file_size(file), platform::kMaxSettingsFileBytes + 1) << "written over";
+
+    tab.pkg.write(kMouseFile, "# kept\nkey_l2=R\n");
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(10));
+    ASSERT_TRUE(tab.gui->frames_until([&] { return !tab.panel().Held(); }));
+    tab.gui->frame();
+    EXPECT_FALSE(tab.gui->shows(kLine)) << tab.gui->texts();
+    EXPECT_EQ(tab.file(), nl("# kept\nkey_l2=R\nmouse_look=0\n"));
+  }
 }
 
 }  // namespace

@@ -75,17 +75,18 @@ TEST_F(IniFixture, AReloadThatCannotReadKeepsTheLinesAndNeverWritesOverTheFile) 
   const std::string huge = on_disk();
 
   ini.load();
-  EXPECT_TRUE(ini.unreadable);
+  EXPECT_TRUE(ini.unreadable());
   EXPECT_EQ(ini.lines, (std::vector<std::string>{"a=1", "b=2"}));
   ini.set("a", "3");
   EXPECT_EQ(ini.str("a", ""), "3") << "the change stays in memory";
   EXPECT_TRUE(on_disk() == huge) << "the file was written over";
 
-  // Gone: the next change writes everything held.
+  // Gone: the next change (in a later frame) writes everything held.
   fs::remove(file);
+  ini.sync(monotonic_ns());
   ini.set("b", "4");
   EXPECT_EQ(on_disk(), lines_of({"a=3", "b=4"}));
-  EXPECT_FALSE(ini.unreadable);
+  EXPECT_FALSE(ini.unreadable());
 }
 
 TEST_F(IniFixture, LookupRules) {
@@ -103,7 +104,7 @@ TEST_F(IniFixture, LookupRules) {
       {"k=\n", "k", true, ""},
       {"k=a=b\n", "k", true, "a=b"},
       {"=v\n", "", true, "v"},
-      {"\xEF\xBB\xBFk=1\nj=2\n", "k", false, ""},           // a byte-order mark belongs to the key
+      {"\xEF\xBB\xBFk=1\nj=2\n", "k", true, "1"},            // a byte-order mark is no part of the key
       {"K=1\n", "k", false, ""},
   };
   for (const Case& c : cases) {
@@ -143,7 +144,11 @@ TEST_F(IniFixture, SettingTheSameValueStillRewritesTheFile) {
   Ini ini = loaded("k=1\n");
   pkg.write("out/kavri.ini", "changed by the game\n");
   ini.set("k", "1");
-  EXPECT_EQ(on_disk(), lines_of({"k=1"}));  // the in-memory lines win over the other program's edit
+  // Written a moment ago, the file may still be in its writer's hands: the store waits for it
+  // to hold still (a flush waits at once, where a frame would look again a little later).
+  ini.flush();
+  // The other program's edit stays; the change goes on top of it.
+  EXPECT_EQ(on_disk(), lines_of({"changed by the game", "k=1"}));
 }
 
 TEST_F(IniFixture, JunkSurvivesARoundTrip) {
@@ -155,7 +160,7 @@ TEST_F(IniFixture, JunkSurvivesARoundTrip) {
   Ini ini = loaded(junk);
   ini.set("added", "1");
   std::string expected;
-  for (const std::string& line : split_lines(junk)) expected += line + std::string(platform::kLineEnd);
+  for (const std::string_view line : split_lines(junk)) expected += std::string(line) + std::string(platform::kLineEnd);
   expected += "added=1" + std::string(platform::kLineEnd);
   EXPECT_EQ(on_disk(), expected);
 }
@@ -190,11 +195,18 @@ TEST_F(IniFixture, AKilledWriteNeverLeavesAPartialFileNorATemporaryOneForLong) {
   const std::string big_value(256 * 1024, 'v');
   Ini ini(file);
   const SaveKillTally tally = kill_saves(
-      file, "k=old\n", "k=" + big_value + "\n", [&] { ini.set("k", "old"); },
+      file, "k=old\n", "k=" + big_value + "\n",
+      [&] {
+        ini.set("k", "old");
+        ini.flush();
+      },
       [&] {
         Ini writer(file);
         writer.load();
-        for (;;) writer.set("k", big_value);
+        for (;;) {
+          writer.set("k", big_value);
+          writer.flush();
+        }
       },
       40);
   expect_killed_saves_harmless("Ini", tally);

@@ -4,6 +4,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
@@ -117,8 +119,13 @@ class OptionsTab : public ::testing::Test {
 
   GuiHarness& gui() { return *gui_; }
   LauncherState& state() { return gui_->state(); }
-  std::string game_ini() const { return pkg_.read(kGameIni); }
-  std::string game(const std::string& key) const { return setting(game_ini(), key); }
+  // The settings files once the stores wrote what they held back.
+  std::string game_ini() { return saved(kGameIni); }
+  std::string game(const std::string& key) { return setting(game_ini(), key); }
+  std::string saved(const fs::path& file) {
+    gui_->frames_until_saved();
+    return pkg_.read(file);
+  }
 
   // As when the game has ended and the launcher reads its settings file again.
   void game_wrote(const std::string& bytes) {
@@ -400,16 +407,19 @@ TEST_F(OptionsTab, PickingASmallerOutputsWorthOfResolutionCorrectsTheOutputInThe
   ASSERT_NE(row, nullptr);
   const ImVec2 at = row->centre();
 
-  // The click by hand, so that the file can be read after every single frame.
+  // The click by hand, so that the store can be looked at after every single frame.
   gui().move_mouse(at);
   gui().frame();
   bool picked = false;
   for (const bool down : {true, false}) {
     gui().mouse_button(at, down);
     gui().frame();
-    if (game("render_resolution") == "2160p") {
+    const Ini& game_settings = state().game_settings;
+    if (game_settings.str("render_resolution", "") == "2160p") {
       picked = true;
-      EXPECT_EQ(game("output_res"), "native") << "after the frame that picked 2160p";
+      EXPECT_EQ(game_settings.str("output_res", ""), "native") << "after the frame that picked 2160p";
+      // A store writes once a frame: the pick is on disk now, the correction a frame later.
+      EXPECT_EQ(setting(pkg_.read(kGameIni), "render_resolution"), "2160p");
     }
   }
   EXPECT_TRUE(picked);
@@ -483,11 +493,11 @@ TEST_F(OptionsTab, WriteLogFileTogglesTheLaunchersOwnSetting) {
   EXPECT_TRUE(gui().shows("Write log file [x]"));
   click("##log");
   EXPECT_FALSE(state().log_to_file);
-  EXPECT_EQ(pkg_.read(kLauncherIni), lines_of({"log_to_file=0"}));
+  EXPECT_EQ(saved(kLauncherIni), lines_of({"log_to_file=0"}));
   EXPECT_TRUE(gui().shows("Write log file [ ]"));
   click("##log");
   EXPECT_TRUE(state().log_to_file);
-  EXPECT_EQ(pkg_.read(kLauncherIni), lines_of({"log_to_file=1"}));
+  EXPECT_EQ(saved(kLauncherIni), lines_of({"log_to_file=1"}));
   EXPECT_FALSE(pkg_.exists(kGameIni)) << "the game's file is not the launcher's";
 }
 
@@ -497,7 +507,7 @@ TEST_F(OptionsTab, WriteLogFileStartsFromTheLaunchersFile) {
   EXPECT_FALSE(state().log_to_file);
   EXPECT_TRUE(gui().shows("Write log file [ ]"));
   click("##log");
-  EXPECT_EQ(pkg_.read(kLauncherIni), lines_of({"other=kept", "log_to_file=1"}));
+  EXPECT_EQ(saved(kLauncherIni), lines_of({"other=kept", "log_to_file=1"}));
 }
 
 // ---- buttons --------------------------------------------------------------------------------
@@ -730,5 +740,153 @@ TEST(ShaderCache, WhatCannotBeListedIsNeverCalledEmpty) {
   });
 }
 #endif
+
+// ---- changes kept for their files, quick changes ------------------------------------------
+
+// A file larger than any settings file: there, but never to be read, nor written over.
+void make_unreadable(const TempPackage& pkg, const fs::path& file) {
+  pkg.write(file, "from another program\n");
+  fs::resize_file(pkg / file, platform::kMaxSettingsFileBytes + 1);
+}
+
+// Written a while ago, as by a program that is long done with the file.
+void write_old(const TempPackage& pkg, const fs::path& file, const std::string& bytes) {
+  pkg.write(file, bytes);
+  fs::last_write_time(pkg / file, fs::file_time_type::clock::now() - std::chrono::seconds(10));
+}
+
+// While a file cannot take the changes made to it, the tab says so in one line naming it; the
+// line goes once they are saved, on top of what the file holds by then.
+TEST_F(OptionsTab, ChangesKeptForAFileAreNamedInAWarningLineUntilTheyAreSaved) {
+  const struct {
+    const char* what;
+    bool game_kept, launcher_kept;
+    const char* line;
+  } cases[] = {
+      {"the game's settings", true, false,
+       "Changes to kavri.ini are kept and will be saved when the file can be written."},
+      {"the launcher's own", false, true,
+       "Changes to launcher.ini are kept and will be saved when the file can be written."},
+      {"both", true, true,
+       "Changes to kavri.ini and launcher.ini are kept and will be saved when the files can be written."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gui_.reset();  // the launcher of the last case ends first
+    write_old(pkg_, kGameIni, lines_of({"fps_limit=30"}));
+    write_old(pkg_, kLauncherIni, lines_of({"other=1"}));
+    if (c.game_kept) make_unreadable(pkg_, kGameIni);
+    if (c.launcher_kept) make_unreadable(pkg_, kLauncherIni);
+    open();
+    EXPECT_FALSE(gui().shows("are kept and will be saved")) << "nothing was changed yet";
+    click("##show_fps");
+    click("##log");
+    gui().frame();
+    EXPECT_TRUE(gui().shows(c.line)) << gui().texts();
+    for (const auto& [file, kept] : {std::pair{kGameIni, c.game_kept}, std::pair{kLauncherIni, c.launcher_kept}}) {
+      if (kept) EXPECT_EQ(fs::file_size(pkg_ / file), platform::kMaxSettingsFileBytes + 1) << "written over";
+    }
+
+    // The other program is done with the files.
+    if (c.game_kept) write_old(pkg_, kGameIni, lines_of({"fps_limit=30"}));
+    if (c.launcher_kept) write_old(pkg_, kLauncherIni, lines_of({"other=1"}));
+    ASSERT_TRUE(gui().frames_until([&] { return !state().game_settings.held() && !state().launcher_settings.held(); }));
+    gui().frame();
+    EXPECT_FALSE(gui().shows("are kept and will be saved")) << gui().texts();
+    EXPECT_EQ(game_ini(), lines_of({"fps_limit=30", "show_fps=1"}));
+    EXPECT_EQ(saved(kLauncherIni), lines_of({"other=1", "log_to_file=0"}));
+  }
+}
+
+// A click at every third frame, far quicker than a hand: every one counts, and the last one is
+// on disk once the input stops.
+TEST_F(OptionsTab, ManyQuickClicksAreAllCountedAndAllWritten) {
+#ifdef _WIN32
+  constexpr int kClicks = 41;  // frames cost far more under Wine
+#else
+  constexpr int kClicks = 201;
+#endif
+  pkg_.write(kGameIni, lines_of({"show_fps=0"}));
+  open();
+  reveal("##show_fps");
+  const HarnessItem* box = gui().item("##show_fps");
+  ASSERT_NE(box, nullptr);
+  const ImVec2 at = box->centre();
+  for (int i = 0; i < kClicks; ++i) gui().click(at);
+  EXPECT_TRUE(gui().shows("FPS counter [x]")) << gui().texts();
+  EXPECT_EQ(game_ini(), lines_of({"show_fps=1"}));
+}
+
+#ifdef __linux__
+// Counts the saves of one file in its directory: each is a new file renamed into place.
+class SaveCounter {
+ public:
+  explicit SaveCounter(const fs::path& file)
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(file.filename().string()) {
+    ::inotify_add_watch(fd_, file.parent_path().c_str(), IN_MOVED_TO);
+  }
+  ~SaveCounter() { ::close(fd_); }
+  SaveCounter(const SaveCounter&) = delete;
+  SaveCounter& operator=(const SaveCounter&) = delete;
+
+  // The saves since the last call.
+  int take() {
+    int saves = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        saves += event->len > 0 && name_ == event->name;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return saves;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+// Every frame of a drag changes two settings (the fraction, then the switch): the file is
+// written at most once a frame, and holds the last position once the drag ends.
+TEST_F(OptionsTab, ASliderDraggedAcrossItsRangeWritesAtMostOnceAFrame) {
+  pkg_.write(kGameIni, "");
+  open();
+  reveal("##sharpening");
+  const HarnessItem* slider = gui().item("##sharpening");
+  ASSERT_NE(slider, nullptr);
+  const float y = slider->centre().y, left = slider->min.x + 2, right = slider->max.x - 2;
+  SaveCounter saves(pkg_ / kGameIni);
+  gui().move_mouse(ImVec2(left, y));
+  gui().frame();
+  gui().mouse_button(ImVec2(left, y), true);
+  int most = 0, total = 0;
+  for (float x = left; x <= right; x += 3) {
+    gui().move_mouse(ImVec2(x, y));
+    gui().frame();
+    const int now = saves.take();
+    most = std::max(most, now);
+    total += now;
+  }
+  gui().mouse_button(ImVec2(right, y), false);
+  gui().frame();
+  EXPECT_LE(most, 1) << "a frame wrote the file more than once";
+  EXPECT_GT(total, 0);
+  const Ini& game = state().game_settings;
+  EXPECT_EQ(game.str("sharpen", ""), "1");
+  EXPECT_EQ(game_ini(), lines_of({("sharpness=" + game.str("sharpness", "?")).c_str(), "sharpen=1"}));
+}
+#endif
+
+// What the pace held back is written when the launcher ends.
+TEST_F(OptionsTab, ChangesHeldBackAreWrittenWhenTheLauncherEnds) {
+  open();
+  state().game_settings.set("first", "1");
+  state().game_settings.set("second", "2");  // the same frame: it waits for the next
+  EXPECT_EQ(pkg_.read(kGameIni), lines_of({"first=1"}));
+  gui_.reset();
+  EXPECT_EQ(pkg_.read(kGameIni), lines_of({"first=1", "second=2"}));
+}
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "launcher/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "temp_package.h"
@@ -739,6 +740,63 @@ TEST_F(RunnerTest, EndReloadsGameSettingsAndRecountsKeysButNotTheLaunchersOwnSet
   EXPECT_EQ(state().notice, "Volume keys installed. They take effect the next time the game starts.");
   EXPECT_EQ(state().mode, kKeyInstallRun);
   EXPECT_FALSE(state().log_path.empty());
+}
+
+// The game reads its settings files as it starts: whatever the stores held back to keep the
+// frame pace is on disk before the child is started.
+TEST_F(RunnerTest, AStartWritesWhatTheStoresHeldBackFirst) {
+  state().controls.path = mouse_settings_file(state());
+  state().game_settings.set("fps_limit", "30");
+  state().game_settings.set("show_fps", "1");  // the same frame: held back
+  state().launcher_settings.set("log_to_file", "1");
+  state().launcher_settings.set("other", "2");
+  state().controls.Set("key_l2", "T", true);
+  state().controls.Set("key_cross", "E", true);
+  ASSERT_TRUE(state().game_settings.disk.waiting());
+  start_run(state(), kGameRun);
+  ASSERT_TRUE(state().child) << state().status;
+  EXPECT_EQ(read_file(game_settings_file(state())), nl("fps_limit=30\nshow_fps=1\n"));
+  EXPECT_EQ(read_file(launcher_settings_file(state())), nl("log_to_file=1\nother=2\n"));
+  EXPECT_EQ(read_file(mouse_settings_file(state())), nl("key_l2=T\nkey_cross=E\n"));
+}
+
+// Changes the game settings file could not take before a run stay through the reload at its
+// end: on top of what the game left when the file reads again, still kept when it does not.
+TEST_F(RunnerTest, TheReloadAfterARunKeepsChangesTheFileCouldNotTake) {
+  const fs::path file = game_settings_file(state());
+  const fs::path relative = fs::relative(file, pkg_.root());
+  for (const bool readable_after : {true, false}) {
+    SCOPED_TRACE(readable_after ? "the game left a file that reads" : "the file still cannot be read");
+    pkg_.write(relative, "from before\n");
+    fs::resize_file(file, platform::kMaxSettingsFileBytes + 1);
+    state().game_settings = Ini(file);
+    state().game_settings.load();
+    state().game_settings.set("show_fps", "1");
+    ASSERT_TRUE(state().game_settings.held());
+    configure_fake_interpreter(pkg_, wait_config());
+    std::error_code ec;
+    fs::remove(release_path(), ec);
+    start_run(state(), kGameRun);
+    ASSERT_TRUE(state().child) << state().status;
+    EXPECT_TRUE(state().game_settings.held()) << "the start wrote over a file it could not read";
+
+    if (readable_after) {
+      pkg_.write(relative, "fps_limit=60\n");
+      fs::last_write_time(file, fs::file_time_type::clock::now() - 10s);
+    }
+    release_file();
+    ASSERT_TRUE(wait_for_end());
+    EXPECT_EQ(state().game_settings.str("show_fps", "?"), "1");
+    if (readable_after) {
+      EXPECT_EQ(state().game_settings.str("fps_limit", "?"), "60");
+      state().game_settings.flush();
+      EXPECT_FALSE(state().game_settings.held());
+      EXPECT_EQ(read_file(file), nl("fps_limit=60\nshow_fps=1\n"));
+    } else {
+      EXPECT_TRUE(state().game_settings.held());
+      EXPECT_EQ(fs::file_size(file), platform::kMaxSettingsFileBytes + 1) << "written over";
+    }
+  }
 }
 
 #ifndef _WIN32

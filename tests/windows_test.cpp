@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -34,6 +35,7 @@
 #include "platform/process.h"
 #include "settings/ini.h"
 #include "settings/shader_cache.h"
+#include "settings/store_file.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
@@ -245,21 +247,91 @@ TEST(FileReplacement, ATemporaryFileThatAKilledSaveLeftGoesWithTheNextSave) {
   EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
 }
 
-// Another program holding the file without sharing it: the store cannot read it, so it never
-// writes over it either.
-TEST(FileReplacement, AFileThatCouldNotBeReadIsNeverWrittenOver) {
-  TempPackage package;
-  package.write("out/kavri.ini", "k=1\r\nmine=1\r\n");
-  const fs::path file = package / "out" / "kavri.ini";
-  HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  Ini ini(file);
-  ini.load();
-  EXPECT_TRUE(ini.unreadable);
-  CloseHandle(held);
-  ini.set("k", "2");
-  EXPECT_EQ(ini.str("k", ""), "2");
-  EXPECT_EQ(package.read("out/kavri.ini"), "k=1\r\nmine=1\r\n");
+// Another program (a process of its own) holding a settings file open with `share` ("none" or
+// "read"), until this is let go.
+class HeldElsewhere {
+ public:
+  HeldElsewhere(const TempPackage& package, const fs::path& file, const char* share)
+      : ready_(package / "holder.ready"), release_(package / "holder.release") {
+    const fs::path helper = fs::path(GLIMWICK_TEST_HELPERS_DIR) / "hold_file.exe";
+    std::u16string line = quote(platform::utf16_from_path(helper));
+    for (const fs::path& argument : {file, fs::path(share), ready_, release_}) {
+      line += u" " + quote(platform::utf16_from_path(argument));
+    }
+    std::wstring command = wide(line);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+      ADD_FAILURE() << "cannot start the holder: " << GetLastError();
+      return;
+    }
+    CloseHandle(process.hThread);
+    process_ = process.hProcess;
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(ready_) && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
+    if (!fs::exists(ready_)) ADD_FAILURE() << "the holder never held the file";
+  }
+  ~HeldElsewhere() { let_go(); }
+  HeldElsewhere(const HeldElsewhere&) = delete;
+  HeldElsewhere& operator=(const HeldElsewhere&) = delete;
+
+  void let_go() {
+    if (!process_) return;
+    std::ofstream(release_) << "";
+    if (WaitForSingleObject(process_, 30'000) != WAIT_OBJECT_0) ADD_FAILURE() << "the holder never let go";
+    CloseHandle(process_);
+    process_ = nullptr;
+    fs::remove(ready_);
+    fs::remove(release_);
+  }
+
+ private:
+  fs::path ready_, release_;
+  HANDLE process_ = nullptr;
+};
+
+// A later frame's sync: past any held store's next try.
+void a_while_later(Ini& ini) {
+  static std::int64_t clock_ns = 0;
+  clock_ns = std::max(clock_ns, monotonic_ns()) + 2'000'000'000;
+  ini.sync(clock_ns);
+}
+
+// Another program holds the file: with no sharing at all from before the launcher starts (the
+// store cannot read it, so it never writes over it either), or letting others read it but not
+// write or replace it while a change is saved. Either way the change is kept, the file stays
+// as it was, and the change goes on top of it once it is let go.
+TEST(FileReplacement, AFileAnotherProgramHoldsTakesTheChangeOnceItIsLetGo) {
+  const struct {
+    const char* share;
+    bool held_at_start;
+  } cases[] = {{"none", true}, {"read", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.share);
+    TempPackage package;
+    package.write("out/kavri.ini", "k=1\r\nmine=1\r\n");
+    const fs::path file = package / "out" / "kavri.ini";
+    fs::last_write_time(file, fs::file_time_type::clock::now() - 10s);
+    Ini ini(file);
+    if (!c.held_at_start) ini.load();
+    {
+      const HeldElsewhere held(package, file, c.share);
+      if (c.held_at_start) {
+        ini.load();
+        EXPECT_TRUE(ini.unreadable());
+      }
+      ini.set("k", "2");
+      EXPECT_EQ(ini.str("k", ""), "2");
+      a_while_later(ini);
+      EXPECT_TRUE(ini.held());
+    }
+    EXPECT_EQ(package.read("out/kavri.ini"), "k=1\r\nmine=1\r\n");
+    a_while_later(ini);
+    EXPECT_FALSE(ini.held());
+    EXPECT_EQ(package.read("out/kavri.ini"), "k=2\r\nmine=1\r\n");
+    EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
+  }
 }
 
 // Whatever lies at a settings file's name, reading it never waits and never reads much.
@@ -336,13 +408,14 @@ std::string unix_path_of(const fs::path& path) {
   return unix_path;
 }
 
-// Wine 8 makes no Windows links (its CreateSymbolicLinkW does nothing and it has no junctions),
-// but shows the Unix links below its drives: a link to a directory as a reparse point, a link
-// to a file as a plain file. Wine also runs Unix programs, so ln makes one.
-bool make_unix_symlink(const fs::path& link, const fs::path& target) {
-  const std::string unix_link = unix_path_of(link), unix_target = unix_path_of(target);
-  if (unix_link.empty() || unix_target.empty()) return false;
-  std::wstring command = L"Z:\\bin\\ln -s \"" + wide(widen(unix_target)) + L"\" \"" + wide(widen(unix_link)) + L"\"";
+// Under Wine: runs `script` with the Unix shell in the Unix directory of `dir`, and waits for
+// it to end (Wine's handle on a Unix program tells nothing of its end: a marker file does).
+bool run_unix_shell(const fs::path& dir, const std::string& script) {
+  const std::string unix_dir = unix_path_of(dir);
+  if (unix_dir.empty()) return false;
+  const fs::path done = dir / "shell-done";
+  std::wstring command = L"Z:\\bin\\sh -c \"cd '" + wide(widen(unix_dir)) + L"' && " + wide(widen(script)) +
+                         L" && touch shell-done\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -351,13 +424,19 @@ bool make_unix_symlink(const fs::path& link, const fs::path& target) {
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  // Wine's handle on a Unix program tells nothing of its end: wait for the link instead.
   const auto give_up = std::chrono::steady_clock::now() + 30s;
-  while (std::chrono::steady_clock::now() < give_up) {
-    if (platform::entry_kind(link) != platform::EntryKind::missing) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
+  while (!fs::exists(done) && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(10ms);
+  std::error_code ec;
+  return fs::remove(done, ec);
+}
+
+// Wine 8 makes no Windows links (its CreateSymbolicLinkW does nothing and it has no junctions),
+// but shows the Unix links below its drives: a link to a directory as a reparse point, a link
+// to a file as a plain file. Wine also runs Unix programs, so ln makes one.
+bool make_unix_symlink(const fs::path& link, const fs::path& target) {
+  const std::string unix_target = unix_path_of(target);
+  const std::string name = platform::utf8_from_path(link.filename());
+  return !unix_target.empty() && run_unix_shell(link.parent_path(), "ln -s '" + unix_target + "' '" + name + "'");
 }
 
 enum class LinkMade { none, windows, unix };
@@ -387,6 +466,29 @@ TEST(FileReplacement, ASettingsFileThatIsASymbolicLinkStaysALink) {
   EXPECT_EQ(package.read("real/kavri.ini"), "k=2\r\n");
   EXPECT_EQ(platform::entry_kind(file), platform::EntryKind::link) << "the link was replaced by a plain file";
   EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\nreal\nreal/kavri.ini\n");
+}
+
+// Under Wine: a loop of Unix links at the settings file's name. No name on the way is the
+// settings file, and none is replaced by one; the change is kept.
+TEST(FileReplacement, ALoopOfLinksIsNeverReplaced) {
+  TempPackage package;
+  fs::create_directories(package / "out");
+  const fs::path file = package / "out" / "kavri.ini", other = package / "out" / "other.ini";
+  if (!run_unix_shell(package / "out", "ln -s other.ini kavri.ini && ln -s kavri.ini other.ini")) {
+    GTEST_SKIP() << "not under Wine: Windows makes no such loop without a privilege";
+  }
+  Ini ini(file);
+  ini.load();
+  EXPECT_TRUE(ini.unreadable());
+  ini.set("k", "2");
+  a_while_later(ini);
+  EXPECT_TRUE(ini.held());
+  EXPECT_EQ(ini.str("k", ""), "2");
+  for (const fs::path& link : {file, other}) {
+    EXPECT_NE(platform::entry_kind(link), platform::EntryKind::file) << "a link was replaced by a file";
+  }
+  EXPECT_FALSE(package.exists("out/kavri.ini.glimwick-new"));
+  EXPECT_TRUE(run_unix_shell(package / "out", "rm kavri.ini other.ini"));  // a loop the package cannot remove
 }
 
 TEST(ShaderCache, LinksAndJunctionsInsideNeverLeadTheClearingOutOfTheCache) {

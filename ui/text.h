@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <initializer_list>
 #include <string_view>
 
 // `text` in `colour`.
@@ -23,3 +24,16 @@ void row_label(const char* label, float control_x);
 // A tab's status message: vertical spacing, then `text` wrapped at the window's right edge.
 // Nothing at all while `text` is empty.
 void status_text(std::string_view text);
+
+// A settings file's name as the user knows it, and whether changes to it are being kept
+// because the file cannot be written yet.
+struct KeptFile {
+  std::string_view name;
+  bool kept;
+};
+
+// The warning for changes that wait for their files: one line in the warning colour, naming
+// each of `files` whose changes are kept and saying they will be saved once the file can be
+// written, wrapped as wrapped_text wraps it. Nothing at all while none is; returns whether it
+// drew the line.
+bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x = 0.0f);

@@ -1,7 +1,9 @@
 #include "gui_harness.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <imgui_internal.h>
 
 #include "launcher/app.h"
@@ -69,6 +71,26 @@ void GuiHarness::on_end_frame(ImGuiContext* ctx, ImGuiContextHook* hook) {
 void GuiHarness::frame(int count) {
   if (!started_) return;
   for (int i = 0; i < count; ++i) ::frame(*state_);
+}
+
+void GuiHarness::frames_until_saved() {
+  const auto unsaved = [](const StoreFile& disk) { return disk.waiting() && !disk.held(); };
+  const LauncherState& s = *state_;
+  const bool saved = frames_until([&] {
+    return !unsaved(s.game_settings.disk) && !unsaved(s.launcher_settings.disk) && !unsaved(s.controls.disk);
+  });
+  if (!saved) ADD_FAILURE() << "the settings stores never wrote what they held back";
+}
+
+bool GuiHarness::frames_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  if (!started_) return false;
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    frame();
+  }
+  return true;
 }
 
 void GuiHarness::push(SDL_Event event) {

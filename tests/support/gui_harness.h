@@ -6,6 +6,8 @@
 
 #include <SDL3/SDL.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,14 @@ class GuiHarness {
 
   // Runs `count` frames (without the 16 ms sleep).
   void frame(int count = 1);
+  // Runs frames until no settings store holds back a write it could make: the harness clicks
+  // far quicker than a hand, and a store keeps its pace by writing a quick second change a few
+  // milliseconds later. Stores that keep their changes for a file they cannot write do not
+  // count. Fails the test when the writes do not come within seconds.
+  void frames_until_saved();
+  // Runs frames, a millisecond apart, until `done` holds; false when it does not within
+  // `limit`.
+  bool frames_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
   // Mouse points are in design units; the harness turns them into the window coordinates SDL
   // would report for the window's real size.

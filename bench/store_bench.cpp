@@ -1,0 +1,189 @@
+// The settings stores on this machine's disk: what one save costs (the flush to the disk
+// included), what the stores cost per frame while a slider is dragged, and loading, splitting,
+// finding and saving a file at the 4 MiB cap (a million lines), which must stay linear and well
+// under 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <type_traits>
+
+#include "controls/panel.h"
+#include "platform/files.h"
+#include "settings/ini.h"
+#include "settings/store_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kFrameNs = 16'700'000;  // one frame at 60 per second
+
+// A temporary directory on the disk the benchmarks run from, removed afterwards.
+class BenchDir {
+ public:
+  BenchDir() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+      const fs::path dir = fs::temp_directory_path() / ("glimwick-store-bench-" + std::to_string(random()));
+      std::error_code ec;
+      if (fs::create_directory(dir, ec)) root_ = dir;
+    }
+  }
+  ~BenchDir() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  // Writes `bytes` to `name` and dates it back, as a file nobody is writing any more.
+  fs::path file(const std::string& name, const std::string& bytes) const {
+    const fs::path path = root_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    return path;
+  }
+
+ private:
+  fs::path root_;
+};
+
+// Exactly the 4 MiB cap: two settings, then 1,048,570 lines of four bytes. The keys the
+// benchmarks change and look up stand on the first lines, so every lookup walks the whole file;
+// the changes never make the file longer.
+std::string capped_file() {
+  std::string bytes = "fps_limit=30\nkey_l2=RRR\n";
+  while (bytes.size() < platform::kMaxSettingsFileBytes) bytes += "a=1\n";
+  return bytes;
+}
+
+// A settings file as the game writes it: a few dozen lines.
+std::string usual_file() {
+  std::string bytes = "[Display]\n";
+  for (int i = 0; i < 40; ++i) bytes += "setting_" + std::to_string(i) + "=" + std::to_string(i * 7) + "\n";
+  return bytes + "fps_limit=30\nkey_l2=R\n";
+}
+
+void BM_SplitLines(benchmark::State& state) {
+  const std::string bytes = capped_file();
+  for (auto _ : state) benchmark::DoNotOptimize(split_lines(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
+
+template <typename Store>
+void load(Store& store);
+template <>
+void load(Ini& ini) {
+  ini.load();
+}
+template <>
+void load(KavriControls::Panel& panel) {
+  panel.Load();
+}
+
+Ini store_on(const fs::path& file, Ini*) { return Ini(file); }
+KavriControls::Panel store_on(const fs::path& file, KavriControls::Panel*) {
+  KavriControls::Panel panel;
+  panel.path = file;
+  return panel;
+}
+
+// Change and write at once, the way a click is written.
+void change_and_write(Ini& ini, const std::string& value) {
+  ini.set("fps_limit", value);
+  ini.flush();
+}
+void change_and_write(KavriControls::Panel& panel, const std::string& value) {
+  panel.Set("key_l2", value, true);
+  panel.Flush();
+}
+
+template <typename Store>
+void BM_LoadCapped(benchmark::State& state) {
+  const BenchDir dir;
+  const fs::path file = dir.file("kavri.ini", capped_file());
+  for (auto _ : state) {
+    Store store = store_on(file, static_cast<Store*>(nullptr));
+    load(store);
+    benchmark::DoNotOptimize(store.lines.size());
+  }
+}
+BENCHMARK(BM_LoadCapped<Ini>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCapped<KavriControls::Panel>)->Unit(benchmark::kMillisecond);
+
+// One change written: the look at the file, the merge check, the new file written and flushed
+// to the disk, the rename.
+template <typename Store>
+void save_bench(benchmark::State& state, std::string (*contents)()) {
+  const BenchDir dir;
+  Store store = store_on(dir.file("kavri.ini", contents()), static_cast<Store*>(nullptr));
+  load(store);
+  int round = 0;
+  for (auto _ : state) change_and_write(store, std::to_string(++round % 2));
+}
+void BM_SaveSettings(benchmark::State& state, std::string (*contents)()) { save_bench<Ini>(state, contents); }
+void BM_SaveBindings(benchmark::State& state, std::string (*contents)()) {
+  save_bench<KavriControls::Panel>(state, contents);
+}
+BENCHMARK_CAPTURE(BM_SaveSettings, usual, usual_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveBindings, usual, usual_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveSettings, capped, capped_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveBindings, capped, capped_file)->Unit(benchmark::kMillisecond);
+
+// A lookup that walks every line, as the tabs' lookups do every frame.
+void BM_FindCapped(benchmark::State& state) {
+  const BenchDir dir;
+  Ini ini(dir.file("kavri.ini", capped_file()));
+  ini.load();
+  KavriControls::Panel panel =
+      store_on(dir.file("kavri_mouse.ini", capped_file()), static_cast<KavriControls::Panel*>(nullptr));
+  panel.Load();
+  std::string value;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(state.range(0) == 0 ? ini.find("fps_limit", value) : panel.Find("key_l2", value));
+  }
+}
+BENCHMARK(BM_FindCapped)->Arg(0)->Arg(1)->ArgNames({"panel"})->Unit(benchmark::kMillisecond);
+
+// A slider dragged across its range: a change every frame, 60 frames a second (the frame clock
+// is stepped rather than slept). The time is the stores' share of each frame; `writes` how many
+// frames wrote the file.
+template <typename Store>
+void drag_bench(benchmark::State& state, std::string (*contents)()) {
+  const BenchDir dir;
+  Store store = store_on(dir.file("kavri.ini", contents()), static_cast<Store*>(nullptr));
+  load(store);
+  std::int64_t now = monotonic_ns();
+  std::int64_t frames = 0, writes = 0;
+  for (auto _ : state) {
+    now += kFrameNs;
+    ++frames;
+    const bool waited = store.disk.waiting();
+    if constexpr (std::is_same_v<Store, Ini>) {
+      store.sync(now);
+      writes += waited && !store.disk.waiting();
+      store.set("fps_limit", std::to_string(frames % 100));
+    } else {
+      store.Sync(now);
+      writes += waited && !store.disk.waiting();
+      store.Set("key_l2", std::to_string(frames % 100), true);
+    }
+    writes += !store.disk.waiting();
+  }
+  state.counters["writes per frame"] = static_cast<double>(writes) / static_cast<double>(frames);
+}
+void BM_DragSettings(benchmark::State& state, std::string (*contents)()) { drag_bench<Ini>(state, contents); }
+void BM_DragBindings(benchmark::State& state, std::string (*contents)()) {
+  drag_bench<KavriControls::Panel>(state, contents);
+}
+BENCHMARK_CAPTURE(BM_DragSettings, usual, usual_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DragBindings, usual, usual_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DragSettings, capped, capped_file)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DragBindings, capped, capped_file)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,73 @@
+#include "settings/lines.h"
+
+#include <algorithm>
+#include <cstring>
+
+Lines::Lines(std::initializer_list<std::string_view> lines) {
+  for (const std::string_view line : lines) push_back(line);
+}
+
+void Lines::assign_split(std::string bytes) {
+  ends_.clear();
+  ends_.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+  // The lines move down over the line ends they drop: `kept` bytes of text so far, never past
+  // the line being looked at.
+  char* const data = bytes.data();
+  std::size_t kept = 0, start = 0;
+  const auto keep = [&](std::size_t from, std::size_t length) {
+    if (kept != from) std::memmove(data + kept, data + from, length);
+    kept += length;
+    ends_.push_back(static_cast<std::uint32_t>(kept));
+  };
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::size_t last = end;  // the CRs right before the LF belong to the line end
+    while (last > start && data[last - 1] == '\r') --last;
+    // Any CR left inside ends a line of its own: a file with CR-only line ends would otherwise
+    // read as one line, and rewriting its first setting would drop every other one. The search
+    // stays inside this line, so splitting takes time in proportion to the file.
+    for (const char* cr; (cr = static_cast<const char*>(std::memchr(data + start, '\r', last - start)));) {
+      const auto at = static_cast<std::size_t>(cr - data);
+      keep(start, at - start);
+      start = at + 1;
+    }
+    keep(start, last - start);
+    start = end + 1;
+  }
+  bytes.resize(kept);
+  text_ = std::move(bytes);
+}
+
+void Lines::push_back(std::string_view line) {
+  text_.append(line);
+  ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+}
+
+void Lines::replace(std::size_t i, std::string_view line) {
+  const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+  const std::size_t old_length = ends_[i] - begin;
+  text_.replace(begin, old_length, line);
+  if (line.size() == old_length) return;
+  // Unsigned arithmetic wraps, so one addition moves the ends either way.
+  const auto moved = static_cast<std::uint32_t>(line.size()) - static_cast<std::uint32_t>(old_length);
+  for (std::size_t j = i; j < ends_.size(); ++j) ends_[j] += moved;
+}
+
+void Lines::clear() {
+  text_.clear();
+  ends_.clear();
+}
+
+void Lines::reserve(std::size_t lines, std::size_t bytes) {
+  ends_.reserve(lines);
+  text_.reserve(bytes);
+}
+
+bool operator==(const Lines& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
