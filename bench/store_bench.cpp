@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <vector>
 
 #include "controls/panel.h"
 #include "platform/files.h"
@@ -133,20 +134,55 @@ BENCHMARK_CAPTURE(BM_SaveBindings, usual, usual_file)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_SaveSettings, capped, capped_file)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SaveBindings, capped, capped_file)->Unit(benchmark::kMillisecond);
 
-// A lookup that walks every line, as the tabs' lookups do every frame.
-void BM_FindCapped(benchmark::State& state) {
+// The lookups of one frame of a tab (every key the tab reads) in a file at the size cap, with
+// the lines as they were the frame before, or changed since (a setting just set): the first
+// frame after a change finds every key again.
+template <typename Store>
+void frame_lookups(benchmark::State& state, const std::vector<std::string>& keys) {
   const BenchDir dir;
-  Ini ini(dir.file("kavri.ini", capped_file()));
-  ini.load();
-  KavriControls::Panel panel =
-      store_on(dir.file("kavri_mouse.ini", capped_file()), static_cast<KavriControls::Panel*>(nullptr));
-  panel.Load();
+  Store store = store_on(dir.file("kavri.ini", capped_file()), static_cast<Store*>(nullptr));
+  load(store);
+  const bool changed = state.range(0) != 0;
   std::string value;
+  const auto look_up_all = [&] {
+    for (const std::string& key : keys) {
+      if constexpr (std::is_same_v<Store, Ini>) {
+        benchmark::DoNotOptimize(store.find(key, value));
+      } else {
+        benchmark::DoNotOptimize(store.Find(key, value));
+      }
+    }
+  };
+  look_up_all();  // the frames before: every key has been asked for once
+  int frame = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(state.range(0) == 0 ? ini.find("fps_limit", value) : panel.Find("key_l2", value));
+    if (changed) {
+      state.PauseTiming();
+      store.lines.push_back("bench_frame=" + std::to_string(++frame));  // any change at all
+      state.ResumeTiming();
+    }
+    look_up_all();
   }
 }
-BENCHMARK(BM_FindCapped)->Arg(0)->Arg(1)->ArgNames({"panel"})->Unit(benchmark::kMillisecond);
+// The keys the OPTIONS tab reads, and those of the CONTROLS tab (bindings, mouse, slots).
+std::vector<std::string> options_keys() {
+  return {"display_mode", "fps_limit",  "show_fps", "render_resolution", "graphics_quality",
+          "anisotropy",   "upscaler",   "output_res", "sharpen",         "sharpness"};
+}
+std::vector<std::string> controls_keys() {
+  std::vector<std::string> keys;
+  for (const KavriControls::Binding& binding : KavriControls::kBindings) keys.push_back(std::string("key_") + binding.name);
+  for (const KavriControls::MouseButton& button : KavriControls::kMouseButtons) keys.push_back(button.key);
+  for (const char* key : {"mouse_look", "mouse_sens", "mouse_invert_y", "weapon_switch"}) keys.push_back(key);
+  for (int slot = 1; slot <= KavriControls::kWeaponSlotCount; ++slot) keys.push_back("weapon" + std::to_string(slot));
+  return keys;
+}
+void BM_OptionsFrameLookupsCapped(benchmark::State& state) { frame_lookups<Ini>(state, options_keys()); }
+void BM_ControlsFrameLookupsCapped(benchmark::State& state) {
+  frame_lookups<KavriControls::Panel>(state, controls_keys());
+}
+BENCHMARK(BM_OptionsFrameLookupsCapped)->Arg(0)->Arg(1)->ArgNames({"changed"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlsFrameLookupsCapped)->Arg(0)->Arg(1)->ArgNames({"changed"})->Unit(benchmark::kMillisecond);
 
 // A slider dragged across its range: a change every frame, 60 frames a second (the frame clock
 // is stepped rather than slept). The time is the stores' share of each frame; `writes` how many

@@ -77,6 +77,7 @@ class Panel {
   std::int64_t last_check_ns = 0;   // monotonic clock of the last reload check
 
  private:
+  mutable SettingLookup lookup_{KeyRule::entry};
   // Starts or ends the wait of binding `index` for a key, as a click on its caption or row does.
   void ToggleCapture(int index);
   // The weapon switch row and its hint at the head of the "Weapon slots" group.

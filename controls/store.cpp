@@ -29,14 +29,11 @@ bool Panel::Flush() { return disk.flush(path, lines, monotonic_ns()); }
 void Panel::Sync(std::int64_t now_ns) { disk.sync(path, lines, now_ns); }
 
 bool Panel::Find(const std::string& key, std::string& value) const {
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    std::string_view k, v;
-    if (is_setting_of(*it, KeyRule::entry, key) && parse_setting(*it, KeyRule::entry, k, v)) {
-      value.assign(v);
-      return true;
-    }
-  }
-  return false;
+  const std::optional<std::string_view> line = lookup_.last_setting(lines, key);
+  std::string_view k, v;
+  if (!line || !parse_setting(*line, KeyRule::entry, k, v)) return false;
+  value.assign(v);
+  return true;
 }
 
 std::string Panel::Get(const std::string& key, const std::string& fallback) const {

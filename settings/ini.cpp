@@ -7,13 +7,10 @@
 void Ini::load() { disk.load(path, lines, monotonic_ns()); }
 
 bool Ini::find(const std::string& key, std::string& value) const {
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    if (is_setting_of(*it, KeyRule::exact, key)) {
-      value.assign((*it).substr(key.size() + 1));
-      return true;
-    }
-  }
-  return false;
+  const std::optional<std::string_view> line = lookup_.last_setting(lines, key);
+  if (!line) return false;
+  value.assign(line->substr(key.size() + 1));
+  return true;
 }
 
 std::string Ini::str(const std::string& key, const std::string& fallback) const {

@@ -43,4 +43,7 @@ class Ini {
   std::filesystem::path path;  // set once, when the store is made
   Lines lines;
   StoreFile disk{KeyRule::exact};  // the changes not yet on disk and the file's version
+
+ private:
+  mutable SettingLookup lookup_{KeyRule::exact};
 };

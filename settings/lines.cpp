@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+void Lines::changed() {
+  static std::uint64_t last_generation = 0;  // the launcher's one thread changes lines
+  generation_ = ++last_generation;
+}
+
 Lines::Lines(std::initializer_list<std::string_view> lines) {
   for (const std::string_view line : lines) push_back(line);
 }
@@ -37,17 +42,20 @@ void Lines::assign_split(std::string bytes) {
   }
   bytes.resize(kept);
   text_ = std::move(bytes);
+  changed();
 }
 
 void Lines::push_back(std::string_view line) {
   text_.append(line);
   ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  changed();
 }
 
 void Lines::replace(std::size_t i, std::string_view line) {
   const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
   const std::size_t old_length = ends_[i] - begin;
   text_.replace(begin, old_length, line);
+  changed();
   if (line.size() == old_length) return;
   // Unsigned arithmetic wraps, so one addition moves the ends either way.
   const auto moved = static_cast<std::uint32_t>(line.size()) - static_cast<std::uint32_t>(old_length);
@@ -57,6 +65,7 @@ void Lines::replace(std::size_t i, std::string_view line) {
 void Lines::clear() {
   text_.clear();
   ends_.clear();
+  changed();
 }
 
 void Lines::reserve(std::size_t lines, std::size_t bytes) {

@@ -66,6 +66,9 @@ class Lines {
   reverse_iterator rend() const { return reverse_iterator(begin()); }
   // The bytes of every line, back to back.
   std::size_t text_size() const { return text_.size(); }
+  // Tells these lines from any other lines the launcher has held: every change gives a new
+  // number, and equal numbers mean equal lines (a copy keeps its original's).
+  std::uint64_t generation() const { return generation_; }
 
   // Takes `bytes`, a file's text, as its lines: a line ends at LF, together with every CR and
   // LF before it; a CR that is followed by anything else ends a line too, as old Mac files end
@@ -83,6 +86,9 @@ class Lines {
   friend bool operator==(const Lines& a, const std::vector<std::string>& b);
 
  private:
+  void changed();
+
   std::string text_;
   std::vector<std::uint32_t> ends_;  // where each line ends in text_
+  std::uint64_t generation_ = 0;     // 0: no lines yet
 };

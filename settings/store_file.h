@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/files.h"
@@ -26,6 +27,28 @@ bool parse_setting(std::string_view line, KeyRule rule, std::string_view& key, s
 // Whether `line` is a setting of `key` under `rule`: parse_setting's answer, found without
 // taking the line apart where it can be (lookups run every frame, over every line).
 bool is_setting_of(std::string_view line, KeyRule rule, std::string_view key);
+
+// Where the last setting of a key stands in a store's lines. The tabs ask for the same few
+// dozen keys every frame, and a file at the size cap has a million lines: each key is searched
+// for once, and once the lines change, every key asked for before is found again in one pass.
+class SettingLookup {
+ public:
+  explicit SettingLookup(KeyRule rule) : rule_(rule) {}
+  // The last line of `lines` that holds a setting of `key` under the rule; none when no line does.
+  std::optional<std::string_view> last_setting(const Lines& lines, std::string_view key);
+
+ private:
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  // Finds every key asked for before again, in `lines`.
+  void refresh(const Lines& lines);
+
+  KeyRule rule_;
+  std::uint64_t generation_ = 0;  // of the lines the places below were found in
+  std::unordered_map<std::string, std::optional<std::size_t>, KeyHash, std::equal_to<>> places_;
+};
 
 // The write rule: every line whose key is `key` becomes key=value where it stands; when none
 // is, key=value is appended as the last line.

@@ -447,6 +447,31 @@ TEST_P(StoreFileTest, AMillionLinesLoadAndSaveWhole) {
 
 // A store writes at most once a frame: the first change of a frame at once, a second one by
 // the next frame's sync; a flush writes at once whatever waits.
+// Lookups remember where each key's last line stands; whatever changes the lines, the next
+// lookup answers from the lines as they are now.
+TEST_P(StoreFileTest, LookupsFollowEveryChangeOfTheLines) {
+  write_old(pkg, kFile, "a=1\nb=2\na=3\n");
+  AnyStore s = store();
+  s.load();
+  ASSERT_EQ(s.get("a"), "3");
+  ASSERT_EQ(s.get("c"), "<absent>");
+  s.set("c", "4");  // a line appended
+  EXPECT_EQ(s.get("c"), "4");
+  s.set("a", "5");  // both lines of the key rewritten where they stand
+  EXPECT_EQ(s.get("a"), "5");
+  EXPECT_EQ(s.get("b"), "2");
+  ASSERT_TRUE(s.flush());
+  // Another program's file, read again: its lines, not the places remembered before.
+  write_old(pkg, kFile, "b=6\nc=7\nnoise\na=8\nb=9\n");
+  s.load();
+  EXPECT_EQ(s.get("a"), "8");
+  EXPECT_EQ(s.get("b"), "9");
+  EXPECT_EQ(s.get("c"), "7");
+  fs::remove(file);
+  s.load();  // gone: an empty store
+  EXPECT_EQ(s.get("a"), "<absent>");
+}
+
 TEST_P(StoreFileTest, QuickChangesAreWrittenOnceAFrameAndNoneIsLeftBehind) {
   AnyStore s = store();
   s.load();
