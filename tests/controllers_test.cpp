@@ -68,13 +68,11 @@ TEST(InputGate, OpensOnlyAfterAQuietTimeWithTheFocusAndNothingHeld) {
 }
 
 // The launcher on a package with a game folder and a stand-in interpreter that runs until the
-// test creates "release" and then ends with `exit_code`.
+// test releases it.
 class NoMouse : public ::testing::Test {
  protected:
   NoMouse() {
-    install_fake_interpreter(pkg_, "wait " + platform::utf8_from_path(pkg_ / "release") + "\nexit 0\n");
-    pkg_.write("game/sce_sys/param.sfo", "sfo");
-    pkg_.write("out/QPRD40917/game-folder.txt", platform::utf8_from_path(pkg_ / "game") + "\n");
+    install_waiting_game(pkg_, 0);
     gui_ = std::make_unique<GuiHarness>(pkg_);
     gui_->frame(2);
   }
@@ -91,18 +89,6 @@ class NoMouse : public ::testing::Test {
     pad.set(button, false);
     gui().frame();
   }
-  void key_with(SDL_Scancode scancode, SDL_Keymod mod) {
-    SDL_Event e{};
-    e.type = SDL_EVENT_KEY_DOWN;
-    e.key.scancode = scancode;
-    e.key.key = SDL_GetKeyFromScancode(scancode, SDL_KMOD_NONE, false);
-    e.key.mod = mod;
-    e.key.down = true;
-    gui().push(e);
-    e.type = SDL_EVENT_KEY_UP;
-    e.key.down = false;
-    gui().push(e);
-  }
   // The label of the widget that has the keyboard and pad focus, as the last frame drew it.
   std::string focused() const {
     for (const HarnessItem& it : gui_->items()) {
@@ -111,12 +97,12 @@ class NoMouse : public ::testing::Test {
     return "<none>";
   }
   void end_run() {
-    pkg_.write("release", "");
+    release_run(pkg_);
     for (int i = 0; i < 3000 && s().child; ++i) {
       gui().frame();
       std::this_thread::sleep_for(1ms);
     }
-    fs::remove(pkg_ / "release");
+    fs::remove(pkg_ / "release");  // the next run waits again
     clear_fake_record(pkg_);
   }
   // Frames for a while longer than the quiet time after a run, holding whatever is held.
@@ -384,14 +370,14 @@ TEST_F(NoMouse, SpaceStartsTheGameRightAway) {
 }
 
 TEST_F(NoMouse, CtrlTabSwitchesTabsAndTheLibrarysWindowSwitcherNeverShows) {
-  key_with(SDL_SCANCODE_TAB, SDL_KMOD_LCTRL);
+  gui().key(SDL_SCANCODE_TAB, false, SDL_KMOD_LCTRL);
   gui().frame(2);
   EXPECT_EQ(s().tab, kTabOptions);
   EXPECT_EQ(focused(), "##display_mode");
-  key_with(SDL_SCANCODE_TAB, static_cast<SDL_Keymod>(SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT));
+  gui().key(SDL_SCANCODE_TAB, false, SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT);
   gui().frame(2);
   EXPECT_EQ(s().tab, kTabLauncher);
-  key_with(SDL_SCANCODE_TAB, static_cast<SDL_Keymod>(SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT));
+  gui().key(SDL_SCANCODE_TAB, false, SDL_KMOD_LCTRL | SDL_KMOD_LSHIFT);
   gui().frame(2);
   EXPECT_EQ(s().tab, kTabControls);
   EXPECT_EQ(GImGui->NavWindowingTarget, nullptr);

@@ -102,15 +102,13 @@ class Idle : public ::testing::Test {
     for (const char* picture : {"background.png", "logo.png"}) {
       fs::copy_file(fs::path(GLIMWICK_PACKAGE_LAUNCHER_DIR) / picture, pkg_ / "launcher" / picture);
     }
-    install_fake_interpreter(pkg_, "wait " + platform::utf8_from_path(pkg_ / "release") + "\nexit 3\n");
-    pkg_.write("game/sce_sys/param.sfo", "sfo");
-    pkg_.write("out/QPRD40917/game-folder.txt", platform::utf8_from_path(pkg_ / "game") + "\n");
+    install_waiting_game(pkg_, 3);
     gui_ = std::make_unique<GuiHarness>(pkg_);
     gui_->frame(2);
   }
   ~Idle() override {
     if (s().child) {
-      pkg_.write("release", "");
+      release_run(pkg_);
       for (int i = 0; i < 3000 && s().child; ++i) {
         gui_->frame();
         std::this_thread::sleep_for(1ms);
@@ -155,7 +153,7 @@ TEST_F(Idle, AChildThatEndsWhileMinimisedIsNoticedOnTheNextFrame) {
   EXPECT_FALSE(frames_draw_anything(5));
   ASSERT_TRUE(s().child);
 
-  pkg_.write("release", "");
+  release_run(pkg_);
   ASSERT_TRUE(wait_until_ended_without_collecting(*s().child));
   const int presents = g_sdl.presents;
   gui().frame();

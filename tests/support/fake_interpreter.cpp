@@ -104,3 +104,12 @@ ScopedLaunchEnvironment::ScopedLaunchEnvironment() {
 ScopedLaunchEnvironment::~ScopedLaunchEnvironment() {
   for (const auto& [name, value] : saved_) set_variable(name, value);
 }
+
+void install_waiting_game(const TempPackage& package, int exit_code) {
+  install_fake_interpreter(package, "wait " + platform::utf8_from_path(package / "release") + "\nexit " +
+                                        std::to_string(exit_code) + "\n");
+  package.write("game/sce_sys/param.sfo", "sfo");
+  package.write("out/QPRD40917/game-folder.txt", platform::utf8_from_path(package / "game") + "\n");
+}
+
+void release_run(const TempPackage& package) { package.write("release", ""); }

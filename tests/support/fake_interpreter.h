@@ -17,6 +17,13 @@ void install_fake_interpreter(const TempPackage& package, const std::string& con
 // Replaces the helper's configuration.
 void configure_fake_interpreter(const TempPackage& package, const std::string& config);
 
+// A package ready for PLAY: a game folder the launcher finds, remembered in game-folder.txt,
+// and the helper as its interpreter, running until release_run and then ending with
+// `exit_code`.
+void install_waiting_game(const TempPackage& package, int exit_code);
+// Lets the helper of install_waiting_game end its run.
+void release_run(const TempPackage& package);
+
 // What one start of the helper saw.
 struct FakeRecord {
   std::vector<std::string> args;             // after the program, as bytes

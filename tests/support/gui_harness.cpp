@@ -205,11 +205,12 @@ void GuiHarness::expect_item_at(const std::string& label, ImVec2 min, ImVec2 max
   EXPECT_FLOAT_EQ(it->max.y, max.y) << label;
 }
 
-void GuiHarness::key(SDL_Scancode scancode, bool repeat) {
+void GuiHarness::key(SDL_Scancode scancode, bool repeat, SDL_Keymod mod) {
   SDL_Event e{};
   e.type = SDL_EVENT_KEY_DOWN;
   e.key.scancode = scancode;
   e.key.key = SDL_GetKeyFromScancode(scancode, SDL_KMOD_NONE, false);
+  e.key.mod = mod;
   e.key.down = true;
   e.key.repeat = repeat;
   push(e);

@@ -70,8 +70,8 @@ class GuiHarness {
   // Moves the mouse to `point`, runs a frame, then queues `notches` of the wheel there
   // (positive scrolls up) for the next frame.
   void wheel(ImVec2 point, float notches);
-  // Queues a key press (and its release) for the next frame.
-  void key(SDL_Scancode scancode, bool repeat = false);
+  // Queues a key press (and its release) for the next frame, with the modifier keys `mod` held.
+  void key(SDL_Scancode scancode, bool repeat = false, SDL_Keymod mod = SDL_KMOD_NONE);
   // Queues typed text for the next frame.
   void type(const std::string& utf8);
   // Ctrl+clicks the slider labelled `label` (it becomes a text field), types `text` and presses
