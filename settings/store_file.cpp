@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -38,24 +39,6 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 void append_utf16(std::string& out, char32_t unit, bool big_endian) {
   const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
   out += big_endian ? high : low;
@@ -82,7 +65,7 @@ bool utf8_from_utf16_bytes(std::string_view body, bool big_endian, std::string& 
       c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
       at += 2;
     }
-    append_utf8(out, c);
+    platform::append_utf8(out, c);
   }
   return true;
 }
@@ -90,36 +73,15 @@ bool utf8_from_utf16_bytes(std::string_view body, bool big_endian, std::string& 
 // UTF-8 text as UTF-16 bytes appended to `out`; false for anything that is not UTF-8 (bytes
 // that start no character, cut or overlong sequences, surrogates, beyond U+10FFFF).
 bool append_utf16_from_utf8(std::string& out, std::string_view text, bool big_endian) {
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  char32_t c = 0;
   for (size_t at = 0; at < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = 1;
-    char32_t c = lead;
-    if (lead >= 0x80) {
-      if ((lead & 0xE0) == 0xC0) {
-        length = 2, c = lead & 0x1F;
-      } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, c = lead & 0x0F;
-      } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, c = lead & 0x07;
-      } else {
-        return false;
-      }
-      if (at + length > text.size()) return false;
-      for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80) return false;
-        c = (c << 6) | (next & 0x3F);
-      }
-      if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    }
+    if (!platform::next_code_point(text, at, c)) return false;
     if (c >= 0x10000) {
       append_utf16(out, 0xD800 + ((c - 0x10000) >> 10), big_endian);
       append_utf16(out, 0xDC00 + ((c - 0x10000) & 0x3FF), big_endian);
     } else {
       append_utf16(out, c, big_endian);
     }
-    at += length;
   }
   return true;
 }
