@@ -46,11 +46,7 @@ void Panel::Set(const std::string& key, const std::string& value, bool save) {
   if (save) Save();
 }
 
-std::string Panel::Trim(std::string s) {
-  const size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
+std::string Panel::Trim(std::string s) { return std::string(trim_blanks(s)); }
 
 std::string Panel::Num(float x) {
   // Room for the widest float ("%.2f" of FLT_MAX is 42 characters), so no value is cut short.

@@ -33,12 +33,6 @@ std::size_t hash_of(std::string_view bytes) { return std::hash<std::string_view>
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 void append_utf16(std::string& out, char32_t unit, bool big_endian) {
   const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
   out += big_endian ? high : low;
@@ -92,6 +86,12 @@ bool is_utf16(TextForm::Encoding encoding) {
 
 }  // namespace
 
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
 bool parse_setting(std::string_view line, KeyRule rule, std::string_view& key, std::string_view& value) {
   if (rule == KeyRule::entry && (line.empty() || line.front() == '#' || line.front() == ';')) return false;
   const size_t eq = line.find('=');
@@ -99,8 +99,8 @@ bool parse_setting(std::string_view line, KeyRule rule, std::string_view& key, s
   key = line.substr(0, eq);
   value = line.substr(eq + 1);
   if (rule == KeyRule::entry) {
-    key = trimmed(key);
-    value = trimmed(value);
+    key = trim_blanks(key);
+    value = trim_blanks(value);
   }
   return true;
 }

@@ -22,6 +22,9 @@ enum class KeyRule {
           // are trimmed of spaces, tabs, CRs and LFs
 };
 
+// `s` without the spaces, tabs, CRs and LFs at either end (what an entry's key and value lose).
+std::string_view trim_blanks(std::string_view s);
+
 // The key and value of `line` under `rule`; false when the line holds no setting.
 bool parse_setting(std::string_view line, KeyRule rule, std::string_view& key, std::string_view& value);
 // Whether `line` is a setting of `key` under `rule`: parse_setting's answer, found without
