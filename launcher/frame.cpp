@@ -89,8 +89,10 @@ bool any_key_held() {
 void take_controller_input(LauncherState& s) {
   const std::int64_t now = static_cast<std::int64_t>(SDL_GetTicksNS());
   const PadButtons pressed = s.controllers.update(s.input_gate.open() && !s.child);
-  const bool focused = (window_flags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-  s.input_gate.update(focused, s.controllers.held() || any_key_held(), now);
+  if (!s.input_gate.open()) {
+    const bool focused = (window_flags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    s.input_gate.update(focused, s.controllers.held() || any_key_held(), now);
+  }
   if (!pressed) return;
 
   ImGui::SetNavCursorVisible(true);
