@@ -83,6 +83,14 @@ class NoMouse : public ::testing::Test {
   GuiHarness& gui() { return *gui_; }
   LauncherState& s() { return gui_->state(); }
 
+  // With `pad` just plugged in, R1 shows the OPTIONS tab; true when the focus lands on its
+  // first control.
+  bool show_options_with(VirtualPad& pad) {
+    gui().frame(2);
+    tap(pad, SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER);
+    gui().frame();
+    return s().tab == kTabOptions && focused() == "##display_mode";
+  }
   void tap(VirtualPad& pad, SDL_GamepadButton button) {
     pad.set(button, true);
     gui().frame();
@@ -208,10 +216,7 @@ TEST_F(NoMouse, TheShouldersSwitchTabsBothWaysAndWrap) {
 
 TEST_F(NoMouse, OptionsComboAndCheckboxWorkWithThePad) {
   VirtualPad pad;
-  gui().frame(2);
-  tap(pad, SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER);
-  gui().frame();
-  ASSERT_EQ(focused(), "##display_mode");
+  ASSERT_TRUE(show_options_with(pad));
 
   // The east button closes an open list and changes nothing.
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);
@@ -242,9 +247,7 @@ TEST_F(NoMouse, OptionsComboAndCheckboxWorkWithThePad) {
 
 TEST_F(NoMouse, TheSharpeningSliderMovesWithThePad) {
   VirtualPad pad;
-  gui().frame(2);
-  tap(pad, SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER);
-  gui().frame();
+  ASSERT_TRUE(show_options_with(pad));
   for (int i = 0; i < 30 && focused() != "##sharpening"; ++i) tap(pad, SDL_GAMEPAD_BUTTON_DPAD_DOWN);
   ASSERT_EQ(focused(), "##sharpening");
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);  // takes hold of the slider
@@ -323,10 +326,7 @@ TEST_F(NoMouse, TwoPadsAtOnceAndAnOddOneDoNoHarm) {
 
 TEST_F(NoMouse, AStickRestingNearItsDeadZoneMovesNothing) {
   VirtualPad pad;
-  gui().frame(2);
-  tap(pad, SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER);
-  gui().frame();
-  ASSERT_EQ(focused(), "##display_mode");
+  ASSERT_TRUE(show_options_with(pad));
   for (Sint16 drift : {9000, 15500, 12000, 15900, 11500, 15000}) {
     pad.set(SDL_GAMEPAD_AXIS_LEFTY, drift);
     gui().frame();
