@@ -69,7 +69,11 @@ std::string usual_file() {
 
 void BM_SplitLines(benchmark::State& state) {
   const std::string bytes = capped_file();
-  for (auto _ : state) benchmark::DoNotOptimize(split_lines(bytes));
+  for (auto _ : state) {
+    Lines lines;
+    lines.assign_split(bytes);
+    benchmark::DoNotOptimize(lines);
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);

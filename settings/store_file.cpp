@@ -163,12 +163,6 @@ void apply_setting(Lines& lines, KeyRule rule, const std::string& key, const std
   if (!matched) lines.push_back(line);
 }
 
-Lines split_lines(std::string_view bytes) {
-  Lines lines;
-  lines.assign_split(std::string(bytes));
-  return lines;
-}
-
 namespace {
 
 // `lines`, each followed by the platform's text-mode line end, after what `bytes` holds.
@@ -181,12 +175,6 @@ void append_joined(const Lines& lines, std::string& bytes) {
 }
 
 }  // namespace
-
-std::string join_lines(const Lines& lines) {
-  std::string bytes;
-  append_joined(lines, bytes);
-  return bytes;
-}
 
 bool decode_settings_text(std::string bytes, Lines& lines, TextForm& form) {
   form = TextForm{};

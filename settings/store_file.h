@@ -57,10 +57,6 @@ class SettingLookup {
 // is, key=value is appended as the last line.
 void apply_setting(Lines& lines, KeyRule rule, const std::string& key, const std::string& value);
 
-// Splits file bytes into lines as Lines::assign_split does.
-Lines split_lines(std::string_view bytes);
-// Joins lines, each followed by the platform's text-mode line end.
-std::string join_lines(const Lines& lines);
 
 // The form a settings file's text came in, so that a save gives it back in the same form.
 struct TextForm {

@@ -160,7 +160,9 @@ TEST_F(IniFixture, JunkSurvivesARoundTrip) {
   Ini ini = loaded(junk);
   ini.set("added", "1");
   std::string expected;
-  for (const std::string_view line : split_lines(junk)) expected += std::string(line) + std::string(platform::kLineEnd);
+  Lines junk_lines;
+  junk_lines.assign_split(junk);
+  for (const std::string_view line : junk_lines) expected += std::string(line) + std::string(platform::kLineEnd);
   expected += "added=1" + std::string(platform::kLineEnd);
   EXPECT_EQ(on_disk(), expected);
 }
