@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <numeric>
-#include <cstring>
 #include <string>
 
 #include "controls/controls_tab.h"

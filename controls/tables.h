@@ -148,7 +148,6 @@ inline constexpr const char* kWeaponDefaults[kWeaponSlotCount] = {
 // The tab's whole content area is one panel in the frame background colour, with these corners.
 inline constexpr float kPanelRounding = 12;
 
-
 // The picture's own design space is 1100 x 742 units; it is drawn at 0.62 of that, from this
 // offset in the tab's content area.
 inline constexpr float kPictureDesignWidth = 1100;

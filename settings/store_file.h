@@ -57,7 +57,6 @@ class SettingLookup {
 // is, key=value is appended as the last line.
 void apply_setting(Lines& lines, KeyRule rule, const std::string& key, const std::string& value);
 
-
 // The form a settings file's text came in, so that a save gives it back in the same form.
 struct TextForm {
   enum class Encoding { utf8, utf8_bom, utf16le, utf16be };

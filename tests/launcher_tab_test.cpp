@@ -469,7 +469,6 @@ TEST(FolderFound, NeedsParamSfoAsARegularFile) {
   EXPECT_FALSE(folder_found(std::string(5000, 'z')));
 }
 
-
 const std::string kFirstRunHint = "First run on v01.00 files asks for the v01.03 update PKG.";
 
 TEST_F(LauncherTab, FoundFolderSaysWhichGameItHoldsAndWhetherItIsUpToDate) {
