@@ -41,3 +41,12 @@ if(NOT TARGET glimwick_ffmpeg)
     list(REMOVE_DUPLICATES GLIMWICK_FFMPEG_DLLS)
   endif()
 endif()
+
+# The system's own fonts, for characters the launcher's fonts lack: the desktop's font
+# configuration (fontconfig) on Linux; Windows finds them in its fonts folder.
+add_library(glimwick_system_fonts INTERFACE)
+if(NOT WIN32)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+  target_link_libraries(glimwick_system_fonts INTERFACE PkgConfig::FONTCONFIG)
+endif()

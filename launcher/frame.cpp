@@ -267,6 +267,7 @@ void frame(LauncherState& s) {
     keep_up_unseen_tab(s);
     return;
   }
+  s.fallback_fonts.load_pending();  // what the last frame's texts lacked, before this one draws them
   begin_gui_frame(s);
   build_gui(s);
   render(s);

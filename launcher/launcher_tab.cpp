@@ -51,15 +51,16 @@ std::string fit_to_width(std::string_view text, float width) {
   if (shown == end) return std::string(text);
   const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
   font->CalcTextSizeA(size, room, 0.0f, text.data(), end, &shown);
-  return std::string(text.data(), shown) + kEllipsis;
+  return std::string(text.substr(0, utf8_cut(text, static_cast<std::size_t>(shown - text.data())))) + kEllipsis;
 }
 
 // "Game folder found: TITLE (v01.03)", the title cut to what the column leaves it.
-void draw_found_line(const GameInfo& game) {
+void draw_found_line(FallbackFonts& fonts, const GameInfo& game) {
   if (!game.title) {
     coloured_text(kSuccess, "Game folder found.");
     return;
   }
+  fonts.need(*game.title);
   const std::string version = game.version ? " (v" + *game.version + ")" : "";
   const float room = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(version.c_str()).x;
   coloured_text(kSuccess, fit_to_width("Game folder found: " + *game.title, room) + version);
@@ -77,8 +78,9 @@ void draw_meant_folder(LauncherState& s, const std::filesystem::path& meant) {
   const float button_width = ImGui::CalcTextSize(kTakeLabel).x + 2 * style.FramePadding.x;
   const float room = ImGui::GetContentRegionAvail().x - button_width - style.ItemSpacing.x;
   ImGui::AlignTextToFramePadding();
-  coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_Text),
-                fit_to_width("Did you mean " + short_folder_name(meant) + "?", room));
+  const std::string question = "Did you mean " + short_folder_name(meant) + "?";
+  s.fallback_fonts.need(question);
+  coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), fit_to_width(question, room));
   ImGui::SameLine();
   if (accent_button(kTakeLabel)) set_game_folder(s, platform::utf8_from_path(meant));
 }
@@ -87,6 +89,7 @@ void draw_meant_folder(LauncherState& s, const std::filesystem::path& meant) {
 bool draw_folder_row(LauncherState& s) {
   coloured_text(kLabel, "GAME FOLDER");
   ImGui::SetNextItemWidth(kFolderFieldWidth);
+  s.fallback_fonts.need(s.game_folder.data());
   ImGui::InputText("##game", s.game_folder.data(), s.game_folder.size());
 
   ImGui::SameLine();
@@ -99,7 +102,7 @@ bool draw_folder_row(LauncherState& s) {
   if (s.game_folder[0] == '\0') {
     ImGui::TextColored(kWarning, "Choose your extracted %s folder.", kTitleId);
   } else if (found) {
-    draw_found_line(s.folder_report.game);
+    draw_found_line(s.fallback_fonts, s.folder_report.game);
   } else {
     const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
     const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
@@ -117,7 +120,7 @@ const char* play_label(const LauncherState& s) {
 // Under the red line of a failed run: the last lines of its log beside the button that opens
 // it. Only as many of the lines as the room left below holds: the column never scrolls for
 // them.
-void draw_failed_log(const FailedRunLog& log) {
+void draw_failed_log(FallbackFonts& fonts, const FailedRunLog& log) {
   constexpr const char* kOpenLabel = "Open log file";
   const ImGuiStyle& style = ImGui::GetStyle();
   const float button_width = ImGui::CalcTextSize(kOpenLabel).x + 2 * style.FramePadding.x;
@@ -130,6 +133,7 @@ void draw_failed_log(const FailedRunLog& log) {
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, kLogLineSpacing));
     for (std::size_t i = log.last_lines.size() - shown; i < log.last_lines.size(); ++i) {
+      fonts.need(log.last_lines[i]);
       hint_text(fit_to_width(log.last_lines[i], lines_width));
     }
     ImGui::PopStyleVar();
@@ -172,13 +176,15 @@ void draw_launcher_tab(LauncherState& s, bool focus_first_control) {
 
   if (!s.notice.empty() && s.status.empty()) {
     spacer(4);
+    s.fallback_fonts.need(s.notice);
     coloured_text(kSuccess, s.notice);
   }
   const bool failed_log_shown = !s.status.empty() && s.failed_log;
   if (!s.status.empty()) {
     spacer(4);
+    s.fallback_fonts.need(s.status);
     wrapped_text(kStatusRed, s.status, kWrapX);
-    if (failed_log_shown) draw_failed_log(*s.failed_log);
+    if (failed_log_shown) draw_failed_log(s.fallback_fonts, *s.failed_log);
   } else if (s.child) {
     const char* running = s.mode == kKeyInstallRun ? "Installing volume keys..."
                                                    : "Game running. This window returns when it closes.";

@@ -22,9 +22,10 @@ struct FailedRunLog {
 };
 
 // The last kLogTailLines lines of `bytes` that hold more than blanks, oldest first, fit to
-// draw: each byte sequence that is not UTF-8 and each control character becomes U+FFFD (a tab
-// a blank); a console shows only what follows a carriage return, so the line does too; blanks
-// at either end go; at most kLogLineMostChars characters stay. `starts_mid_line`: the bytes
+// draw: a console shows only what follows a carriage return, so the line does too; terminal
+// sequences (colours and cursor moves, ESC [ ... m, window titles, ESC ] ... BEL) go; each byte
+// sequence that is not UTF-8 and each control character left becomes U+FFFD (a tab a blank);
+// blanks at either end go; at most kLogLineMostChars characters stay. `starts_mid_line`: the bytes
 // begin inside a line, and that piece is left out while a whole line follows it.
 std::vector<std::string> last_log_lines(std::string_view bytes, bool starts_mid_line);
 

@@ -18,6 +18,7 @@
 #include "platform/process.h"
 #include "settings/ini.h"
 #include "settings/title_id.h"
+#include "ui/fallback_fonts.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -51,6 +52,7 @@ struct LauncherState {
   ImFont* font_regular = nullptr;
   ImFont* font_bold = nullptr;
   ImFont* font_large = nullptr;
+  FallbackFonts fallback_fonts;  // the system's fonts behind these, for characters they lack
   SDL_Texture* background_tex = nullptr;
   SDL_Texture* logo_tex = nullptr;
   SDL_Texture* controller_tex = nullptr;

@@ -4,8 +4,15 @@
 
 #include <imgui.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
+
+// Where `text` may be cut at or before byte `at` without cutting into a UTF-8 character: `at`
+// itself, or the start of the character that byte `at` lies inside. The GUI library's text
+// measure can stop inside a broken sequence that swallowed the start of a whole character
+// after it, so whatever it gives is brought back to a character's start.
+std::size_t utf8_cut(std::string_view text, std::size_t at);
 
 // `text` in `colour`.
 void coloured_text(const ImVec4& colour, std::string_view text);
