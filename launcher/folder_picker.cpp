@@ -10,6 +10,7 @@
 #include "launcher/meant_folder.h"
 #include "launcher/state.h"
 #include "platform/platform.h"
+#include "ui/text.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +47,7 @@ void update_folder_report(FolderReport& report, std::string_view game_folder, bo
 }
 
 void set_game_folder(LauncherState& s, std::string_view folder) {
-  const size_t length = std::min(folder.size(), s.game_folder.size() - 1);
+  const size_t length = utf8_cut(folder, s.game_folder.size() - 1);
   s.game_folder.fill('\0');
   std::memcpy(s.game_folder.data(), folder.data(), length);
 }

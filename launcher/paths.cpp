@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "ui/text.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +40,6 @@ void read_game_folder(const fs::path& file, std::array<char, kGameFolderBytes>& 
   if (platform::read_settings_file(file, bytes) != platform::ReadResult::read) return;
   std::string line = bytes.substr(0, bytes.find('\n'));
   while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-  const size_t n = std::min(line.size(), out.size() - 1);
+  const size_t n = utf8_cut(line, out.size() - 1);
   std::memcpy(out.data(), line.data(), n);
 }
