@@ -6,6 +6,7 @@
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -228,6 +229,49 @@ TEST_F(FallbackFontsTest, EastAsianFoldersTitlesAndLogLinesDrawRealGlyphs) {
     }
     gui_.reset();
   }
+}
+
+// Text drawn in the bold font while the regular one already has a font behind it: the bold font
+// gets its own, for the characters its texts need, and a font merged for one script serves the
+// other characters it has without another search.
+TEST_F(FallbackFontsTest, EachFontGetsTheSystemFontItsTextsNeed) {
+  SKIP_WITHOUT_CJK_FONT();
+  const std::string title = "\xE6\x98\x9F\xE3\x81\xAE\xE7\x89\xA9\xE8\xAA\x9E";  // 星の物語: kana and Han
+  int searches = 0;
+  GuiHarness& gui = start(make_game("game", title), [&](std::span<const char32_t> cps, std::string_view language) {
+    ++searches;
+    return platform::fonts_for(cps, language);
+  });
+  frames_until_loaded();
+  ASSERT_EQ(fonts().loaded().size(), 1u);
+  EXPECT_EQ(searches, 1) << "the font found for the kana has the Han characters too";
+  ImFont* bold = gui.state().font_bold;
+  ASSERT_NE(bold, nullptr);
+  EXPECT_NE(not_drawn(bold, title), "");
+
+  // A button label in the bold font, as a translated tab label would be.
+  struct Label {
+    FallbackFonts* fonts;
+    ImFont* bold;
+    std::string text;
+  } label{&fonts(), bold, title};
+  ImGuiContextHook hook{};
+  hook.Type = ImGuiContextHookType_NewFramePost;
+  hook.UserData = &label;
+  hook.Callback = [](ImGuiContext*, ImGuiContextHook* h) {
+    auto* l = static_cast<Label*>(h->UserData);
+    ImGui::PushFont(l->bold, kBoldFontPx);
+    l->fonts->need(l->text);
+    ImGui::PopFont();
+  };
+  const ImGuiID hook_id = ImGui::AddContextHook(ImGui::GetCurrentContext(), &hook);
+  frames_until_loaded();
+  ImGui::RemoveContextHook(ImGui::GetCurrentContext(), hook_id);
+  EXPECT_EQ(not_drawn(bold, title), "");
+  EXPECT_EQ(not_drawn(regular(), title), "");
+  ASSERT_EQ(fonts().loaded().size(), 1u) << "the same file, read once more for the bold font";
+  EXPECT_EQ(fonts().loaded().front().behind, (std::vector<ImFont*>{regular(), bold}));
+  EXPECT_EQ(searches, 2);
 }
 
 // Han characters are drawn as the player's language draws them: where the system has fonts of

@@ -217,7 +217,16 @@ void FallbackFonts::give_up_on(char32_t cp) {
   }
 }
 
+void FallbackFonts::forget_drawn() {
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    std::erase_if(it->second, [font = it->first](char32_t cp) { return font->IsGlyphInFont(static_cast<ImWchar>(cp)); });
+    it = it->second.empty() ? pending_.erase(it) : std::next(it);
+  }
+}
+
 void FallbackFonts::load_pending() {
+  // A font merged for some characters often has others that waited too.
+  forget_drawn();
   if (pending_.empty()) return;
   // One search per script: the characters of the script of the first one waiting, whichever
   // font waits for them.

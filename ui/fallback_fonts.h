@@ -81,6 +81,7 @@ class FallbackFonts {
   std::optional<Candidate> check(const platform::FontFace& face);
   void merge(const Candidate& candidate, const std::set<char32_t>& drawn);
   void give_up_on(char32_t cp);
+  void forget_drawn();
 
   FontFinder finder_;
   std::optional<std::vector<PreferredLocale>> locales_;  // asked of SDL when first needed
