@@ -19,6 +19,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  # the system's fonts for characters the launcher's fonts lack: fontconfig to find them, and a
+  # CJK collection the tests expect it to find (Japanese, Chinese and Korean text)
+  libfontconfig-dev fonts-noto-cjk
   librsvg2-bin  # scripts/render-assets.sh
   # a real desktop for bench/desktop_cpu.sh: X server, window manager, synthetic input, and
   # OpenGL through Mesa's software rasteriser

@@ -31,6 +31,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine_dir/wineserver" -w
   [ -f "$WINEPREFIX/system.reg" ] || { say "Wine could not make its prefix"; exit 1; }
 fi
+# The East Asian fonts Windows ships, for the tests of the fonts taken from the system.
+"$root/scripts/wine-fonts.sh" "$WINEPREFIX"
 # One Wine server for the whole run (ended on the way out), so each test program starts
 # without bringing up its own. Wine's background services are started here, away from ctest:
 # started by the first test they would hold its output pipe open, and ctest would wait for them.
