@@ -33,6 +33,9 @@ source "$root/tests/desktop/flows.sh"
 system_font_regular=/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf
 system_font_bold=/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
 
+# Puts the East Asian fonts Windows ships into a Wine prefix (copies of Debian's Noto Sans CJK).
+wine_fonts="$root/scripts/wine-fonts.sh"
+
 wine_dir=/usr/lib/wine
 wine="$wine_dir/wine64"
 wine_server_started=""
@@ -135,6 +138,7 @@ use_wine_prefix() {
     "$wine_dir/wineserver" -w
     [ -f "$WINEPREFIX/system.reg" ] || fail "Wine could not make its prefix $WINEPREFIX" || return 1
   fi
+  "$wine_fonts" "$WINEPREFIX"
   # Wine reads the desktop's DPI when its server starts, so it is set before the server stays up.
   if [ "$(cat "$WINEPREFIX/glimwick-dpi" 2> /dev/null)" != "$2" ]; then
     "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$2" /f > /dev/null 2>&1 ||

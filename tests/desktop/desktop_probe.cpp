@@ -11,6 +11,8 @@
 //                                           "<grey pixels> <edges> <grey pixels per edge>"
 //   desktop_probe stretch FILE AREA N OUT   AREA blown up N times with bilinear filtering, as
 //                                           text rasterised small and stretched looks
+//   desktop_probe psf FILE TITLE            writes a game's param.sfo titled TITLE (UTF-8),
+//                                           of this game, at version 01.03
 //
 // Sharpness: along every row of the area, each pixel is ink (near the brightest of the area),
 // paper (near the darkest) or grey (in between). Every change from paper to ink or back is an
@@ -27,8 +29,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "../support/psf_writing.h"
 
 namespace {
 
@@ -233,9 +238,12 @@ int run(int argc, char** argv) {
   } else if (command == "stretch" && argc == 6) {
     const Image image = load(argv[2]);
     save(stretched(image, parse_area(argv[3], image), std::atoi(argv[4])), argv[5]);
+  } else if (command == "psf" && argc == 4) {
+    std::ofstream(argv[2], std::ios::binary)
+        << psf_writing::bytes_of(psf_writing::game_table(argv[3], "QPRD40917", "01.03"));
   } else {
     die("usage: desktop_probe grab WINDOW FILE | pixel FILE X Y... | count FILE AREA R,G,B T | diff FILE FILE AREA"
-        " | edges FILE AREA | stretch FILE AREA N OUT");
+        " | edges FILE AREA | stretch FILE AREA N OUT | psf FILE TITLE");
   }
   return 0;
 }

@@ -227,6 +227,104 @@ scaled_run_and_tabs() {
   play_until_back "$root"
 }
 
+# East Asian text: a game folder under Japanese, Korean and Chinese names holding a game titled
+# in Japanese, and a failed run's log lines in the three scripts.
+readonly east_asian_folder="ユーザー/게임/游戏/星の物語"
+readonly east_asian_title="星の物語"
+readonly east_asian_log=$'Traceback\n\e[31mエラー: 파일을 찾을 수 없습니다 / 找不到文件\e[0m\n'
+readonly folder_field_and_found_line="452x66+36+210"
+readonly found_line="440x22+36+252"
+
+# make_east_asian_package NAME: make_package with the East Asian game folder remembered, and the
+# stand-in set to print the East Asian log lines and fail once released. Prints the root.
+make_east_asian_package() {
+  local root game
+  root=$(make_package "$1")
+  game="$root/$east_asian_folder"
+  mkdir -p "$game/sce_sys"
+  "$probe" psf "$game/sce_sys/param.sfo" "$east_asian_title"
+  native_path "$game" > "$root/out/QPRD40917/game-folder.txt"
+  printf '%s' "$east_asian_log" > "$root/log-lines.txt"
+  printf 'exit 1\nwait %s\nprint %s\n' "$(native_path "$root/release")" "$(native_path "$root/log-lines.txt")" \
+    > "$root/$(dirname "$interpreter")/fake_python.cfg"
+  printf '%s' "$root"
+}
+
+# Starts the launcher at ROOT with no East Asian font of the system's in reach: fontconfig with a
+# configuration that names no fonts; the Wine prefix without the East Asian fonts, which
+# scripts/wine-fonts.sh puts back.
+start_without_east_asian_fonts() {
+  local outcome=0
+  case "$platform" in
+    linux)
+      printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' > "$work/no-fonts.conf"
+      FONTCONFIG_FILE="$work/no-fonts.conf" start_launcher "$1" || outcome=1
+      ;;
+    windows)
+      rm -f "$WINEPREFIX/drive_c/windows/Fonts/"{YuGothM.ttc,msyh.ttc,msjh.ttc,malgun.ttf}
+      start_launcher "$1" || outcome=1
+      "$wine_fonts" "$WINEPREFIX"
+      ;;
+  esac
+  return "$outcome"
+}
+
+# The folder field and the found line of FILE (a fresh screenshot) differ from CONTROL's.
+differs_from() {
+  screenshot "$2" || return 1
+  [ "$(differing_pixels "$1" "$2" "$folder_field_and_found_line")" -ge 300 ]
+}
+
+# East Asian text is drawn from the system's fonts: the same screen without them shows
+# replacement glyphs and looks plainly different; a failed run's East Asian log lines show
+# (screenshot kept); at 200 % the text is as sharp as at 100 %.
+flow_east_asian_text() {
+  local root control="$work/$platform-east-asian-control.png" at_100="$shots/$platform-east-asian.png"
+  root=$(make_east_asian_package east-asian)
+  start_without_east_asian_fonts "$root" || return 1
+  wait_for "the LAUNCHER tab without East Asian fonts" 10 tab_shows 0 "$control" || return 1
+  stop_launcher
+
+  start_launcher "$root" || return 1
+  wait_for "the East Asian folder and title drawn from the system's fonts" 10 differs_from "$control" "$at_100" ||
+    fail "$fail_reason ($(differing_pixels "$control" "$at_100" "$folder_field_and_found_line") pixels differ)" ||
+    return 1
+  cp "$control" "$shots/$platform-east-asian-without-fonts.png"
+  play_until_back "$root" || return 1
+  wait_for "the red failure line and the log lines" 10 failure_line_shows "$shots/$platform-east-asian-log.png" ||
+    return 1
+  stop_launcher
+
+  local sharpness_100 outcome=0 reason
+  sharpness_100=$(text_sharpness "$at_100" "$found_line") || fail "no found line at 100 %" || return 1
+  if enter_scale_200; then
+    ui_scale=2
+    east_asian_at_200 "$root" "$sharpness_100" || outcome=1
+    ui_scale=1
+    stop_launcher
+  else
+    outcome=1
+  fi
+  reason=$fail_reason
+  leave_scale_200 || outcome=1
+  [ -z "$reason" ] || fail_reason=$reason
+  return "$outcome"
+}
+
+east_asian_at_200() {
+  local size sharpness_200
+  start_launcher "$1" || return 1
+  size=$(scaled ${design_size/x/ })
+  size=${size/ /x}
+  wait_for "a $size window" 15 window_has_size "$size" || fail "the window is $(window_size), not $size at 200 %" || return 1
+  wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$shots/$platform-east-asian-200.png" || return 1
+  sharpness_200=$(text_sharpness "$shots/$platform-east-asian-200.png" "$found_line") ||
+    fail "no found line at 200 %" || return 1
+  printf '      found line: %s grey pixels per edge at 100 %%, %s at 200 %%\n' "$2" "$sharpness_200"
+  within_allowance "$2" "$sharpness_200" ||
+    fail "the East Asian text at 200 % is blurred: $sharpness_200 grey pixels per edge against $2 at 100 %"
+}
+
 # The flows every platform runs, in order; a platform may add its own.
-common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200)
+common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text)
 windows_flows=(system_font)
