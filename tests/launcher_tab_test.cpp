@@ -34,6 +34,7 @@
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "psf_writing.h"
+#include "ui/text.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -526,6 +527,51 @@ TEST_F(LauncherTab, LongTitleIsCutToTheColumnAndKeepsTheVersion) {
   EXPECT_EQ(shown.substr(shown.size() - std::string("\u2026 (v01.03)").size()), "\u2026 (v01.03)") << shown;
   EXPECT_LT(shown.size(), 120u);
   EXPECT_EQ(content_overflow(), 0.0f);
+}
+
+// Text in any script is cut between whole characters: the part before the ellipsis is where the
+// text itself may end, never inside a character's bytes, also after a broken sequence that the
+// GUI library's measure reads as swallowing the next character's first bytes.
+TEST_F(LauncherTab, LongTextsAreCutBetweenWholeCharacters) {
+  std::string stars, broken = "\xE6";  // a lead byte without the rest of its character
+  for (int i = 0; i < 70; ++i) stars += "\xE6\x98\x9F";  // 星: 210 bytes, within a name's 255
+  for (int i = 0; i < 40; ++i) broken += "\xE6\x97\xA5\xE2\x9C";  // 日, then a broken sequence
+  const struct {
+    const char* name;
+    std::string title, folder;  // a long title, or a long folder name one level below the typed folder
+  } cases[] = {
+      {"a Japanese title", stars, ""},
+      {"a Japanese folder", "", stars},
+#ifndef _WIN32  // names on Linux are bytes, and need not be UTF-8
+      {"a folder name with broken sequences", "", broken},
+#endif
+  };
+  int picks = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string line_start = c.title.empty() ? "Did you mean " : "Game folder found: ";
+    std::string cut_text = c.title;
+    if (c.title.empty()) {
+      const fs::path pick = pkg_ / ("pick" + std::to_string(++picks));  // holding this one game only
+      write_sfo(pick / platform::path_from_utf8(c.folder), "sfo");
+      start(platform::utf8_from_path(pick));
+      cut_text = short_folder_name(pick / platform::path_from_utf8(c.folder));
+    } else {
+      write_sfo("game", psf_writing::bytes_of(psf_writing::game_table(c.title, "QPRD40917", "01.03")));
+      start(game_dir());
+    }
+    const std::string& texts = gui().texts();
+    const std::size_t line = texts.find(line_start);
+    ASSERT_NE(line, std::string::npos) << texts;
+    const std::string shown = texts.substr(line + line_start.size(), texts.find('\n', line) - line - line_start.size());
+    const std::size_t ellipsis = shown.rfind("\u2026");
+    ASSERT_NE(ellipsis, std::string::npos) << shown;
+    EXPECT_LT(ellipsis, cut_text.size());
+    EXPECT_EQ(shown.substr(0, ellipsis), cut_text.substr(0, ellipsis));
+    EXPECT_EQ(utf8_cut(cut_text, ellipsis), ellipsis) << "cut inside a character: " << shown;
+    EXPECT_EQ(content_overflow(), 0.0f);
+    gui_.reset();
+  }
 }
 
 TEST_F(LauncherTab, ParamSfoIsReadOncePerFolderChangeAndAfterARun) {
