@@ -234,6 +234,8 @@ readonly east_asian_title="星の物語"
 readonly east_asian_log=$'Traceback\n\e[31mエラー: 파일을 찾을 수 없습니다 / 找不到文件\e[0m\n'
 readonly folder_field_and_found_line="452x66+36+210"
 readonly found_line="440x22+36+252"
+readonly folder_field_centre="192 229"
+readonly folder_field="312x32+36+213"
 
 # make_east_asian_package NAME: make_package with the East Asian game folder remembered, and the
 # stand-in set to print the East Asian log lines and fail once released. Prints the root.
@@ -269,10 +271,10 @@ start_without_east_asian_fonts() {
   return "$outcome"
 }
 
-# The folder field and the found line of FILE (a fresh screenshot) differ from CONTROL's.
+# AREA of FILE (a fresh screenshot) differs from CONTROL's: differs_from CONTROL FILE AREA.
 differs_from() {
   screenshot "$2" || return 1
-  [ "$(differing_pixels "$1" "$2" "$folder_field_and_found_line")" -ge 300 ]
+  [ "$(differing_pixels "$1" "$2" "$3")" -ge 300 ]
 }
 
 # East Asian text is drawn from the system's fonts: the same screen without them shows
@@ -286,10 +288,17 @@ flow_east_asian_text() {
   stop_launcher
 
   start_launcher "$root" || return 1
-  wait_for "the East Asian folder and title drawn from the system's fonts" 10 differs_from "$control" "$at_100" ||
+  wait_for "the East Asian folder and title drawn from the system's fonts" 10 \
+    differs_from "$control" "$at_100" "$folder_field_and_found_line" ||
     fail "$fail_reason ($(differing_pixels "$control" "$at_100" "$folder_field_and_found_line") pixels differ)" ||
     return 1
   cp "$control" "$shots/$platform-east-asian-without-fonts.png"
+  # The end of the folder's name, in the field.
+  # shellcheck disable=SC2086
+  click_at $folder_field_centre || return 1
+  xdotool key --window "$window" End || fail "xdotool could not press End" || return 1
+  wait_for "the field to show the end of the East Asian folder name" 10 \
+    differs_from "$at_100" "$shots/$platform-east-asian-field.png" "$folder_field" || return 1
   play_until_back "$root" || return 1
   wait_for "the red failure line and the log lines" 10 failure_line_shows "$shots/$platform-east-asian-log.png" ||
     return 1
