@@ -110,20 +110,23 @@ struct ShownText {
 void BM_StartUpToTextShown(benchmark::State& state) {
   BenchPackage pkg(scene_of(state.range(0)));
   use_headless_drivers();
-  double slowest = 0, load = 0, atlas = 0, fonts = 0;
+  double slowest = 0, first_load = -1, loads = 0, atlas = 0, fonts = 0;
   for (auto _ : state) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     {
       ShownText shown(pkg, state.range(1), state);
       slowest = std::max(slowest, shown.slowest_frame_ms);
-      load = std::max(load, shown.font_load_ms);
+      if (first_load < 0) first_load = shown.font_load_ms;
+      loads += shown.font_load_ms;
       atlas = shown.atlas_kilopixels();
       fonts = static_cast<double>(shown.state->fallback_fonts.loaded().size());
     }
     SDL_Quit();
   }
   state.counters["slowest_frame_ms"] = slowest;
-  state.counters["font_load_ms"] = load;
+  // The first start of a process reads fontconfig's configuration; later ones find it read.
+  state.counters["first_font_load_ms"] = first_load;
+  state.counters["font_load_ms"] = state.iterations() > 0 ? loads / static_cast<double>(state.iterations()) : 0;
   state.counters["atlas_kpx"] = atlas;
   state.counters["fallback_fonts"] = fonts;
 }
