@@ -63,6 +63,10 @@ struct BenchPackage {
 void use_headless_drivers() {
   ::setenv("SDL_VIDEO_DRIVER", "dummy", 1);
   ::setenv("SDL_RENDER_DRIVER", "software", 1);
+  // glibc raises its threshold for mapping large blocks after the first one is freed: after a
+  // font file's 19 MB, the renderer's surfaces would come from memory already touched, and an
+  // East Asian start would seem faster than a Latin one. A fixed threshold keeps them alike.
+  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 std::size_t heap_in_use() {
