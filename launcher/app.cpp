@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "launcher/frame.h"
+#include "launcher/loop/wake.h"
 #include "launcher/paths.h"
 #include "launcher/stores.h"
 #include "launcher/state.h"
@@ -26,6 +27,7 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
   read_game_folder(s.paths.game_folder_file, s.folder.game_folder);
 
   if (!create_window(s.win)) return false;
+  start_waking();
   // Controllers are welcome but never needed: without the subsystem there are simply none.
   SDL_InitSubSystem(SDL_INIT_GAMEPAD);
   set_up_gui(s.win, s.paths.launcher_dir);
@@ -36,6 +38,9 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
 }
 
 void shut_down(LauncherState& s) {
+  // A look at a folder that never answers keeps its thread; the launcher closes all the same.
+  s.disk.abandon();
+  stop_waking();
   flush_settings(s.stores);
   if (s.run.child) {
     platform::release_child(*s.run.child);  // the game keeps running

@@ -149,6 +149,8 @@ void begin_content(const LauncherState& s) {
                     ImGuiWindowFlags_NoBackground);
 }
 
+bool folder_answer_pending(const GameFolder& folder);
+
 void draw_content(LauncherState& s) {
   begin_content(s);
   const bool focus = std::exchange(s.focus_first_control, false);
@@ -156,6 +158,8 @@ void draw_content(LauncherState& s) {
     case kTabLauncher: {
       LauncherTab launcher{s.folder, s.run, s.stores, s.paths, s.options, s.win};
       draw_launcher_tab(launcher, focus);
+      // PLAY takes the focus once the disk has said whether the game is there.
+      if (focus && folder_answer_pending(s.folder)) s.focus_first_control = true;
       break;
     }
     case kTabOptions: {
@@ -244,6 +248,17 @@ void keep_up_unseen_tab(LauncherState& s) {
   if (s.tab == kTabControls) s.stores.controls.ReloadCheck();
 }
 
+// Whether the GAME FOLDER row still waits for the disk to say anything about the field's text.
+bool folder_answer_pending(const GameFolder& folder) {
+  return folder.game_folder[0] != '\0' && (!folder.lookout.answered || folder.view.checking);
+}
+
+// The GAME FOLDER row's answer from the disk worker, and its next question.
+void look_at_game_folder(LauncherState& s, bool seen) {
+  s.folder.view = keep_folder_looked_at(s.folder.lookout, s.folder.folder_report, s.folder.game_folder.data(), s.disk,
+                                        monotonic_ns(), seen);
+}
+
 }  // namespace
 
 void switch_tab(LauncherState& s, int tab, bool focus_first_control) {
@@ -257,14 +272,17 @@ void frame(LauncherState& s) {
   take_folder_answer(s.folder, s.run);
   // Whatever the run was and however it ended, the window comes back; so whether it is seen
   // is looked at only afterwards. What the user holds or presses meanwhile is not for us.
-  if (end_of_run(s.run, s.stores, s.folder.folder_report, s.paths.package_root)) {
+  if (end_of_run(s.run, s.stores, s.folder, s.paths.package_root, &s.disk)) {
     bring_window_back(s.win.window);
     s.pads.input_gate.close(static_cast<std::int64_t>(SDL_GetTicksNS()));
     s.focus_first_control = true;
   }
+  take_run_end_answer(s.run);
   take_controller_input(s);
   sync_settings(s.stores, monotonic_ns());
-  if (!window_is_seen(s.win.window)) {
+  const bool seen = window_is_seen(s.win.window);
+  look_at_game_folder(s, seen);
+  if (!seen) {
     keep_up_unseen_tab(s);
     return;
   }
@@ -272,6 +290,7 @@ void frame(LauncherState& s) {
   s.pads.controllers.feed_gui();  // what the pads hold, as the GUI's own input for this frame
   ImGui::NewFrame();
   build_gui(s);
+  look_at_game_folder(s, seen);  // a folder typed or taken in this frame is asked about at once
   render(s);
 }
 

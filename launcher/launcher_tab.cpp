@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/folder/folder_check.h"
 #include "launcher/folder/game_folder.h"
 #include "launcher/folder/meant_folder.h"
 #include "launcher/play.h"
@@ -83,14 +82,44 @@ void draw_meant_folder(GameFolderText& field, const std::filesystem::path& meant
   const ImGuiStyle& style = ImGui::GetStyle();
   const float button_width = ImGui::CalcTextSize(kTakeLabel).x + 2 * style.FramePadding.x;
   const float room = ImGui::GetContentRegionAvail().x - button_width - style.ItemSpacing.x;
-  ImGui::AlignTextToFramePadding();
   coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_Text),
                 fit_to_width("Did you mean " + short_folder_name(meant) + "?", room));
   ImGui::SameLine();
+  // A button one text line high: the row keeps the height of the lines it stands for.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.x, 0));
   if (accent_button(kTakeLabel)) set_game_folder(field, platform::utf8_from_path(meant));
+  ImGui::PopStyleVar();
 }
 
-// The GAME FOLDER row; returns whether the folder is usable this frame.
+// The lines under the field take the room of their tallest case (two text lines: another
+// game's folder, or the did-you-mean row under the not-found line), so that PLAY below never
+// moves as the answer changes.
+void keep_folder_lines_room(float top) {
+  const float room = 2 * ImGui::GetTextLineHeightWithSpacing();
+  ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + room));
+}
+
+// What the row says under the field: the last answer about the folder, or that it is looking
+// while that answer is late.
+void draw_folder_lines(LauncherTab& s) {
+  const FolderReport& report = s.folder.folder_report;
+  if (s.folder.game_folder[0] == '\0') {
+    ImGui::TextColored(kWarning, "Choose your extracted %s folder.", kTitleId);
+  } else if (s.folder.view.checking) {
+    hint_text("Checking the game folder\u2026");
+  } else if (!s.folder.lookout.answered) {
+    // The first answer is on its way: nothing to say for the few moments before it is late.
+  } else if (report.found) {
+    draw_found_line(report.game);
+  } else {
+    const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
+    const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
+    coloured_text(kNotFoundRed, text);
+    if (report.meant) draw_meant_folder(s.folder.game_folder, *report.meant);
+  }
+}
+
+// The GAME FOLDER row; returns whether the answer shown says the folder is usable.
 bool draw_folder_row(LauncherTab& s) {
   coloured_text(kLabel, "GAME FOLDER");
   ImGui::SetNextItemWidth(kFolderFieldWidth);
@@ -101,19 +130,11 @@ bool draw_folder_row(LauncherTab& s) {
   if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(s.folder.picker, s.win.window, default_folder(s.folder));
   ImGui::EndDisabled();
 
-  const bool found = folder_found(s.folder.game_folder.data());
-  update_folder_report(s.folder.folder_report, s.folder.game_folder.data(), found);
-  if (s.folder.game_folder[0] == '\0') {
-    ImGui::TextColored(kWarning, "Choose your extracted %s folder.", kTitleId);
-  } else if (found) {
-    draw_found_line(s.folder.folder_report.game);
-  } else {
-    const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
-    const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
-    coloured_text(kNotFoundRed, text);
-    if (s.folder.folder_report.meant) draw_meant_folder(s.folder.game_folder, *s.folder.folder_report.meant);
-  }
-  return found;
+  const float top = ImGui::GetCursorPosY();
+  draw_folder_lines(s);
+  keep_folder_lines_room(top);
+  return s.folder.game_folder[0] != '\0' && s.folder.lookout.answered && !s.folder.view.checking &&
+         s.folder.folder_report.found;
 }
 
 const char* play_label(const RunState& run) {
@@ -161,7 +182,7 @@ void draw_update_line(const GameInfo& game) {
 void take_folder_answer(GameFolder& folder, RunState& run) {
   const FolderAnswer answer = take_folder_answer(folder.picker);
   switch (answer.kind) {
-    case FolderAnswer::kFailed: run.say_problem(kNoFolderDialog); break;
+    case FolderAnswer::kFailed: run.dialog_problem = kNoFolderDialog; break;
     case FolderAnswer::kChosen:
       set_game_folder(folder.game_folder, answer.folder);
       run.clear_problem();
@@ -195,10 +216,15 @@ void draw_launcher_tab(LauncherTab& s, bool focus_first_control) {
     coloured_text(kSuccess, s.run.notice);
   }
   const bool failed_log_shown = !s.run.status.empty() && s.run.failed_log;
+  const bool log_lines_shown = failed_log_shown && !s.run.failed_log->last_lines.empty();
   if (!s.run.status.empty()) {
     spacer(4);
     wrapped_text(kStatusRed, s.run.status, kWrapX);
     if (failed_log_shown) draw_failed_log(*s.run.failed_log);
+    if (!s.run.dialog_problem.empty()) wrapped_text(kStatusRed, s.run.dialog_problem, kWrapX);
+  } else if (!s.run.dialog_problem.empty()) {
+    spacer(4);
+    wrapped_text(kStatusRed, s.run.dialog_problem, kWrapX);
   } else if (s.run.child) {
     const char* running = s.run.mode == kKeyInstallRun ? "Installing volume keys..."
                                                    : "Game running. This window returns when it closes.";
@@ -206,13 +232,15 @@ void draw_launcher_tab(LauncherTab& s, bool focus_first_control) {
   }
 
   // A failed run's log lines take the room of the line under the buttons, which says nothing
-  // about why the run failed.
-  if (!failed_log_shown) {
+  // about why the run failed; without lines to show, the line stays.
+  if (!log_lines_shown) {
     spacer(2);
     draw_update_line(found ? s.folder.folder_report.game : GameInfo{});
   }
 
-  if ((play_clicked || keys_clicked) && found && !s.run.child) {
+  // PLAY acts on the answer the user sees, and only once that answer is for the text in the
+  // field: a click in the moment between a change and its answer starts nothing.
+  if ((play_clicked || keys_clicked) && found && s.folder.view.current && !s.run.child) {
     // A game run leaves the desktop to the game at once; a key install keeps the window.
     const RunKind kind = keys_clicked ? kKeyInstallRun : kGameRun;
     if (play(s.run, s.stores, run_setup(s.paths, s.folder.game_folder, s.options), kind) == RunStart::kGameRun) {

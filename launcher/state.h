@@ -4,6 +4,7 @@
 #pragma once
 
 #include "launcher/folder/game_folder.h"
+#include "launcher/loop/disk_worker.h"
 #include "launcher/pads/pads.h"
 #include "launcher/paths.h"
 #include "launcher/run/run_state.h"
@@ -21,6 +22,7 @@ struct LauncherState {
   OptionsState options;  // the OPTIONS tab's own switches and answers
   LauncherWindow win;    // window, renderer, fonts, pictures, kept frames
   Pads pads;             // game controllers and the gate after a run
+  DiskWorker disk;       // file-system work the frame must not wait for
 
   int tab = kTabLauncher;
   bool quit = false;

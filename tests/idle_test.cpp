@@ -161,10 +161,12 @@ TEST_F(Idle, AChildThatEndsWhileMinimisedIsNoticedOnTheNextFrame) {
   EXPECT_FALSE(s().run.child);
   EXPECT_EQ(g_sdl.restore, 1);
   EXPECT_EQ(g_sdl.away, SDL_WindowFlags{0});
+  // The window came back within that same frame, so the frame drew.
+  EXPECT_EQ(g_sdl.presents, presents + 1);
+  // The next frame has the disk's look at the log, and the line.
+  gui().frame();
   EXPECT_EQ(s().run.status,
             "The game closed unexpectedly (exit code 0x00000003). Details were saved to the log file.");
-  // The window came back within that same frame, so the frame drew, message line included.
-  EXPECT_EQ(g_sdl.presents, presents + 1);
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000003).")) << gui().texts();
   EXPECT_TRUE(gui().item("PLAY"));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "launcher/run/log_tail.h"
+#include "launcher/run/volume_keys.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 
@@ -173,6 +174,8 @@ RunStart start_run(RunState& run, const RunSetup& setup, RunKind kind) {
   run.status.clear();
   run.notice.clear();
   run.failed_log.reset();
+  run.dialog_problem.clear();
+  run.ended_code.reset();  // a look after the last run that has not come in is no longer wanted
   run.log_path = plan_log(setup, kind);
 
   if (!is_present_file(interpreter_path(setup.package_root)) || !is_present_file(launch_script_path(setup.package_root))) {
@@ -202,10 +205,15 @@ RunStart start_run(RunState& run, const RunSetup& setup, RunKind kind) {
   return kind == kKeyInstallRun ? RunStart::kKeyInstallRun : RunStart::kGameRun;
 }
 
-void report_run_end(RunState& run, std::uint32_t exit_code) {
+void report_run_end(RunState& run, std::uint32_t exit_code, bool log_gone) {
   // A log was planned but could not be opened: the child ran without one, so the line must
   // not send the user looking for details that were never saved.
   constexpr const char* kLogNotWritten = " The log file could not be written, so no details were saved.";
+  // A log that was written and then deleted or replaced (by a folder, a pipe) by the time the
+  // run ended: its details cannot be shown either.
+  constexpr const char* kLogGone = " The log file is no longer there, so no details can be shown.";
+  const char* no_log = log_gone ? kLogGone : kLogNotWritten;
+  const bool log_there = run.log_opened && !log_gone;
   // A written log gets its own button under the line (launcher_tab.cpp), so the line need not
   // send the user through OPTIONS to find it.
   const std::string code = exit_code_text(exit_code);
@@ -214,7 +222,7 @@ void report_run_end(RunState& run, std::uint32_t exit_code) {
       run.notice = "Volume keys installed. They take effect the next time the game starts.";
     } else if (exit_code != 0) {
       run.status = "Installing the volume keys failed (exit code " + code + ").";
-      run.status += run.log_opened ? " Details are in the log file." : kLogNotWritten;
+      run.status += log_there ? " Details are in the log file." : no_log;
     }
     return;
   }
@@ -223,19 +231,47 @@ void report_run_end(RunState& run, std::uint32_t exit_code) {
   if (run.log_path.empty()) {
     run.status += " Turn on \"Write log file\" in Options to capture details next time.";
   } else {
-    run.status += run.log_opened ? " Details were saved to the log file." : kLogNotWritten;
+    run.status += log_there ? " Details were saved to the log file." : no_log;
   }
 }
 
-std::optional<std::uint32_t> check_child(RunState& run) {
+std::optional<std::uint32_t> take_child_end(RunState& run) {
   if (!run.child) return std::nullopt;
   const std::optional<std::uint32_t> exit_code = platform::poll_child(*run.child);
   if (!exit_code) return std::nullopt;
   run.child.reset();
-  report_run_end(run, *exit_code);
-  // A red line for a run whose output went to a log: its last lines, read once, here.
-  if (!run.status.empty() && run.log_opened && !run.log_path.empty()) {
-    run.failed_log = FailedRunLog{run.log_path, read_log_tail(run.log_path, run.log_header_bytes)};
+  return exit_code;
+}
+
+RunEndQuestion run_end_question(const RunState& run, const fs::path& package_root) {
+  RunEndQuestion question;
+  question.package_root = package_root;
+  if (run.log_opened && !run.log_path.empty()) question.log = run.log_path;
+  question.body_offset = run.log_header_bytes;
+  return question;
+}
+
+RunEndLook look_after_run(const RunEndQuestion& question) {
+  RunEndLook look;
+  if (!question.package_root.empty()) look.keys_found = installed_keys(question.package_root);
+  if (!question.log.empty()) {
+    std::error_code ec;
+    look.log_is_file = fs::is_regular_file(question.log, ec);
+    if (look.log_is_file) look.last_lines = read_log_tail(question.log, question.body_offset);
   }
+  return look;
+}
+
+void finish_run_end(RunState& run, std::uint32_t exit_code, const RunEndLook& look) {
+  if (look.keys_found) run.keys_found = *look.keys_found;
+  const bool logged = run.log_opened && !run.log_path.empty();
+  report_run_end(run, exit_code, logged && !look.log_is_file);
+  // A red line for a run whose output went to a log that is still there: its last lines.
+  if (!run.status.empty() && logged && look.log_is_file) run.failed_log = FailedRunLog{run.log_path, look.last_lines};
+}
+
+std::optional<std::uint32_t> check_child(RunState& run) {
+  const std::optional<std::uint32_t> exit_code = take_child_end(run);
+  if (exit_code) finish_run_end(run, *exit_code, look_after_run(run_end_question(run, {})));
   return exit_code;
 }
