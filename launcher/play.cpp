@@ -2,13 +2,19 @@
 
 #include <utility>
 
+#include "launcher/loop/wake.h"
+#include "platform/process.h"
+
 RunSetup run_setup(const Paths& paths, const GameFolderText& field, const OptionsState& options) {
   return RunSetup{paths.package_root, paths.log_dir, std::string(field.data()), options.log_to_file};
 }
 
 RunStart play(RunState& run, Stores& stores, const RunSetup& setup, RunKind kind) {
   flush_settings(stores);
-  return start_run(run, setup, kind);
+  const RunStart started = start_run(run, setup, kind);
+  // The child's end wakes the frame loop; without a waiter the loop polls at the frame pace.
+  run.child_watched = run.child && platform::watch_child(*run.child, &wake_loop);
+  return started;
 }
 
 std::optional<std::uint32_t> end_of_run(RunState& run, Stores& stores, GameFolder& folder,

@@ -5,6 +5,7 @@
 
 #include "launcher/folder/game_folder.h"
 #include "launcher/loop/disk_worker.h"
+#include "launcher/loop/pacing.h"
 #include "launcher/pads/pads.h"
 #include "launcher/paths.h"
 #include "launcher/run/run_state.h"
@@ -23,6 +24,7 @@ struct LauncherState {
   LauncherWindow win;    // window, renderer, fonts, pictures, kept frames
   Pads pads;             // game controllers and the gate after a run
   DiskWorker disk;       // file-system work the frame must not wait for
+  FrameLoop loop;        // what the loop's pace follows: input, redraw requests
 
   int tab = kTabLauncher;
   bool quit = false;

@@ -26,6 +26,7 @@ enum RunKind : int { kGameRun = 0, kKeyInstallRun = 1 };
 
 struct RunState {
   std::optional<platform::Child> child;  // the run in progress
+  bool child_watched = false;            // a waiter tells the frame loop when the child ends
   RunKind mode = kGameRun;               // the current or last run's kind
   std::filesystem::path log_path;        // the current or last run's log; empty: none planned
   bool log_opened = false;               // its output went to log_path
