@@ -2,7 +2,9 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "launcher/frame.h"
@@ -50,16 +52,30 @@ void shut_down(LauncherState& s) {
   shut_down_gui();
 }
 
+namespace {
+
+// A launcher that cannot open its window has nowhere else to say so: the system's message box
+// (which may work where the window did not) and standard error, with SDL's reason.
+int no_window(const char* what) {
+  const std::string reason = std::string("Glimwick could not start: ") + what + " (" + SDL_GetError() + ").";
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Glimwick", reason.c_str(), nullptr);
+  return kExitNoWindow;
+}
+
+}  // namespace
+
 int run_launcher() {
-  if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return kExitNoWindow;
+  if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return no_window("the display could not be opened");
 
   std::error_code ec;
   const fs::path root = package_root_from(SDL_GetBasePath(), fs::current_path(ec));
   // The state holds a mutex and large buffers; keep it off the stack.
   auto state = std::make_unique<LauncherState>();
   if (!start_up(*state, root)) {
+    const int code = no_window("its window could not be made");
     SDL_Quit();
-    return kExitNoWindow;
+    return code;
   }
   run_frame_loop(*state);
   shut_down(*state);
