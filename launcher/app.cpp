@@ -12,6 +12,7 @@
 #include "launcher/volume_keys.h"
 #include "launcher/window.h"
 #include "platform/process.h"
+#include "ui/language.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,8 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
   s.controls.Load();
   s.launcher_settings = Ini(launcher_settings_file(s));
   s.launcher_settings.load();
+  // The player's choice, else the system's language; nothing is written until the player chooses.
+  set_language(starting_language(s.launcher_settings.str(kLanguageSettingKey, ""), system_locales()));
   read_game_folder(s.game_folder_file, s.game_folder);
 
   if (!create_window(s)) return false;
