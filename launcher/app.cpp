@@ -7,44 +7,44 @@
 
 #include "launcher/frame.h"
 #include "launcher/paths.h"
-#include "launcher/settings_sync.h"
+#include "launcher/stores.h"
 #include "launcher/state.h"
-#include "launcher/volume_keys.h"
-#include "launcher/window.h"
+#include "launcher/run/volume_keys.h"
+#include "launcher/window/window.h"
 #include "platform/process.h"
 #include "ui/language.h"
 
 namespace fs = std::filesystem;
 
 bool start_up(LauncherState& s, const fs::path& package_root) {
-  derive_paths(s, package_root);
-  s.game_settings = Ini(game_settings_file(s));
-  s.game_settings.load();
-  s.controls.path = mouse_settings_file(s);
-  s.controls.Load();
-  s.launcher_settings = Ini(launcher_settings_file(s));
-  s.launcher_settings.load();
+  s.paths = derive_paths(package_root);
+  s.stores.game_settings = Ini(game_settings_file(s.paths));
+  s.stores.game_settings.load();
+  s.stores.controls.store = Ini(mouse_settings_file(s.paths), KeyRule::entry);
+  s.stores.controls.Load();
+  s.stores.launcher_settings = Ini(launcher_settings_file(s.paths));
+  s.stores.launcher_settings.load();
   // The player's choice, else the system's language; nothing is written until the player chooses.
-  set_language(starting_language(s.launcher_settings.str(kLanguageSettingKey, ""), system_locales()));
-  read_game_folder(s.game_folder_file, s.game_folder);
+  set_language(starting_language(s.stores.launcher_settings.str(kLanguageSettingKey, ""), system_locales()));
+  read_game_folder(s.paths.game_folder_file, s.folder.game_folder);
 
-  if (!create_window(s)) return false;
+  if (!create_window(s.win)) return false;
   // Controllers are welcome but never needed: without the subsystem there are simply none.
   SDL_InitSubSystem(SDL_INIT_GAMEPAD);
-  set_up_gui(s);
+  set_up_gui(s.win, s.paths.launcher_dir);
 
-  s.keys_found = installed_keys(s.package_root);
-  s.log_to_file = s.launcher_settings.num("log_to_file", 1) != 0;
+  s.run.keys_found = installed_keys(s.paths.package_root);
+  s.options.log_to_file = s.stores.launcher_settings.num("log_to_file", 1) != 0;
   return true;
 }
 
 void shut_down(LauncherState& s) {
-  flush_settings(s);
-  if (s.child) {
-    platform::release_child(*s.child);  // the game keeps running
-    s.child.reset();
+  flush_settings(s.stores);
+  if (s.run.child) {
+    platform::release_child(*s.run.child);  // the game keeps running
+    s.run.child.reset();
   }
-  s.controllers.close_all();
+  s.pads.controllers.close_all();
   shut_down_gui();
 }
 

@@ -8,15 +8,12 @@
 #include <string>
 #include <utility>
 
-#include "launcher/backdrop.h"
-#include "launcher/folder_picker.h"
-#include "launcher/kept_frame.h"
-#include "launcher/layout.h"
-#include "launcher/runner.h"
-#include "launcher/settings_sync.h"
+#include "launcher/play.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
-#include "launcher/window.h"
+#include "launcher/window/desktop.h"
+#include "launcher/window/layout.h"
+#include "settings/clock.h"
 #include "ui/colours.h"
 #include "ui/draw_watch.h"
 #include "ui/fonts.h"
@@ -50,13 +47,13 @@ int tab_after(int tab, int step) {
 void poll_events(LauncherState& s) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    s.controllers.handle(event);
+    s.pads.controllers.handle(event);
     const bool key_down = event.type == SDL_EVENT_KEY_DOWN;
-    if ((key_down || event.type == SDL_EVENT_TEXT_INPUT) && !s.input_gate.open()) {
-      if (key_down) s.input_gate.key_seen(static_cast<std::int64_t>(SDL_GetTicksNS()));
+    if ((key_down || event.type == SDL_EVENT_TEXT_INPUT) && !s.pads.input_gate.open()) {
+      if (key_down) s.pads.input_gate.key_seen(static_cast<std::int64_t>(SDL_GetTicksNS()));
       continue;  // held or pressed while the game had the screen: never acts here
     }
-    if (key_down && !event.key.repeat && s.controls.capture >= 0 && s.controls.OnKey(event.key.scancode)) {
+    if (key_down && !event.key.repeat && s.stores.controls.capture >= 0 && s.stores.controls.OnKey(event.key.scancode)) {
       continue;  // the waiting binding took the key; the GUI never sees it
     }
     if (key_down && is_ctrl_tab(event.key)) {
@@ -66,14 +63,14 @@ void poll_events(LauncherState& s) {
     }
     if (key_down && acts_on_focus(event.key)) ImGui::SetNavCursorVisible(true);
     if (event.type == SDL_EVENT_MOUSE_MOTION) ImGui::SetNavCursorVisible(false);
-    mouse_event_to_design_units(s, event);
+    mouse_event_to_design_units(s.win, event);
     ImGui_ImplSDL3_ProcessEvent(&event);
     if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
-    if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s);
+    if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s.win);
     // A renderer that lost its device or its render targets lost what they held too.
     if (event.type == SDL_EVENT_RENDER_TARGETS_RESET || event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
-      forget_backdrop(s.backdrop);
-      forget_kept_frame(s.kept_frame);
+      forget_backdrop(s.win.backdrop);
+      forget_kept_frame(s.win.kept_frame);
     }
   }
 }
@@ -89,21 +86,20 @@ bool any_key_held() {
 // itself; the rest goes to the GUI when it starts its frame.
 void take_controller_input(LauncherState& s) {
   const std::int64_t now = static_cast<std::int64_t>(SDL_GetTicksNS());
-  const PadButtons pressed = s.controllers.update(s.input_gate.open() && !s.child);
-  if (!s.input_gate.open()) {
-    const bool focused = (window_flags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    s.input_gate.update(focused, s.controllers.held() || any_key_held(), now);
+  const PadButtons pressed = s.pads.controllers.update(s.pads.input_gate.open() && !s.run.child);
+  if (!s.pads.input_gate.open()) {
+    const bool focused = (window_flags(s.win.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    s.pads.input_gate.update(focused, s.pads.controllers.held() || any_key_held(), now);
   }
   if (!pressed) return;
 
   ImGui::SetNavCursorVisible(true);
   const int step = ((pressed & kPadRightShoulder) ? 1 : 0) - ((pressed & kPadLeftShoulder) ? 1 : 0);
   if (step != 0) switch_tab(s, tab_after(s.tab, step), true);
-  if ((pressed & kPadEast) && s.controls.capture >= 0) {
+  if ((pressed & kPadEast) && s.stores.controls.capture >= 0) {
     // As Escape does while a binding waits; the east button's press ends there.
-    s.controls.capture = -1;
-    s.controls.status.clear();
-    s.controllers.take(kPadEast);
+    s.stores.controls.EndCapture("");
+    s.pads.controllers.take(kPadEast);
   }
 }
 
@@ -125,7 +121,7 @@ void draw_window_buttons(LauncherState& s) {
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
   ImDrawList* draw = ImGui::GetWindowDrawList();
 
-  if (ImGui::Button("##min", button_size)) minimise_window(s.window);
+  if (ImGui::Button("##min", button_size)) minimise_window(s.win.window);
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     const float y = (lo.y + hi.y) * 0.5f + 3;
@@ -133,7 +129,7 @@ void draw_window_buttons(LauncherState& s) {
   }
 
   ImGui::SameLine(0, 10);
-  if (ImGui::Button("##close", button_size) && !s.child) s.quit = true;
+  if (ImGui::Button("##close", button_size) && !s.run.child) s.quit = true;
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     draw->AddLine(ImVec2(lo.x + 13, lo.y + 10), ImVec2(hi.x - 13, hi.y - 10), IM_COL32_WHITE, kGlyphThickness);
@@ -158,14 +154,19 @@ void draw_content(LauncherState& s) {
   begin_content(s);
   const bool focus = std::exchange(s.focus_first_control, false);
   switch (s.tab) {
-    case kTabLauncher: draw_launcher_tab(s, focus); break;
+    case kTabLauncher: {
+      LauncherTab launcher{s.folder, s.run, s.stores, s.paths, s.options, s.win};
+      draw_launcher_tab(launcher, focus);
+      break;
+    }
     case kTabOptions: {
-      OptionsTab options{s.game_settings, s.launcher_settings, s.log_to_file, s.shader_cache_message,
-                         s.log_dir,       s.title_dir,         s.child.has_value(), focus};
+      OptionsTab options{s.stores.game_settings, s.stores.launcher_settings, s.options.log_to_file,
+                         s.options.shader_cache_message, s.paths.log_dir, s.paths.title_dir,
+                         s.run.child.has_value(), focus};
       draw_options_tab(options);
       break;
     }
-    case kTabControls: draw_controls_tab(s.controls, s.controller_tex != nullptr, focus); break;
+    case kTabControls: draw_controls_tab(s.stores.controls, s.win.pictures.controller_tex != nullptr, focus); break;
   }
   ImGui::EndChild();
 }
@@ -175,7 +176,7 @@ void draw_tab_bar(LauncherState& s) {
   const ImVec2 tab_size{140, 46};
   ImGui::SetCursorPos(ImVec2(36, 574));
   {
-    const FontScope bold(s.font_bold, kBoldFontPx);
+    const FontScope bold(s.win.font_bold, kBoldFontPx);
     for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
       if (tab != kTabLauncher) ImGui::SameLine(0, 12);
       if (gw_button(tr(kTabLabels[tab]), tab_size, s.tab == tab)) switch_tab(s, tab, false);
@@ -185,9 +186,9 @@ void draw_tab_bar(LauncherState& s) {
   ImGui::SameLine(0, 18);
   ImGui::AlignTextToFramePadding();
   ImGui::TextDisabled("Glimwick %s", kVersion);
-  if (s.controllers.connected()) {
+  if (s.pads.controllers.connected()) {
     ImGui::SameLine(0, 18);
-    const std::string hint = s.controllers.hint();
+    const std::string hint = s.pads.controllers.hint();
     coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), hint);
   }
 }
@@ -200,7 +201,7 @@ void build_gui(LauncherState& s) {
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
   {
-    const FontScope regular(s.font_regular, kRegularFontPx);
+    const FontScope regular(s.win.font_regular, kRegularFontPx);
     g_drag_height.store(s.tab == kTabControls ? 12 : 64);
     begin_content(s);  // its place under the window buttons; its body comes after them
     ImGui::EndChild();
@@ -214,17 +215,17 @@ void build_gui(LauncherState& s) {
 
 // The whole picture of a frame, from the clear colour up, into the current render target.
 void draw_frame(LauncherState& s, const FrameScene& scene) {
-  draw_backdrop(s, scene.output_w, scene.output_h, scene.backdrop);
-  render_gui(s.renderer);
+  draw_backdrop(s.win.renderer, s.win.pictures, s.win.backdrop, scene.output_w, scene.output_h, scene.backdrop);
+  render_gui(s.win);
 }
 
 void render(LauncherState& s) {
   FrameScene scene;
-  if (!SDL_GetRenderOutputSize(s.renderer, &scene.output_w, &scene.output_h)) scene.output_w = scene.output_h = 0;
+  if (!SDL_GetRenderOutputSize(s.win.renderer, &scene.output_w, &scene.output_h)) scene.output_w = scene.output_h = 0;
   scene.backdrop = s.tab == kTabControls ? BackdropScene::kControls : BackdropScene::kHome;
-  show_frame(s.kept_frame, s.renderer, scene, *ImGui::GetDrawData(), [&] { draw_frame(s, scene); });
+  show_frame(s.win.kept_frame, s.win.renderer, scene, *ImGui::GetDrawData(), [&] { draw_frame(s, scene); });
   tell_draw_watcher(DrawCall::kPresent);
-  SDL_RenderPresent(s.renderer);
+  SDL_RenderPresent(s.win.renderer);
 }
 
 // Whether anyone can see the window: a minimised, hidden or fully covered window shows
@@ -241,34 +242,36 @@ bool window_is_seen(SDL_Window* window) {
 // correction of a stored output size, which matters only once that tab is on screen: the first
 // visible frame makes it before anything shows.
 void keep_up_unseen_tab(LauncherState& s) {
-  if (s.tab == kTabControls) s.controls.ReloadCheck();
+  if (s.tab == kTabControls) s.stores.controls.ReloadCheck();
 }
 
 }  // namespace
 
 void switch_tab(LauncherState& s, int tab, bool focus_first_control) {
-  s.controls.capture = -1;
+  s.stores.controls.EndCapture();
   s.tab = tab;
   s.focus_first_control = focus_first_control;
 }
 
 void frame(LauncherState& s) {
   poll_events(s);
-  take_folder_answer(s);
+  take_folder_answer(s.folder, s.run);
   // Whatever the run was and however it ended, the window comes back; so whether it is seen
   // is looked at only afterwards. What the user holds or presses meanwhile is not for us.
-  if (check_child(s)) {
-    bring_window_back(s.window);
-    s.input_gate.close(static_cast<std::int64_t>(SDL_GetTicksNS()));
+  if (end_of_run(s.run, s.stores, s.folder.folder_report, s.paths.package_root)) {
+    bring_window_back(s.win.window);
+    s.pads.input_gate.close(static_cast<std::int64_t>(SDL_GetTicksNS()));
     s.focus_first_control = true;
   }
   take_controller_input(s);
-  sync_settings(s);
-  if (!window_is_seen(s.window)) {
+  sync_settings(s.stores, monotonic_ns());
+  if (!window_is_seen(s.win.window)) {
     keep_up_unseen_tab(s);
     return;
   }
-  begin_gui_frame(s);
+  begin_backend_frame(s.win);
+  s.pads.controllers.feed_gui();  // what the pads hold, as the GUI's own input for this frame
+  ImGui::NewFrame();
   build_gui(s);
   render(s);
 }

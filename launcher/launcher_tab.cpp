@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/folder_picker.h"
-#include "launcher/meant_folder.h"
-#include "launcher/runner.h"
-#include "launcher/state.h"
+#include "launcher/folder/folder_check.h"
+#include "launcher/folder/game_folder.h"
+#include "launcher/folder/meant_folder.h"
+#include "launcher/play.h"
 #include "launcher/tabs.h"
-#include "launcher/window.h"
+#include "launcher/window/desktop.h"
+#include "launcher/window/window.h"
+#include "settings/title_id.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "ui/colours.h"
@@ -39,6 +41,11 @@ constexpr const char* kFirstRunHint =
     "First run on v01.00 files asks for the v01.03 update PKG. Back up your game folder before updating.";
 
 void spacer(float height) { ImGui::Dummy(ImVec2(0, height)); }
+
+// Where the folder dialog opens: the folder in the field, when there is one.
+const char* default_folder(const GameFolder& folder) {
+  return folder.game_folder[0] != '\0' ? folder.game_folder.data() : nullptr;
+}
 
 // `text` as it fits in `width` on one line: cut with an ellipsis when it is wider. Only as much
 // of it is measured as can show, so a long text costs no more than a short one.
@@ -71,7 +78,7 @@ void draw_found_line(const GameInfo& game) {
 }
 
 // "Did you mean ...?" with the button that takes that folder.
-void draw_meant_folder(LauncherState& s, const std::filesystem::path& meant) {
+void draw_meant_folder(GameFolderText& field, const std::filesystem::path& meant) {
   constexpr const char* kTakeLabel = "Use it";
   const ImGuiStyle& style = ImGui::GetStyle();
   const float button_width = ImGui::CalcTextSize(kTakeLabel).x + 2 * style.FramePadding.x;
@@ -80,38 +87,38 @@ void draw_meant_folder(LauncherState& s, const std::filesystem::path& meant) {
   coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_Text),
                 fit_to_width("Did you mean " + short_folder_name(meant) + "?", room));
   ImGui::SameLine();
-  if (accent_button(kTakeLabel)) set_game_folder(s, platform::utf8_from_path(meant));
+  if (accent_button(kTakeLabel)) set_game_folder(field, platform::utf8_from_path(meant));
 }
 
 // The GAME FOLDER row; returns whether the folder is usable this frame.
-bool draw_folder_row(LauncherState& s) {
+bool draw_folder_row(LauncherTab& s) {
   coloured_text(kLabel, "GAME FOLDER");
   ImGui::SetNextItemWidth(kFolderFieldWidth);
-  ImGui::InputText("##game", s.game_folder.data(), s.game_folder.size());
+  ImGui::InputText("##game", s.folder.game_folder.data(), s.folder.game_folder.size());
 
   ImGui::SameLine();
-  ImGui::BeginDisabled(s.child.has_value() || s.picker.open);
-  if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(s);
+  ImGui::BeginDisabled(s.run.child.has_value() || s.folder.picker.open);
+  if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(s.folder.picker, s.win.window, default_folder(s.folder));
   ImGui::EndDisabled();
 
-  const bool found = folder_found(s.game_folder.data());
-  update_folder_report(s.folder_report, s.game_folder.data(), found);
-  if (s.game_folder[0] == '\0') {
+  const bool found = folder_found(s.folder.game_folder.data());
+  update_folder_report(s.folder.folder_report, s.folder.game_folder.data(), found);
+  if (s.folder.game_folder[0] == '\0') {
     ImGui::TextColored(kWarning, "Choose your extracted %s folder.", kTitleId);
   } else if (found) {
-    draw_found_line(s.folder_report.game);
+    draw_found_line(s.folder.folder_report.game);
   } else {
     const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
     const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
     coloured_text(kNotFoundRed, text);
-    if (s.folder_report.meant) draw_meant_folder(s, *s.folder_report.meant);
+    if (s.folder.folder_report.meant) draw_meant_folder(s.folder.game_folder, *s.folder.folder_report.meant);
   }
   return found;
 }
 
-const char* play_label(const LauncherState& s) {
-  if (!s.child) return "PLAY";
-  return s.mode == kKeyInstallRun ? "INSTALLING KEYS..." : "RUNNING...";
+const char* play_label(const RunState& run) {
+  if (!run.child) return "PLAY";
+  return run.mode == kKeyInstallRun ? "INSTALLING KEYS..." : "RUNNING...";
 }
 
 // Under the red line of a failed run: the last lines of its log beside the button that opens
@@ -151,36 +158,49 @@ void draw_update_line(const GameInfo& game) {
 
 }  // namespace
 
-void draw_launcher_tab(LauncherState& s, bool focus_first_control) {
+void take_folder_answer(GameFolder& folder, RunState& run) {
+  const FolderAnswer answer = take_folder_answer(folder.picker);
+  switch (answer.kind) {
+    case FolderAnswer::kFailed: run.say_problem(kNoFolderDialog); break;
+    case FolderAnswer::kChosen:
+      set_game_folder(folder.game_folder, answer.folder);
+      run.clear_problem();
+      break;
+    case FolderAnswer::kNone:
+    case FolderAnswer::kCancelled: break;
+  }
+}
+
+void draw_launcher_tab(LauncherTab& s, bool focus_first_control) {
   const bool found = draw_folder_row(s);
 
   spacer(10);
-  ImGui::BeginDisabled(s.child.has_value() || !found);
+  ImGui::BeginDisabled(s.run.child.has_value() || !found);
   bool play_clicked = false;
   {
-    const FontScope large(s.font_large, kLargeFontPx);
+    const FontScope large(s.win.font_large, kLargeFontPx);
     // With the game there, Enter, Space or the pad's south button starts it.
-    if (focus_first_control && found && !s.child) ImGui::SetKeyboardFocusHere();
-    play_clicked = accent_button(play_label(s), kPlaySize);
+    if (focus_first_control && found && !s.run.child) ImGui::SetKeyboardFocusHere();
+    play_clicked = accent_button(play_label(s.run), kPlaySize);
   }
   bool keys_clicked = false;
-  if (s.keys_found < kAllKeysFound) {
-    const FontScope bold(s.font_bold, kBoldFontPx);
+  if (s.run.keys_found < kAllKeysFound) {
+    const FontScope bold(s.win.font_bold, kBoldFontPx);
     keys_clicked = accent_button("Install Volume Keys...", kInstallKeysSize);
   }
   ImGui::EndDisabled();
 
-  if (!s.notice.empty() && s.status.empty()) {
+  if (!s.run.notice.empty() && s.run.status.empty()) {
     spacer(4);
-    coloured_text(kSuccess, s.notice);
+    coloured_text(kSuccess, s.run.notice);
   }
-  const bool failed_log_shown = !s.status.empty() && s.failed_log;
-  if (!s.status.empty()) {
+  const bool failed_log_shown = !s.run.status.empty() && s.run.failed_log;
+  if (!s.run.status.empty()) {
     spacer(4);
-    wrapped_text(kStatusRed, s.status, kWrapX);
-    if (failed_log_shown) draw_failed_log(*s.failed_log);
-  } else if (s.child) {
-    const char* running = s.mode == kKeyInstallRun ? "Installing volume keys..."
+    wrapped_text(kStatusRed, s.run.status, kWrapX);
+    if (failed_log_shown) draw_failed_log(*s.run.failed_log);
+  } else if (s.run.child) {
+    const char* running = s.run.mode == kKeyInstallRun ? "Installing volume keys..."
                                                    : "Game running. This window returns when it closes.";
     coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), running);
   }
@@ -189,11 +209,14 @@ void draw_launcher_tab(LauncherState& s, bool focus_first_control) {
   // about why the run failed.
   if (!failed_log_shown) {
     spacer(2);
-    draw_update_line(found ? s.folder_report.game : GameInfo{});
+    draw_update_line(found ? s.folder.folder_report.game : GameInfo{});
   }
 
-  if ((play_clicked || keys_clicked) && found && !s.child) {
+  if ((play_clicked || keys_clicked) && found && !s.run.child) {
     // A game run leaves the desktop to the game at once; a key install keeps the window.
-    if (start_run(s, keys_clicked ? kKeyInstallRun : kGameRun) == RunStart::kGameRun) minimise_window(s.window);
+    const RunKind kind = keys_clicked ? kKeyInstallRun : kGameRun;
+    if (play(s.run, s.stores, run_setup(s.paths, s.folder.game_folder, s.options), kind) == RunStart::kGameRun) {
+      minimise_window(s.win.window);
+    }
   }
 }

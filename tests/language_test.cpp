@@ -416,7 +416,7 @@ TEST_F(LanguageTest, StartUpTakesTheStoredChoiceAndWritesNothing) {
     TempPackage pkg(false);
     pkg.write("out/launcher.ini", stored);
     GuiHarness gui(pkg);
-    const Language& expected = starting_language(gui.state().launcher_settings.str(kLanguageSettingKey, ""), system);
+    const Language& expected = starting_language(gui.state().stores.launcher_settings.str(kLanguageSettingKey, ""), system);
     EXPECT_EQ(&current_language(), &expected) << stored;
     gui.frame(2);
     for (const char* tab : {"LAUNCHER", "OPTIONS", "CONTROLS"}) EXPECT_NE(gui.item(tr(tab)), nullptr) << stored << tab;

@@ -25,12 +25,13 @@
 
 #include "fake_interpreter.h"
 #include "gui_harness.h"
-#include "launcher/folder_picker.h"
+#include "launcher/folder/folder_picker.h"
 #include "launcher/frame.h"
-#include "launcher/meant_folder.h"
-#include "launcher/runner.h"
+#include "launcher/folder/meant_folder.h"
+#include "launcher/run/runner.h"
 #include "launcher/tabs.h"
-#include "launcher/window.h"
+#include "launcher/window/desktop.h"
+#include "launcher/window/window.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "psf_writing.h"
@@ -98,7 +99,7 @@ class LauncherTab : public ::testing::Test {
     pkg_.write("game/sce_sys/param.sfo", "sfo");
   }
   void TearDown() override {
-    if (gui_ && gui_->state().child) {
+    if (gui_ && gui_->state().run.child) {
       release();
       wait_for_end();
     }
@@ -129,7 +130,7 @@ class LauncherTab : public ::testing::Test {
   // Frames until the child is found ended; false after the time limit.
   bool wait_for_end(std::chrono::seconds limit = 30s) {
     const auto give_up = std::chrono::steady_clock::now() + limit;
-    while (gui_->state().child) {
+    while (gui_->state().run.child) {
       if (std::chrono::steady_clock::now() > give_up) return false;
       std::this_thread::sleep_for(2ms);
       gui_->frame();
@@ -137,7 +138,7 @@ class LauncherTab : public ::testing::Test {
     return true;
   }
 
-  std::string folder_text() { return std::string(state().game_folder.data()); }
+  std::string folder_text() { return std::string(state().folder.game_folder.data()); }
 
   // Clicks into the GAME FOLDER field and types `text` after what it holds.
   void type_after_folder(const std::string& text) {
@@ -207,11 +208,11 @@ TEST_F(LauncherTab, FolderRowSaysWhetherTheFolderIsUsable) {
       }
     }
     gui().click("PLAY");
-    EXPECT_EQ(state().child.has_value(), c.playable);
+    EXPECT_EQ(state().run.child.has_value(), c.playable);
     ASSERT_TRUE(wait_for_end());
     if (!c.playable) {
       gui().click("Install Volume Keys...");
-      EXPECT_FALSE(state().child);
+      EXPECT_FALSE(state().run.child);
       EXPECT_FALSE(fake_record(pkg_));
     }
     clear_fake_record(pkg_);
@@ -239,39 +240,39 @@ TEST_F(LauncherTab, PlayStartsAGameRunThatMinimisesAndComesBack) {
   hold_runs(0);
   start(game_dir());
   gui().click("PLAY");
-  ASSERT_TRUE(state().child) << state().status;
+  ASSERT_TRUE(state().run.child) << state().run.status;
   EXPECT_EQ(g_calls.minimise, 1);  // in the frame of the click
-  EXPECT_EQ(g_calls.last_window, state().window);
+  EXPECT_EQ(g_calls.last_window, state().win.window);
   EXPECT_EQ(g_calls.bring_back, 0);
   gui().frame();
   EXPECT_TRUE(gui().item("RUNNING..."));
   EXPECT_FALSE(gui().item("PLAY"));
   EXPECT_TRUE(gui().shows("Game running. This window returns when it closes."));
   EXPECT_EQ(g_calls.minimise, 1);
-  EXPECT_EQ(state().mode, kGameRun);
+  EXPECT_EQ(state().run.mode, kGameRun);
 
   // While it runs: Browse, the close button and the run buttons do nothing.
   gui().click("Browse");
   EXPECT_TRUE(g_calls.dialogs.empty());
-  EXPECT_FALSE(state().picker.open);
+  EXPECT_FALSE(state().folder.picker.open);
   gui().click("##close");
   EXPECT_FALSE(state().quit);
-  const std::intptr_t running = state().child->native;
+  const std::intptr_t running = state().run.child->native;
   gui().click("Install Volume Keys...");
   gui().click("RUNNING...");
-  ASSERT_TRUE(state().child);
-  EXPECT_EQ(state().child->native, running);
-  EXPECT_EQ(state().mode, kGameRun);
+  ASSERT_TRUE(state().run.child);
+  EXPECT_EQ(state().run.child->native, running);
+  EXPECT_EQ(state().run.mode, kGameRun);
 
   release();
   ASSERT_TRUE(wait_for_end());
   EXPECT_EQ(g_calls.bring_back, 1);
-  EXPECT_EQ(g_calls.last_window, state().window);
+  EXPECT_EQ(g_calls.last_window, state().win.window);
   gui().frame();
   EXPECT_TRUE(gui().item("PLAY"));
   EXPECT_FALSE(gui().shows("Game running."));
-  EXPECT_EQ(state().status, "");
-  EXPECT_EQ(state().notice, "");
+  EXPECT_EQ(state().run.status, "");
+  EXPECT_EQ(state().run.notice, "");
 }
 
 TEST_F(LauncherTab, FailedGameRunShowsItsLineUntilTheNextStart) {
@@ -282,14 +283,14 @@ TEST_F(LauncherTab, FailedGameRunShowsItsLineUntilTheNextStart) {
   gui().frame();
   const std::string line =
       "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.";
-  EXPECT_EQ(state().status, line);
+  EXPECT_EQ(state().run.status, line);
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000001).")) << gui().texts();
 
   configure_fake_interpreter(pkg_, "exit 0\n");
   gui().click("PLAY");
   ASSERT_TRUE(wait_for_end());
   gui().frame();
-  EXPECT_EQ(state().status, "");
+  EXPECT_EQ(state().run.status, "");
   EXPECT_FALSE(gui().shows("The game closed unexpectedly"));
 }
 
@@ -298,14 +299,14 @@ TEST_F(LauncherTab, KeyInstallKeepsTheWindowAndDropsTheButtonOnceThreeKeysExist)
   pkg_.write("dlc/QPRD40917/A/sce_sys/param.sfo", "sfo");
   pkg_.write("dlc/QPRD40917/B/sce_sys/param.sfo", "sfo");
   start(game_dir());
-  ASSERT_EQ(state().keys_found, 2);
+  ASSERT_EQ(state().run.keys_found, 2);
   gui().click("Install Volume Keys...");
-  ASSERT_TRUE(state().child) << state().status;
+  ASSERT_TRUE(state().run.child) << state().run.status;
   gui().frame();
   EXPECT_TRUE(gui().item("INSTALLING KEYS..."));
   EXPECT_TRUE(gui().shows("Installing volume keys..."));
   EXPECT_EQ(g_calls.minimise, 0);
-  EXPECT_EQ(state().mode, kKeyInstallRun);
+  EXPECT_EQ(state().run.mode, kKeyInstallRun);
 
   pkg_.write("out/QPRD40917/player-content/dlc/C/sce_sys/param.sfo", "sfo");
   gui().frame();
@@ -315,7 +316,7 @@ TEST_F(LauncherTab, KeyInstallKeepsTheWindowAndDropsTheButtonOnceThreeKeysExist)
   EXPECT_FALSE(gui().item("Install Volume Keys..."));
   EXPECT_TRUE(gui().shows("Volume keys installed. They take effect the next time the game starts."));
   EXPECT_EQ(g_calls.bring_back, 1);  // even though it was never minimised
-  EXPECT_EQ(g_calls.last_window, state().window);
+  EXPECT_EQ(g_calls.last_window, state().win.window);
 }
 
 TEST_F(LauncherTab, InstallButtonOnlyWhileFewerThanThreeKeysAreFound) {
@@ -333,12 +334,12 @@ TEST_F(LauncherTab, LineSetOnAnotherTabIsShownOnReturn) {
   hold_runs(1);
   start(game_dir());
   gui().click("PLAY");
-  ASSERT_TRUE(state().child);
+  ASSERT_TRUE(state().run.child);
   gui().click("OPTIONS");
   ASSERT_EQ(state().tab, kTabOptions);
   release();
   ASSERT_TRUE(wait_for_end());
-  EXPECT_FALSE(state().status.empty());
+  EXPECT_FALSE(state().run.status.empty());
   EXPECT_FALSE(gui().shows("The game closed unexpectedly"));
   gui().click("LAUNCHER");
   gui().frame();
@@ -347,17 +348,17 @@ TEST_F(LauncherTab, LineSetOnAnotherTabIsShownOnReturn) {
 
 TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
   start(game_dir());
-  state().status = "an old error";
-  state().notice = "an old notice";
+  state().run.status = "an old error";
+  state().run.notice = "an old notice";
   gui().click("Browse");
   ASSERT_EQ(g_calls.dialogs.size(), 1u);
   const DialogRequest request = g_calls.dialogs[0];
   EXPECT_EQ(request.callback, &folder_cb);
-  EXPECT_EQ(request.user, &state().picker);
-  EXPECT_EQ(request.window, state().window);
+  EXPECT_EQ(request.user, &state().folder.picker);
+  EXPECT_EQ(request.window, state().win.window);
   EXPECT_EQ(request.location, game_dir());
   EXPECT_FALSE(request.allow_many);
-  EXPECT_TRUE(state().picker.open);
+  EXPECT_TRUE(state().folder.picker.open);
 
   gui().click("Browse");  // disabled while the dialog is open
   EXPECT_EQ(g_calls.dialogs.size(), 1u);
@@ -366,20 +367,20 @@ TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
   std::thread([&] { answer(request, std::vector<std::string>{"/picked/folder", "/second"}); }).join();
   gui().frame();
   EXPECT_EQ(folder_text(), "/picked/folder");
-  EXPECT_EQ(state().status, "");
-  EXPECT_EQ(state().notice, "an old notice");
-  EXPECT_FALSE(state().picker.open);
+  EXPECT_EQ(state().run.status, "");
+  EXPECT_EQ(state().run.notice, "an old notice");
+  EXPECT_FALSE(state().folder.picker.open);
 
   // A cancelled dialog (an empty list) changes nothing, not even the error line.
-  state().status = "another error";
+  state().run.status = "another error";
   gui().click("Browse");
   ASSERT_EQ(g_calls.dialogs.size(), 2u);
   EXPECT_EQ(g_calls.dialogs[1].location, "/picked/folder");
   std::thread([&] { answer(g_calls.dialogs[1], std::vector<std::string>{}); }).join();
   gui().frame();
   EXPECT_EQ(folder_text(), "/picked/folder");
-  EXPECT_EQ(state().status, "another error");
-  EXPECT_FALSE(state().picker.open);
+  EXPECT_EQ(state().run.status, "another error");
+  EXPECT_FALSE(state().folder.picker.open);
 }
 
 TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
@@ -391,17 +392,17 @@ TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
   ASSERT_EQ(g_calls.dialogs.size(), 1u);
   EXPECT_FALSE(g_calls.dialogs[0].location);
   gui().frame();
-  EXPECT_FALSE(state().picker.open);
+  EXPECT_FALSE(state().folder.picker.open);
   EXPECT_EQ(folder_text(), "");
-  EXPECT_EQ(state().status, kNoFolderDialog);
+  EXPECT_EQ(state().run.status, kNoFolderDialog);
   EXPECT_TRUE(gui().shows("No folder dialog is available on this system;")) << gui().texts();
 
   // A cancel, an empty list, is no failure: the line stays as it was.
   g_calls.inside_answer = std::vector<std::string>{};
   gui().click("Browse");
   gui().frame();
-  EXPECT_FALSE(state().picker.open);
-  EXPECT_EQ(state().status, kNoFolderDialog);
+  EXPECT_FALSE(state().folder.picker.open);
+  EXPECT_EQ(state().run.status, kNoFolderDialog);
 
   // A folder from a dialog that works after all takes the line away.
   g_calls.inside_answer = std::vector<std::string>{game_dir()};
@@ -409,64 +410,8 @@ TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
   ASSERT_EQ(g_calls.dialogs.size(), 3u);
   gui().frame();
   EXPECT_EQ(folder_text(), game_dir());
-  EXPECT_EQ(state().status, "");
+  EXPECT_EQ(state().run.status, "");
   EXPECT_TRUE(gui().shows("Game folder found."));
-}
-
-TEST(FolderCallback, TakesTheFirstPathOrNothingAndTellsAFailureFromACancel) {
-  struct Case {
-    const char* name;
-    std::optional<std::vector<const char*>> list;
-    std::string expected;
-    bool failed;
-  };
-  const Case cases[] = {
-      {"error", std::nullopt, "", true},
-      {"cancel", std::vector<const char*>{nullptr}, "", false},
-      {"one", std::vector<const char*>{"/a b/c", nullptr}, "/a b/c", false},
-      {"several", std::vector<const char*>{"/first", "/second", nullptr}, "/first", false},
-  };
-  for (const Case& c : cases) {
-    FolderPicker picker;
-    picker.path = "stale";
-    picker.failed = !c.failed;
-    folder_cb(&picker, c.list ? c.list->data() : nullptr, 0);
-    EXPECT_TRUE(picker.done) << c.name;
-    EXPECT_EQ(picker.path, c.expected) << c.name;
-    EXPECT_EQ(picker.failed, c.failed) << c.name;
-  }
-}
-
-TEST(FolderCallback, HandOverCutsLongPathsAndNeedsTheDialogOpen) {
-  auto state = std::make_unique<LauncherState>();
-  const std::string long_path = "/" + std::string(5000, 'p');
-  const char* list[] = {long_path.c_str(), nullptr};
-
-  folder_cb(&state->picker, list, 0);
-  take_folder_answer(*state);  // no dialog was asked for: nothing is taken
-  EXPECT_EQ(state->game_folder[0], '\0');
-
-  state->picker.open = true;
-  take_folder_answer(*state);
-  EXPECT_EQ(std::string(state->game_folder.data()), long_path.substr(0, kGameFolderBytes - 1));
-  EXPECT_FALSE(state->picker.open);
-  EXPECT_FALSE(state->picker.done);
-
-  state->picker.open = true;  // waiting, no answer yet
-  take_folder_answer(*state);
-  EXPECT_TRUE(state->picker.open);
-}
-
-TEST(FolderFound, NeedsParamSfoAsARegularFile) {
-  TempPackage pkg;
-  pkg.write("g/sce_sys/param.sfo", "sfo");
-  fs::create_directories(pkg / "d" / "sce_sys" / "param.sfo");
-  EXPECT_TRUE(folder_found(platform::utf8_from_path(pkg / "g")));
-  EXPECT_TRUE(folder_found(platform::utf8_from_path(pkg / "g") + "/"));
-  EXPECT_FALSE(folder_found(platform::utf8_from_path(pkg / "d")));
-  EXPECT_FALSE(folder_found(""));
-  EXPECT_FALSE(folder_found("\xFF\xFE\xC3"));
-  EXPECT_FALSE(folder_found(std::string(5000, 'z')));
 }
 
 const std::string kFirstRunHint = "First run on v01.00 files asks for the v01.03 update PKG.";
@@ -509,7 +454,7 @@ TEST_F(LauncherTab, FoundFolderSaysWhichGameItHoldsAndWhetherItIsUpToDate) {
     // Another game's folder may still be the right one (regional releases have their own
     // identifiers): PLAY stays for the launch script to decide.
     gui().click("PLAY");
-    EXPECT_TRUE(state().child) << state().status;
+    EXPECT_TRUE(state().run.child) << state().run.status;
     ASSERT_TRUE(wait_for_end());
     gui_.reset();
   }
@@ -556,7 +501,7 @@ TEST_F(LauncherTab, ParamSfoIsReadOncePerFolderChangeAndAfterARun) {
   // A run may update the game: its end reads the file again.
   hold_runs(0);
   gui().click("PLAY");
-  ASSERT_TRUE(state().child);
+  ASSERT_TRUE(state().run.child);
   version("01.07");
   release();
   ASSERT_TRUE(wait_for_end());
@@ -608,19 +553,11 @@ TEST_F(LauncherTab, FolderOneLevelOffOffersTheFolderMeant) {
   }
 }
 
-TEST(MeantFolder, IsNamedByItsLastTwoNames) {
-  const fs::path ellipsis(u8"\u2026");
-  const fs::path deep = fs::path("top") / "Downloads" / "Kavri" / "QPRD40917-app";
-  EXPECT_EQ(short_folder_name(deep), platform::utf8_from_path((ellipsis / "Kavri" / "QPRD40917-app").make_preferred()));
-  EXPECT_EQ(short_folder_name(fs::path("Kavri") / "app"), platform::utf8_from_path((fs::path("Kavri") / "app").make_preferred()));
-  EXPECT_EQ(short_folder_name(fs::path("app")), "app");
-}
-
 TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
   ASSERT_TRUE(play_to_the_end());
-  ASSERT_FALSE(state().log_path.empty());
+  ASSERT_FALSE(state().run.log_path.empty());
   for (const char* line : {"fake python: out 1", "fake python: err 1", "fake python: out 2"}) {
     EXPECT_TRUE(gui().shows(line)) << line << "\n" << gui().texts();
   }
@@ -629,12 +566,12 @@ TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
   ASSERT_TRUE(gui().item("Open log file"));
   gui().click("Open log file");
   ASSERT_EQ(g_calls.opened_files.size(), 1u);
-  EXPECT_EQ(g_calls.opened_files[0], fs::absolute(state().log_path));
+  EXPECT_EQ(g_calls.opened_files[0], fs::absolute(state().run.log_path));
 
   // The next run takes the lines and the button away as it starts.
   hold_runs(0);
   gui().click("PLAY");
-  ASSERT_TRUE(state().child);
+  ASSERT_TRUE(state().run.child);
   gui().frame();
   EXPECT_FALSE(gui().item("Open log file"));
   EXPECT_FALSE(gui().shows("fake python:"));
@@ -646,7 +583,7 @@ TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
 
   // A failed run without a log has nothing to open.
   configure_fake_interpreter(pkg_, "exit 1\n");
-  state().log_to_file = false;
+  state().options.log_to_file = false;
   ASSERT_TRUE(play_to_the_end());
   EXPECT_TRUE(gui().shows("Turn on \"Write log file\" in Options")) << gui().texts();
   EXPECT_FALSE(gui().item("Open log file"));
@@ -696,7 +633,7 @@ TEST_F(LauncherTab, DialogFailureReplacesAFailedRunsLineAndItsLogLines) {
   g_calls.answer_inside_call = true;  // with no list: no dialog could be shown
   gui().click("Browse");
   gui().frame();
-  EXPECT_EQ(state().status, kNoFolderDialog);
+  EXPECT_EQ(state().run.status, kNoFolderDialog);
   EXPECT_FALSE(gui().item("Open log file"));
   EXPECT_FALSE(gui().shows("fake python:"));
 }
@@ -719,8 +656,8 @@ TEST_F(LauncherTab, SystemQuitEndsTheLoopAndLeavesTheChildRunning) {
   hold_runs(0);
   start(game_dir());
   gui().click("PLAY");
-  ASSERT_TRUE(state().child);
-  const pid_t pid = static_cast<pid_t>(state().child->native);
+  ASSERT_TRUE(state().run.child);
+  const pid_t pid = static_cast<pid_t>(state().run.child->native);
 
   SDL_Event quit{};
   quit.type = SDL_EVENT_QUIT;
@@ -740,7 +677,7 @@ TEST_F(LauncherTab, WindowCloseRequestAlsoEndsTheLoopWhileAChildRuns) {
   hold_runs(0);
   start(game_dir());
   gui().click("PLAY");
-  ASSERT_TRUE(state().child);
+  ASSERT_TRUE(state().run.child);
   SDL_Event close{};
   close.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
   gui().push(close);

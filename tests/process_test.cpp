@@ -1,16 +1,30 @@
-// The child-process policy both platforms share: the PATH rule, and which files a logged
-// start gets when the system refuses one of them.
+// The child-process layer: the policy both platforms share (the PATH rule, and which files a
+// logged start gets when the system refuses one of them), and children as the system hands
+// them back.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include "fake_interpreter.h"
+#include "launcher/run/runner.h"
+#include "platform/process.h"
 #include "platform/process_common.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using platform::NativeHandle;
 using platform::NativeString;
@@ -94,5 +108,64 @@ TEST(LogFiles, NoLogAskedForOpensNothing) {
   EXPECT_EQ(g_system.written_to_log, "");
   EXPECT_TRUE(g_system.closed.empty());
 }
+
+#ifndef _WIN32
+// Children as the system hands them back: a log device that takes nothing, a child reaped by
+// someone else, a handle that names no child of ours.
+TEST(Process, FullLogDeviceStillStartsTheChild) {
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 3\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {request.program.native(), "--game", "x"};
+  request.working_dir = pkg.root();
+  request.log = "/dev/full";  // every write fails with "no space left"
+  request.log_header = "Glimwick launcher log\nCommand: x\n\n";
+  const platform::SpawnResult started = platform::spawn_child(request);
+  ASSERT_TRUE(started.child) << started.error;
+  std::optional<std::uint32_t> code;
+  for (int i = 0; i < 10000 && !code; ++i) {
+    std::this_thread::sleep_for(2ms);
+    code = platform::poll_child(*started.child);
+  }
+  EXPECT_EQ(code, 3u);
+  ASSERT_TRUE(fake_record(pkg));
+  EXPECT_TRUE(fake_record(pkg)->stdin_is_null);
+}
+
+TEST(Process, ChildReapedElsewhereCountsAsEndedWithUnreadableCode) {
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 7\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {request.program.native()};
+  request.working_dir = pkg.root();
+  const platform::SpawnResult started = platform::spawn_child(request);
+  ASSERT_TRUE(started.child);
+  int status = 0;
+  ASSERT_EQ(::waitpid(static_cast<pid_t>(started.child->native), &status, 0), started.child->native);
+  EXPECT_EQ(platform::poll_child(*started.child), 0u);
+}
+
+TEST(Process, HandleThatIsNoProcessCountsAsStillRunning) {
+  // Another child of the test process must not be taken for it.
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 4\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {request.program.native()};
+  request.working_dir = pkg.root();
+  const platform::SpawnResult other = platform::spawn_child(request);
+  ASSERT_TRUE(other.child);
+  ASSERT_TRUE(wait_for_fake_record(pkg));
+  std::this_thread::sleep_for(50ms);
+  for (const std::intptr_t nothing : {std::intptr_t{0}, std::intptr_t{-1}}) {
+    EXPECT_FALSE(platform::poll_child(platform::Child{nothing})) << nothing;
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(static_cast<pid_t>(other.child->native), &status, 0), other.child->native);
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+}
+#endif
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/scale.h"
+#include "launcher/window/scale.h"
 #include "ui/gui_probe.h"
 #include "launcher/state.h"
 #include "temp_package.h"
