@@ -101,13 +101,13 @@ void keep_folder_lines_room(float top) {
 
 // What the row says under the field: the last answer about the folder, or that it is looking
 // while that answer is late.
-void draw_folder_lines(LauncherTab& s) {
-  const FolderReport& report = s.folder.folder_report;
-  if (s.folder.game_folder[0] == '\0') {
+void draw_folder_lines(LauncherTab& tab) {
+  const FolderReport& report = tab.folder.folder_report;
+  if (tab.folder.game_folder[0] == '\0') {
     ImGui::TextColored(kWarning, "Choose your extracted %s folder.", kTitleId);
-  } else if (s.folder.view.checking) {
+  } else if (tab.folder.view.checking) {
     hint_text("Checking the game folder\u2026");
-  } else if (!s.folder.lookout.answered) {
+  } else if (!tab.folder.lookout.answered) {
     // The first answer is on its way: nothing to say for the few moments before it is late.
   } else if (report.found) {
     draw_found_line(report.game);
@@ -115,26 +115,26 @@ void draw_folder_lines(LauncherTab& s) {
     const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
     const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
     coloured_text(kNotFoundRed, text);
-    if (report.meant) draw_meant_folder(s.folder.game_folder, *report.meant);
+    if (report.meant) draw_meant_folder(tab.folder.game_folder, *report.meant);
   }
 }
 
 // The GAME FOLDER row; returns whether the answer shown says the folder is usable.
-bool draw_folder_row(LauncherTab& s) {
+bool draw_folder_row(LauncherTab& tab) {
   coloured_text(kLabel, "GAME FOLDER");
   ImGui::SetNextItemWidth(kFolderFieldWidth);
-  ImGui::InputText("##game", s.folder.game_folder.data(), s.folder.game_folder.size());
+  ImGui::InputText("##game", tab.folder.game_folder.data(), tab.folder.game_folder.size());
 
   ImGui::SameLine();
-  ImGui::BeginDisabled(s.run.child.has_value() || s.folder.picker.open);
-  if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(s.folder.picker, s.win.window, default_folder(s.folder));
+  ImGui::BeginDisabled(tab.run.child.has_value() || tab.folder.picker.open);
+  if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(tab.folder.picker, tab.win.window, default_folder(tab.folder));
   ImGui::EndDisabled();
 
   const float top = ImGui::GetCursorPosY();
-  draw_folder_lines(s);
+  draw_folder_lines(tab);
   keep_folder_lines_room(top);
-  return s.folder.game_folder[0] != '\0' && s.folder.lookout.answered && !s.folder.view.checking &&
-         s.folder.folder_report.found;
+  return tab.folder.game_folder[0] != '\0' && tab.folder.lookout.answered && !tab.folder.view.checking &&
+         tab.folder.folder_report.found;
 }
 
 const char* play_label(const RunState& run) {
@@ -192,41 +192,41 @@ void take_folder_answer(GameFolder& folder, RunState& run) {
   }
 }
 
-void draw_launcher_tab(LauncherTab& s, bool focus_first_control) {
-  const bool found = draw_folder_row(s);
+void draw_launcher_tab(LauncherTab& tab, bool focus_first_control) {
+  const bool found = draw_folder_row(tab);
 
   spacer(10);
-  ImGui::BeginDisabled(s.run.child.has_value() || !found);
+  ImGui::BeginDisabled(tab.run.child.has_value() || !found);
   bool play_clicked = false;
   {
-    const FontScope large(s.win.font_large, kLargeFontPx);
+    const FontScope large(tab.win.font_large, kLargeFontPx);
     // With the game there, Enter, Space or the pad's south button starts it.
-    if (focus_first_control && found && !s.run.child) ImGui::SetKeyboardFocusHere();
-    play_clicked = accent_button(play_label(s.run), kPlaySize);
+    if (focus_first_control && found && !tab.run.child) ImGui::SetKeyboardFocusHere();
+    play_clicked = accent_button(play_label(tab.run), kPlaySize);
   }
   bool keys_clicked = false;
-  if (s.run.keys_found < kAllKeysFound) {
-    const FontScope bold(s.win.font_bold, kBoldFontPx);
+  if (tab.run.keys_found < kAllKeysFound) {
+    const FontScope bold(tab.win.font_bold, kBoldFontPx);
     keys_clicked = accent_button("Install Volume Keys...", kInstallKeysSize);
   }
   ImGui::EndDisabled();
 
-  if (!s.run.notice.empty() && s.run.status.empty()) {
+  if (!tab.run.notice.empty() && tab.run.status.empty()) {
     spacer(4);
-    coloured_text(kSuccess, s.run.notice);
+    coloured_text(kSuccess, tab.run.notice);
   }
-  const bool failed_log_shown = !s.run.status.empty() && s.run.failed_log;
-  const bool log_lines_shown = failed_log_shown && !s.run.failed_log->last_lines.empty();
-  if (!s.run.status.empty()) {
+  const bool failed_log_shown = !tab.run.status.empty() && tab.run.failed_log;
+  const bool log_lines_shown = failed_log_shown && !tab.run.failed_log->last_lines.empty();
+  if (!tab.run.status.empty()) {
     spacer(4);
-    wrapped_text(kStatusRed, s.run.status, kWrapX);
-    if (failed_log_shown) draw_failed_log(*s.run.failed_log);
-    if (!s.run.dialog_problem.empty()) wrapped_text(kStatusRed, s.run.dialog_problem, kWrapX);
-  } else if (!s.run.dialog_problem.empty()) {
+    wrapped_text(kStatusRed, tab.run.status, kWrapX);
+    if (failed_log_shown) draw_failed_log(*tab.run.failed_log);
+    if (!tab.run.dialog_problem.empty()) wrapped_text(kStatusRed, tab.run.dialog_problem, kWrapX);
+  } else if (!tab.run.dialog_problem.empty()) {
     spacer(4);
-    wrapped_text(kStatusRed, s.run.dialog_problem, kWrapX);
-  } else if (s.run.child) {
-    const char* running = s.run.mode == kKeyInstallRun ? "Installing volume keys..."
+    wrapped_text(kStatusRed, tab.run.dialog_problem, kWrapX);
+  } else if (tab.run.child) {
+    const char* running = tab.run.mode == kKeyInstallRun ? "Installing volume keys..."
                                                    : "Game running. This window returns when it closes.";
     coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), running);
   }
@@ -235,16 +235,16 @@ void draw_launcher_tab(LauncherTab& s, bool focus_first_control) {
   // about why the run failed; without lines to show, the line stays.
   if (!log_lines_shown) {
     spacer(2);
-    draw_update_line(found ? s.folder.folder_report.game : GameInfo{});
+    draw_update_line(found ? tab.folder.folder_report.game : GameInfo{});
   }
 
   // PLAY acts on the answer the user sees, and only once that answer is for the text in the
   // field: a click in the moment between a change and its answer starts nothing.
-  if ((play_clicked || keys_clicked) && found && s.folder.view.current && !s.run.child) {
+  if ((play_clicked || keys_clicked) && found && tab.folder.view.current && !tab.run.child) {
     // A game run leaves the desktop to the game at once; a key install keeps the window.
     const RunKind kind = keys_clicked ? kKeyInstallRun : kGameRun;
-    if (play(s.run, s.stores, run_setup(s.paths, s.folder.game_folder, s.options), kind) == RunStart::kGameRun) {
-      minimise_window(s.win.window);
+    if (play(tab.run, tab.stores, run_setup(tab.paths, tab.folder.game_folder, tab.options), kind) == RunStart::kGameRun) {
+      minimise_window(tab.win.window);
     }
   }
 }
