@@ -14,6 +14,7 @@
 #include "launcher/state.h"
 #include "launcher/run/volume_keys.h"
 #include "launcher/window/window.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "ui/language.h"
 
@@ -27,6 +28,10 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
   s.stores.controls.Load();
   s.stores.launcher_settings = Ini(launcher_settings_file(s.paths));
   s.stores.launcher_settings.load();
+  // What saves killed in an earlier run left beside the files, once per start.
+  for (const Ini* store : {&s.stores.game_settings, &s.stores.launcher_settings, &s.stores.controls.store}) {
+    platform::remove_stale_temporaries(store->path);
+  }
   // The player's choice, else the system's language; nothing is written until the player chooses.
   set_language(starting_language(s.stores.launcher_settings.str(kLanguageSettingKey, ""), system_locales()));
   read_game_folder(s.paths.game_folder_file, s.folder.game_folder);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "controls/panel.h"
 #include "gui_harness.h"
@@ -125,6 +126,22 @@ TEST(StartUp, LogToFileFollowsTheLauncherSettings) {
     EXPECT_EQ(gui.state().options.log_to_file, c.expected) << c.file;
   }
 }
+
+#ifndef _WIN32
+// What saves killed in an earlier run left beside the three settings files goes at start.
+TEST(StartUp, ClearsWhatKilledSavesLeftBesideTheSettingsFiles) {
+  TempPackage pkg(false);
+  const Paths paths = derive_paths(pkg.root());
+  std::vector<fs::path> left;
+  for (const fs::path& file : {game_settings_file(paths), launcher_settings_file(paths), mouse_settings_file(paths)}) {
+    const fs::path temp = file.parent_path() / ("." + file.filename().string() + ".glimwick-a1B2c3");
+    pkg.write(temp.lexically_relative(pkg.root()), "left over");
+    left.push_back(temp);
+  }
+  GuiHarness gui(pkg);
+  for (const fs::path& temp : left) EXPECT_FALSE(fs::exists(temp)) << temp;
+}
+#endif
 
 TEST(StartUp, NoVideoSaysWhyGivesExitCodeTwoAndWritesNothing) {
   TempPackage pkg(false);
