@@ -21,7 +21,7 @@
 #include "launcher/app.h"
 #include "launcher/frame.h"
 #include "launcher/state.h"
-#include "launcher/window.h"
+#include "launcher/window/window.h"
 #include "platform/platform.h"
 #include "tests/support/psf_writing.h"
 
@@ -88,13 +88,19 @@ struct ShownText {
       bench.SkipWithError(SDL_GetError());
       return;
     }
-    if (scale_percent != 100) apply_display_scale(*state, static_cast<float>(scale_percent) / 100.0f, {3840, 2160});
+    if (scale_percent != 100) apply_display_scale(state->win, static_cast<float>(scale_percent) / 100.0f, {3840, 2160});
     const auto ms_since = [](Clock::time_point t) {
       return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
     };
-    for (int i = 0; i < 3 || (state->fallback_fonts.waiting() && i < 30); ++i) {
+    // The folder's answer comes from the disk worker; the text shows once it has come.
+    const auto shown = [&] {
+      const GameFolder& folder = state->folder;
+      return folder.lookout.answered && !folder.view.checking && !state->win.fallback_fonts.waiting();
+    };
+    // Two frames in a row that find it shown: the second has drawn it with every glyph it got.
+    for (int i = 0, settled = 0; settled < 2 && i < 1000; ++i, settled = shown() ? settled + 1 : 0) {
       const Clock::time_point began = Clock::now();
-      state->fallback_fonts.load_pending();  // as the frame would, timed on its own
+      state->win.fallback_fonts.load_pending();  // as the frame would, timed on its own
       font_load_ms = std::max(font_load_ms, ms_since(began));
       frame(*state);
       slowest_frame_ms = std::max(slowest_frame_ms, ms_since(began));
@@ -123,7 +129,7 @@ void BM_StartUpToTextShown(benchmark::State& state) {
       if (first_load < 0) first_load = shown.font_load_ms;
       loads += shown.font_load_ms;
       atlas = shown.atlas_kilopixels();
-      fonts = static_cast<double>(shown.state->fallback_fonts.loaded().size());
+      fonts = static_cast<double>(shown.state->win.fallback_fonts.loaded().size());
     }
     SDL_Quit();
   }

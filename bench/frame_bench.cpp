@@ -23,9 +23,9 @@
 #include "bench/bare_frame.h"
 #include "launcher/app.h"
 #include "launcher/frame.h"
-#include "launcher/kept_frame.h"
+#include "launcher/window/kept_frame.h"
 #include "launcher/state.h"
-#include "launcher/window.h"
+#include "launcher/window/window.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -91,7 +91,7 @@ struct GuiBuildTimer {
 // stood in for the way a display-scale change reaches the launcher. Large enough for 200 %.
 constexpr PixelSize kBenchDisplay{3840, 2160};
 void use_display_scale(LauncherState& s, std::int64_t percent) {
-  if (percent != 100) apply_display_scale(s, static_cast<float>(percent) / 100.0f, kBenchDisplay);
+  if (percent != 100) apply_display_scale(s.win, static_cast<float>(percent) / 100.0f, kBenchDisplay);
 }
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
@@ -155,7 +155,7 @@ struct StartedLauncher {
 // A frame that draws the picture anew, as after a hover or a typed letter, rather than showing
 // the kept picture of the frame before.
 void redrawn_frame(LauncherState& s) {
-  s.kept_frame.drawn_from.clear();  // nothing to show again: the frame is drawn anew
+  s.win.kept_frame.drawn_from.clear();  // nothing to show again: the frame is drawn anew
   frame(s);
 }
 
@@ -181,7 +181,7 @@ BENCHMARK(BM_LauncherFrame)
 // The floor any Dear ImGui program on this renderer pays for a window like ours: the same
 // context, fonts, style, backends and renderer; one full-window texture (the background
 // picture, as loaded) and a few widgets (bench/bare_frame.h).
-void bare_frame(LauncherState& s) { bare_frame(s.renderer, s.background_tex, s.font_regular); }
+void bare_frame(LauncherState& s) { bare_frame(s.win.renderer, s.win.pictures.background_tex, s.win.font_regular); }
 
 // The yardstick on its own.
 void BM_BareImGuiFrame(benchmark::State& state) {
@@ -270,12 +270,12 @@ void BM_AwayFrameOverVisible(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) frame(s);
   SideBySide sides;
   for (auto _ : state) {
-    SDL_HideWindow(s.window);
+    SDL_HideWindow(s.win.window);
     frame(s);  // takes the window events the change queued, outside the measurement
     const double t0 = cpu_seconds();
     for (int i = 0; i < kFramesPerBlock; ++i) frame(s);
     const double away = cpu_seconds() - t0;
-    SDL_ShowWindow(s.window);
+    SDL_ShowWindow(s.win.window);
     frame(s);
     const double t1 = cpu_seconds();
     for (int i = 0; i < kFramesPerBlock; ++i) frame(s);

@@ -14,8 +14,9 @@
 #include <string>
 #include <system_error>
 
+#include "launcher/play.h"
 #include "launcher/paths.h"
-#include "launcher/runner.h"
+#include "launcher/run/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 
@@ -44,10 +45,10 @@ class BenchPackage {
     std::ofstream(root_ / "game" / "sce_sys" / "param.sfo") << "sfo";
 
     state_ = std::make_unique<LauncherState>();
-    derive_paths(*state_, root_);
+    state_->paths = derive_paths(root_);
     const std::string folder = (root_ / "game").string();
-    folder.copy(state_->game_folder.data(), folder.size());
-    fs::create_directories(state_->log_dir);
+    folder.copy(state_->folder.game_folder.data(), folder.size());
+    fs::create_directories(state_->paths.log_dir);
   }
   ~BenchPackage() {
     std::error_code ec;
@@ -61,7 +62,7 @@ class BenchPackage {
     for (int i = 0; i < count; ++i) {
       char name[64];
       std::snprintf(name, sizeof name, "%s2020%04d-000000.log", prefix, i);
-      const fs::path file = state_->log_dir / name;
+      const fs::path file = state_->paths.log_dir / name;
       std::error_code ec;
       if (!fs::exists(file, ec)) std::ofstream(file) << "old log\n";
     }
@@ -69,10 +70,10 @@ class BenchPackage {
 
   // Reaps the run started last, so that no child outlives its iteration.
   void wait_for_end() {
-    if (!state_->child) return;
+    if (!state_->run.child) return;
     int status = 0;
-    ::waitpid(static_cast<pid_t>(state_->child->native), &status, 0);
-    state_->child.reset();
+    ::waitpid(static_cast<pid_t>(state_->run.child->native), &status, 0);
+    state_->run.child.reset();
   }
 
  private:
@@ -87,9 +88,9 @@ void BM_StartRun_Pruning1000Logs(benchmark::State& bench) {
     bench.PauseTiming();
     pkg.fill_logs(1000, "Glimwick-");
     bench.ResumeTiming();
-    start_run(pkg.state(), kGameRun);
+    play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options), kGameRun);
     bench.PauseTiming();
-    if (!pkg.state().child) bench.SkipWithError(pkg.state().status.c_str());
+    if (!pkg.state().run.child) bench.SkipWithError(pkg.state().run.status.c_str());
     pkg.wait_for_end();
     bench.ResumeTiming();
   }
@@ -103,7 +104,7 @@ void BM_PruneLogs_1000(benchmark::State& bench) {
     bench.PauseTiming();
     pkg.fill_logs(1000, "Glimwick-");
     bench.ResumeTiming();
-    prune_logs(pkg.state().log_dir);
+    prune_logs(pkg.state().paths.log_dir);
   }
 }
 BENCHMARK(BM_PruneLogs_1000)->Unit(benchmark::kMillisecond)->Iterations(40)->UseRealTime();
@@ -111,9 +112,9 @@ BENCHMARK(BM_PruneLogs_1000)->Unit(benchmark::kMillisecond)->Iterations(40)->Use
 // Times game-run starts only; each started child is waited for outside the timing.
 void time_starts(benchmark::State& bench, BenchPackage& pkg) {
   for (auto _ : bench) {
-    start_run(pkg.state(), kGameRun);
+    play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options), kGameRun);
     bench.PauseTiming();
-    if (!pkg.state().child) bench.SkipWithError(pkg.state().status.c_str());
+    if (!pkg.state().run.child) bench.SkipWithError(pkg.state().run.status.c_str());
     pkg.wait_for_end();
     bench.ResumeTiming();
   }
@@ -130,7 +131,7 @@ BENCHMARK(BM_StartRun_Scanning1000OtherFiles)->Unit(benchmark::kMillisecond)->Us
 // Click to child started without a log ("Write log file" off).
 void BM_StartRun_WithoutLog(benchmark::State& bench) {
   BenchPackage pkg;
-  pkg.state().log_to_file = false;
+  pkg.state().options.log_to_file = false;
   time_starts(bench, pkg);
 }
 BENCHMARK(BM_StartRun_WithoutLog)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -138,18 +139,18 @@ BENCHMARK(BM_StartRun_WithoutLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The per-frame completion check while the child still runs.
 void BM_CompletionCheck_ChildRunning(benchmark::State& bench) {
   BenchPackage pkg("#!/bin/sh\nexec sleep 600\n");
-  pkg.state().log_to_file = false;
-  start_run(pkg.state(), kGameRun);
-  if (!pkg.state().child) {
-    bench.SkipWithError(pkg.state().status.c_str());
+  pkg.state().options.log_to_file = false;
+  play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options), kGameRun);
+  if (!pkg.state().run.child) {
+    bench.SkipWithError(pkg.state().run.status.c_str());
     return;
   }
-  const pid_t pid = static_cast<pid_t>(pkg.state().child->native);
+  const pid_t pid = static_cast<pid_t>(pkg.state().run.child->native);
   for (auto _ : bench) {
-    check_child(pkg.state());
-    benchmark::DoNotOptimize(pkg.state().child);
+    check_child(pkg.state().run);
+    benchmark::DoNotOptimize(pkg.state().run.child);
   }
-  if (!pkg.state().child) bench.SkipWithError("the child ended during the measurement");
+  if (!pkg.state().run.child) bench.SkipWithError("the child ended during the measurement");
   ::kill(pid, SIGTERM);
   pkg.wait_for_end();
 }
@@ -159,8 +160,8 @@ BENCHMARK(BM_CompletionCheck_ChildRunning)->Unit(benchmark::kMicrosecond);
 void BM_CompletionCheck_Idle(benchmark::State& bench) {
   BenchPackage pkg;
   for (auto _ : bench) {
-    check_child(pkg.state());
-    benchmark::DoNotOptimize(pkg.state().child);
+    check_child(pkg.state().run);
+    benchmark::DoNotOptimize(pkg.state().run.child);
   }
 }
 BENCHMARK(BM_CompletionCheck_Idle)->Unit(benchmark::kMicrosecond);

@@ -78,6 +78,10 @@ void BM_SplitLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
 
+// The settings file under either store.
+Ini& file_of(Ini& store) { return store; }
+Ini& file_of(KavriControls::Panel& panel) { return panel.store; }
+
 template <typename Store>
 void load(Store& store);
 template <>
@@ -92,7 +96,7 @@ void load(KavriControls::Panel& panel) {
 Ini store_on(const fs::path& file, Ini*) { return Ini(file); }
 KavriControls::Panel store_on(const fs::path& file, KavriControls::Panel*) {
   KavriControls::Panel panel;
-  panel.path = file;
+  panel.store.path = file;
   return panel;
 }
 
@@ -113,7 +117,7 @@ void BM_LoadCapped(benchmark::State& state) {
   for (auto _ : state) {
     Store store = store_on(file, static_cast<Store*>(nullptr));
     load(store);
-    benchmark::DoNotOptimize(store.lines.size());
+    benchmark::DoNotOptimize(file_of(store).lines.size());
   }
 }
 BENCHMARK(BM_LoadCapped<Ini>)->Unit(benchmark::kMillisecond);
@@ -162,7 +166,7 @@ void frame_lookups(benchmark::State& state, const std::vector<std::string>& keys
   for (auto _ : state) {
     if (changed) {
       state.PauseTiming();
-      store.lines.push_back("bench_frame=" + std::to_string(++frame));  // any change at all
+      file_of(store).lines.push_back("bench_frame=" + std::to_string(++frame));  // any change at all
       state.ResumeTiming();
     }
     look_up_all();
@@ -201,17 +205,17 @@ void drag_bench(benchmark::State& state, std::string (*contents)()) {
   for (auto _ : state) {
     now += kFrameNs;
     ++frames;
-    const bool waited = store.disk.waiting();
+    const bool waited = file_of(store).disk.waiting();
     if constexpr (std::is_same_v<Store, Ini>) {
       store.sync(now);
-      writes += waited && !store.disk.waiting();
+      writes += waited && !file_of(store).disk.waiting();
       store.set("fps_limit", std::to_string(frames % 100));
     } else {
       store.Sync(now);
-      writes += waited && !store.disk.waiting();
+      writes += waited && !file_of(store).disk.waiting();
       store.Set("key_l2", std::to_string(frames % 100), true);
     }
-    writes += !store.disk.waiting();
+    writes += !file_of(store).disk.waiting();
   }
   state.counters["writes per frame"] = static_cast<double>(writes) / static_cast<double>(frames);
 }

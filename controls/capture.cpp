@@ -55,10 +55,7 @@ bool Panel::OnKey(SDL_Scancode scancode) {
   if (!valid_row(c)) return false;
 
   switch (scancode) {
-    case SDL_SCANCODE_ESCAPE:
-      capture = -1;
-      status.clear();
-      return true;
+    case SDL_SCANCODE_ESCAPE: EndCapture(""); return true;
     case SDL_SCANCODE_F8:
     case SDL_SCANCODE_F9:
     case SDL_SCANCODE_INSERT:
@@ -67,8 +64,7 @@ bool Panel::OnKey(SDL_Scancode scancode) {
       return true;
     case SDL_SCANCODE_DELETE:
       Set(key_of(c), "", true);
-      capture = -1;
-      status = std::string(kBindings[c].label) + " is now unbound.";
+      EndCapture(std::string(kBindings[c].label) + " is now unbound.");
       return true;
     default:
       break;
@@ -89,13 +85,21 @@ bool Panel::OnKey(SDL_Scancode scancode) {
     conflict = kBindings[i].label;
   }
   Set(key_of(c), name, true);
-  capture = -1;
-  if (conflict.empty()) {
-    status.clear();
-  } else {
-    status = name + " was bound to \"" + conflict + "\"; that one is now unbound.";
-  }
+  EndCapture(conflict.empty() ? std::string() : name + " was bound to \"" + conflict + "\"; that one is now unbound.");
   return true;
+}
+
+void Panel::ToggleCapture(int index) {
+  if (capture == index) return EndCapture("");
+  capture = index;
+  status.clear();
+}
+
+void Panel::EndCapture() { capture = -1; }
+
+void Panel::EndCapture(std::string new_status) {
+  capture = -1;
+  status = std::move(new_status);
 }
 
 }  // namespace KavriControls

@@ -60,11 +60,6 @@ int button_combo(const char* id, const std::string& current) {
   return chosen;
 }
 
-void Panel::ToggleCapture(int index) {
-  capture = capture == index ? -1 : index;
-  status.clear();
-}
-
 void Panel::DrawGroup(const char* title) {
   ReloadCheck();
   ImGui::SeparatorText(title);
@@ -135,8 +130,7 @@ void Panel::DrawResets() {
       Set("weapon" + std::to_string(slot + 1), kWeaponDefaults[slot], false);
     }
     Save();
-    capture = -1;
-    status = "Keys and weapon slots are back to their defaults.";
+    EndCapture("Keys and weapon slots are back to their defaults.");
   }
   ImGui::SameLine();
   if (ImGui::Button("Reset mouse")) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "controls/tables.h"
-#include "settings/store_file.h"
+#include "settings/ini.h"
 
 struct ImVec2;
 
@@ -36,9 +36,9 @@ class Panel {
   // written, nothing is written over it and the changes are kept (`Held`).
   void Save();
   bool Flush();
-  // Once per frame (the frame loop's settings sync), with the monotonic clock.
+  // Once per frame (the frame loop's settings sync), with the clock's reading for the frame.
   void Sync(std::int64_t now_ns);
-  bool Held() const { return disk.held(); }
+  bool Held() const { return store.held(); }
   bool Find(const std::string& key, std::string& value) const;
   std::string Get(const std::string& key, const std::string& fallback) const;
   void Set(const std::string& key, const std::string& value, bool save);
@@ -57,6 +57,10 @@ class Panel {
   std::string KeyName(int index) const;
   static std::string ShortName(const std::string& name);
   bool OnKey(SDL_Scancode scancode);
+  // Ends the wait of a binding for a key, wherever it ends (a key, Escape, the pad's east
+  // button, a reset, another tab); the status line stays, or becomes `new_status`.
+  void EndCapture();
+  void EndCapture(std::string new_status);
 
   // --- drawing (CONTROLS tab) ---
   int IndexOf(const char* name) const;
@@ -69,15 +73,12 @@ class Panel {
   void DrawResets();
   void WeaponCombos(int slot);
 
-  std::filesystem::path path;
-  Lines lines;
+  Ini store{{}, KeyRule::entry};   // the mouse settings file
   int capture = -1;                 // kBindings row waiting for a key, or -1
   std::string status;               // the CONTROLS tab's one-line message
-  StoreFile disk{KeyRule::entry};   // the changes not yet on disk and the file's version
-  std::int64_t last_check_ns = 0;   // monotonic clock of the last reload check
+  std::int64_t last_check_ns = 0;   // the store's clock at the last reload check
 
  private:
-  mutable SettingLookup lookup_{KeyRule::entry};
   // Starts or ends the wait of binding `index` for a key, as a click on its caption or row does.
   void ToggleCapture(int index);
   // The weapon switch row and its hint at the head of the "Weapon slots" group.

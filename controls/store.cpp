@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "controls/panel.h"
-#include "settings/store_file.h"
+#include "settings/key_rules.h"
 
 namespace KavriControls {
 
@@ -14,35 +14,22 @@ constexpr std::int64_t kReloadSpacingNs = 700'000'000;
 
 }  // namespace
 
-void Panel::Load() {
-  if (path.empty()) {
-    lines.clear();
-    return;
-  }
-  disk.load(path, lines, monotonic_ns());
-}
+void Panel::Load() { store.load(); }
 
-void Panel::Save() { disk.save(path, lines, monotonic_ns()); }
+void Panel::Save() { store.save(); }
 
-bool Panel::Flush() { return disk.flush(path, lines, monotonic_ns()); }
+bool Panel::Flush() { return store.flush(); }
 
-void Panel::Sync(std::int64_t now_ns) { disk.sync(path, lines, now_ns); }
+void Panel::Sync(std::int64_t now_ns) { store.sync(now_ns); }
 
-bool Panel::Find(const std::string& key, std::string& value) const {
-  const std::optional<std::string_view> line = lookup_.last_setting(lines, key);
-  std::string_view k, v;
-  if (!line || !parse_setting(*line, KeyRule::entry, k, v)) return false;
-  value.assign(v);
-  return true;
-}
+bool Panel::Find(const std::string& key, std::string& value) const { return store.find(key, value); }
 
 std::string Panel::Get(const std::string& key, const std::string& fallback) const {
-  std::string value;
-  return Find(key, value) ? value : fallback;
+  return store.str(key, fallback);
 }
 
 void Panel::Set(const std::string& key, const std::string& value, bool save) {
-  disk.change(lines, key, value);
+  store.change(key, value);
   if (save) Save();
 }
 
@@ -55,13 +42,13 @@ std::string Panel::Num(float x) {
   return text;
 }
 
-void Panel::ReloadCheck() { ReloadCheck(monotonic_ns()); }
+void Panel::ReloadCheck() { ReloadCheck(store.now_ns()); }
 
 void Panel::ReloadCheck(std::int64_t now_ns) {
   if (now_ns - last_check_ns < kReloadSpacingNs) return;
   last_check_ns = now_ns;
   // A vanished file keeps what is in memory; the next save writes it back.
-  disk.reload_if_changed(path, lines);
+  store.reload_if_changed();
 }
 
 }  // namespace KavriControls

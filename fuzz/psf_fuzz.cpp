@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/param_sfo.h"
+#include "launcher/folder/param_sfo.h"
 #include "platform/text.h"
 
 namespace {

@@ -8,25 +8,22 @@
 #include <string>
 #include <utility>
 
-#include "launcher/backdrop.h"
-#include "launcher/folder_picker.h"
-#include "launcher/kept_frame.h"
-#include "launcher/layout.h"
-#include "launcher/runner.h"
-#include "launcher/settings_sync.h"
+#include "launcher/play.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
-#include "launcher/window.h"
+#include "launcher/window/desktop.h"
+#include "launcher/window/layout.h"
+#include "settings/clock.h"
 #include "ui/colours.h"
 #include "ui/draw_watch.h"
 #include "ui/fonts.h"
+#include "ui/language.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
 namespace {
 
 constexpr const char* kVersion = "0.7 Beta";
-constexpr Uint32 kFrameSleepMs = 16;
 
 // A key press in a text field is typing; anywhere else Enter and Space act on the focused
 // control, and then its focus should show.
@@ -46,16 +43,57 @@ int tab_after(int tab, int step) {
   return ((tab + step) % kTabs + kTabs) % kTabs;
 }
 
+// Input of any kind: it can change what the GUI shows, and the GUI settles for a while after it.
+// A pad's axes and sensors report every tremor of a stick at rest; the pads' own state says
+// when they hold anything.
+bool is_input(Uint32 type) {
+  switch (type) {
+    case SDL_EVENT_JOYSTICK_AXIS_MOTION:
+    case SDL_EVENT_JOYSTICK_BALL_MOTION:
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+    case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
+    case SDL_EVENT_SENSOR_UPDATE: return false;
+    case SDL_EVENT_WINDOW_MOUSE_ENTER:
+    case SDL_EVENT_WINDOW_MOUSE_LEAVE:
+    case SDL_EVENT_WINDOW_FOCUS_GAINED:
+    case SDL_EVENT_WINDOW_FOCUS_LOST: return true;
+    default: return type >= SDL_EVENT_KEY_DOWN && type < SDL_EVENT_CLIPBOARD_UPDATE;
+  }
+}
+
+// The system's requests to draw the window anew: what it showed may be gone.
+bool asks_redraw(Uint32 type) {
+  switch (type) {
+    case SDL_EVENT_WINDOW_EXPOSED:
+    case SDL_EVENT_WINDOW_SHOWN:
+    case SDL_EVENT_WINDOW_RESTORED:
+    case SDL_EVENT_WINDOW_MAXIMIZED:
+    case SDL_EVENT_WINDOW_RESIZED:
+    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+    case SDL_EVENT_WINDOW_DISPLAY_CHANGED:
+    case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED:
+    case SDL_EVENT_RENDER_TARGETS_RESET:
+    case SDL_EVENT_RENDER_DEVICE_RESET: return true;
+    default: return false;
+  }
+}
+
+void note_for_pace(FrameLoop& loop, const SDL_Event& event) {
+  if (is_input(event.type)) loop.last_input_ns = monotonic_ns();
+  if (asks_redraw(event.type)) loop.redraw = true;
+}
+
 void poll_events(LauncherState& s) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    s.controllers.handle(event);
+    note_for_pace(s.loop, event);
+    s.pads.controllers.handle(event);
     const bool key_down = event.type == SDL_EVENT_KEY_DOWN;
-    if ((key_down || event.type == SDL_EVENT_TEXT_INPUT) && !s.input_gate.open()) {
-      if (key_down) s.input_gate.key_seen(static_cast<std::int64_t>(SDL_GetTicksNS()));
+    if ((key_down || event.type == SDL_EVENT_TEXT_INPUT) && !s.pads.input_gate.open()) {
+      if (key_down) s.pads.input_gate.key_seen(static_cast<std::int64_t>(SDL_GetTicksNS()));
       continue;  // held or pressed while the game had the screen: never acts here
     }
-    if (key_down && !event.key.repeat && s.controls.capture >= 0 && s.controls.OnKey(event.key.scancode)) {
+    if (key_down && !event.key.repeat && s.stores.controls.capture >= 0 && s.stores.controls.OnKey(event.key.scancode)) {
       continue;  // the waiting binding took the key; the GUI never sees it
     }
     if (key_down && is_ctrl_tab(event.key)) {
@@ -65,14 +103,14 @@ void poll_events(LauncherState& s) {
     }
     if (key_down && acts_on_focus(event.key)) ImGui::SetNavCursorVisible(true);
     if (event.type == SDL_EVENT_MOUSE_MOTION) ImGui::SetNavCursorVisible(false);
-    mouse_event_to_design_units(s, event);
+    mouse_event_to_design_units(s.win, event);
     ImGui_ImplSDL3_ProcessEvent(&event);
     if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
-    if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s);
+    if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s.win);
     // A renderer that lost its device or its render targets lost what they held too.
     if (event.type == SDL_EVENT_RENDER_TARGETS_RESET || event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
-      forget_backdrop(s.backdrop);
-      forget_kept_frame(s.kept_frame);
+      forget_backdrop(s.win.backdrop);
+      forget_kept_frame(s.win.kept_frame);
     }
   }
 }
@@ -88,21 +126,20 @@ bool any_key_held() {
 // itself; the rest goes to the GUI when it starts its frame.
 void take_controller_input(LauncherState& s) {
   const std::int64_t now = static_cast<std::int64_t>(SDL_GetTicksNS());
-  const PadButtons pressed = s.controllers.update(s.input_gate.open() && !s.child);
-  if (!s.input_gate.open()) {
-    const bool focused = (window_flags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    s.input_gate.update(focused, s.controllers.held() || any_key_held(), now);
+  const PadButtons pressed = s.pads.controllers.update(s.pads.input_gate.open() && !s.run.child);
+  if (!s.pads.input_gate.open()) {
+    const bool focused = (window_flags(s.win.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    s.pads.input_gate.update(focused, s.pads.controllers.held() || any_key_held(), now);
   }
   if (!pressed) return;
 
   ImGui::SetNavCursorVisible(true);
   const int step = ((pressed & kPadRightShoulder) ? 1 : 0) - ((pressed & kPadLeftShoulder) ? 1 : 0);
   if (step != 0) switch_tab(s, tab_after(s.tab, step), true);
-  if ((pressed & kPadEast) && s.controls.capture >= 0) {
+  if ((pressed & kPadEast) && s.stores.controls.capture >= 0) {
     // As Escape does while a binding waits; the east button's press ends there.
-    s.controls.capture = -1;
-    s.controls.status.clear();
-    s.controllers.take(kPadEast);
+    s.stores.controls.EndCapture("");
+    s.pads.controllers.take(kPadEast);
   }
 }
 
@@ -124,7 +161,7 @@ void draw_window_buttons(LauncherState& s) {
   ImGui::PushStyleColor(ImGuiCol_Border, kWhite);
   ImDrawList* draw = ImGui::GetWindowDrawList();
 
-  if (ImGui::Button("##min", button_size)) minimise_window(s.window);
+  if (ImGui::Button("##min", button_size)) minimise_window(s.win.window);
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     const float y = (lo.y + hi.y) * 0.5f + 3;
@@ -132,7 +169,7 @@ void draw_window_buttons(LauncherState& s) {
   }
 
   ImGui::SameLine(0, 10);
-  if (ImGui::Button("##close", button_size) && !s.child) s.quit = true;
+  if (ImGui::Button("##close", button_size) && !s.run.child) s.quit = true;
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     draw->AddLine(ImVec2(lo.x + 13, lo.y + 10), ImVec2(hi.x - 13, hi.y - 10), IM_COL32_WHITE, kGlyphThickness);
@@ -153,40 +190,49 @@ void begin_content(const LauncherState& s) {
                     ImGuiWindowFlags_NoBackground);
 }
 
+bool folder_answer_pending(const GameFolder& folder);
+
 void draw_content(LauncherState& s) {
   begin_content(s);
   const bool focus = std::exchange(s.focus_first_control, false);
   switch (s.tab) {
-    case kTabLauncher: draw_launcher_tab(s, focus); break;
+    case kTabLauncher: {
+      LauncherTab launcher{s.folder, s.run, s.stores, s.paths, s.options, s.win, s.win.fallback_fonts};
+      draw_launcher_tab(launcher, focus);
+      // PLAY takes the focus once the disk has said whether the game is there.
+      if (focus && folder_answer_pending(s.folder)) s.focus_first_control = true;
+      break;
+    }
     case kTabOptions: {
-      OptionsTab options{s.game_settings, s.launcher_settings, s.log_to_file, s.shader_cache_message,
-                         s.log_dir,       s.title_dir,         s.child.has_value(), focus};
+      OptionsTab options{s.stores.game_settings, s.stores.launcher_settings, s.options.log_to_file,
+                         s.options.shader_cache_message, s.paths.log_dir, s.paths.title_dir,
+                         s.run.child.has_value(), focus};
       draw_options_tab(options);
       break;
     }
-    case kTabControls: draw_controls_tab(s.controls, s.controller_tex != nullptr, focus); break;
+    case kTabControls: draw_controls_tab(s.stores.controls, s.win.pictures.controller_tex != nullptr, focus); break;
   }
   ImGui::EndChild();
 }
 
 void draw_tab_bar(LauncherState& s) {
-  static constexpr const char* kTabLabels[] = {"LAUNCHER", "OPTIONS", "CONTROLS"};
+  static constexpr const char* kTabLabels[] = {N_("LAUNCHER"), N_("OPTIONS"), N_("CONTROLS")};
   const ImVec2 tab_size{140, 46};
   ImGui::SetCursorPos(ImVec2(36, 574));
   {
-    const FontScope bold(s.font_bold, kBoldFontPx);
+    const FontScope bold(s.win.font_bold, kBoldFontPx);
     for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
       if (tab != kTabLauncher) ImGui::SameLine(0, 12);
-      if (gw_button(kTabLabels[tab], tab_size, s.tab == tab)) switch_tab(s, tab, false);
+      if (gw_button(tr(kTabLabels[tab]), tab_size, s.tab == tab)) switch_tab(s, tab, false);
     }
   }
 
   ImGui::SameLine(0, 18);
   ImGui::AlignTextToFramePadding();
   ImGui::TextDisabled("Glimwick %s", kVersion);
-  if (s.controllers.connected()) {
+  if (s.pads.controllers.connected()) {
     ImGui::SameLine(0, 18);
-    const std::string hint = s.controllers.hint();
+    const std::string hint = s.pads.controllers.hint();
     coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), hint);
   }
 }
@@ -199,7 +245,7 @@ void build_gui(LauncherState& s) {
                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
   {
-    const FontScope regular(s.font_regular, kRegularFontPx);
+    const FontScope regular(s.win.font_regular, kRegularFontPx);
     g_drag_height.store(s.tab == kTabControls ? 12 : 64);
     begin_content(s);  // its place under the window buttons; its body comes after them
     ImGui::EndChild();
@@ -213,17 +259,21 @@ void build_gui(LauncherState& s) {
 
 // The whole picture of a frame, from the clear colour up, into the current render target.
 void draw_frame(LauncherState& s, const FrameScene& scene) {
-  draw_backdrop(s, scene.output_w, scene.output_h, scene.backdrop);
-  render_gui(s.renderer);
+  draw_backdrop(s.win.renderer, s.win.pictures, s.win.backdrop, scene.output_w, scene.output_h, scene.backdrop);
+  render_gui(s.win);
 }
 
 void render(LauncherState& s) {
   FrameScene scene;
-  if (!SDL_GetRenderOutputSize(s.renderer, &scene.output_w, &scene.output_h)) scene.output_w = scene.output_h = 0;
+  if (!SDL_GetRenderOutputSize(s.win.renderer, &scene.output_w, &scene.output_h)) scene.output_w = scene.output_h = 0;
   scene.backdrop = s.tab == kTabControls ? BackdropScene::kControls : BackdropScene::kHome;
-  show_frame(s.kept_frame, s.renderer, scene, *ImGui::GetDrawData(), [&] { draw_frame(s, scene); });
+  const bool redraw = std::exchange(s.loop.redraw, false);
+  // A picture that is the one on screen is not presented again: the window keeps it.
+  s.loop.drew = show_frame(s.win.kept_frame, s.win.renderer, scene, *ImGui::GetDrawData(), redraw,
+                           [&] { draw_frame(s, scene); });
+  if (!s.loop.drew) return;
   tell_draw_watcher(DrawCall::kPresent);
-  SDL_RenderPresent(s.renderer);
+  SDL_RenderPresent(s.win.renderer);
 }
 
 // Whether anyone can see the window: a minimised, hidden or fully covered window shows
@@ -240,42 +290,125 @@ bool window_is_seen(SDL_Window* window) {
 // correction of a stored output size, which matters only once that tab is on screen: the first
 // visible frame makes it before anything shows.
 void keep_up_unseen_tab(LauncherState& s) {
-  if (s.tab == kTabControls) s.controls.ReloadCheck();
+  if (s.tab == kTabControls) s.stores.controls.ReloadCheck();
+}
+
+// Whether the GAME FOLDER row still waits for the disk to say anything about the field's text.
+bool folder_answer_pending(const GameFolder& folder) {
+  return folder.game_folder[0] != '\0' && (!folder.lookout.answered || folder.view.checking);
+}
+
+// The GAME FOLDER row's answer from the disk worker, and its next question.
+void look_at_game_folder(LauncherState& s, bool seen) {
+  s.folder.view = keep_folder_looked_at(s.folder.lookout, s.folder.folder_report, s.folder.game_folder.data(), s.disk,
+                                        monotonic_ns(), seen);
 }
 
 }  // namespace
 
 void switch_tab(LauncherState& s, int tab, bool focus_first_control) {
-  s.controls.capture = -1;
+  s.stores.controls.EndCapture();
   s.tab = tab;
   s.focus_first_control = focus_first_control;
 }
 
 void frame(LauncherState& s) {
   poll_events(s);
-  take_folder_answer(s);
+  take_folder_answer(s.folder, s.run);
   // Whatever the run was and however it ended, the window comes back; so whether it is seen
   // is looked at only afterwards. What the user holds or presses meanwhile is not for us.
-  if (check_child(s)) {
-    bring_window_back(s.window);
-    s.input_gate.close(static_cast<std::int64_t>(SDL_GetTicksNS()));
+  if (end_of_run(s.run, s.stores, s.folder, s.paths.package_root, &s.disk)) {
+    bring_window_back(s.win.window);
+    s.pads.input_gate.close(static_cast<std::int64_t>(SDL_GetTicksNS()));
     s.focus_first_control = true;
   }
+  take_run_end_answer(s.run);
   take_controller_input(s);
-  sync_settings(s);
-  if (!window_is_seen(s.window)) {
+  sync_settings(s.stores, monotonic_ns());
+  const bool seen = window_is_seen(s.win.window);
+  look_at_game_folder(s, seen);
+  if (!seen) {
     keep_up_unseen_tab(s);
+    s.loop.redraw = true;  // whatever the window showed before it went away, it shows anew
+    s.loop.drew = false;
     return;
   }
-  s.fallback_fonts.load_pending();  // what the last frame's texts lacked, before this one draws them
-  begin_gui_frame(s);
+  s.win.fallback_fonts.load_pending();  // what the last frame's texts lacked, before this one draws them
+  begin_backend_frame(s.win);
+  s.pads.controllers.feed_gui();  // what the pads hold, as the GUI's own input for this frame
+  ImGui::NewFrame();
   build_gui(s);
+  look_at_game_folder(s, seen);  // a folder typed or taken in this frame is asked about at once
   render(s);
 }
 
+namespace {
+
+constexpr std::int64_t kBindingsCheckNs = 700'000'000;   // the CONTROLS tab's look at its file
+constexpr std::int64_t kHeldStoreRetryNs = 250'000'000;  // a store whose file is held tries again
+constexpr std::int64_t kDialogPollNs = 100'000'000;      // SDL hands some dialogs' answers over in
+                                                         // its event pump
+
+bool mouse_button_held() { return SDL_GetMouseState(nullptr, nullptr) != 0; }
+
+Motion motion_of(LauncherState& s) {
+  Motion m;
+  m.seen = window_is_seen(s.win.window);
+  m.drew = s.loop.drew;
+  m.key_held = any_key_held() || s.pads.controllers.held();
+  m.button_held = mouse_button_held();
+  m.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  m.typing = ImGui::GetIO().WantTextInput;
+  m.child_unwatched = s.run.child && !s.run.child_watched;
+  return m;
+}
+
+// The nearest deadline of the launcher's own clocks after a frame that began at `start`.
+std::int64_t clocks_deadline(const LauncherState& s, bool seen, std::int64_t start, std::int64_t now) {
+  const auto when = [](bool due, std::int64_t at) { return due ? at : std::int64_t{-1}; };
+  const Stores& st = s.stores;
+  const bool store_waits = st.game_settings.disk.waiting() || st.launcher_settings.disk.waiting() ||
+                           st.controls.store.disk.waiting();
+  const bool store_held = st.game_settings.held() || st.launcher_settings.held() || st.controls.store.held();
+  return nearest_deadline({
+      folder_deadline_ns(s.folder.lookout, seen, now),
+      when(seen && s.tab == kTabControls, start + kBindingsCheckNs),
+      when(store_waits && !store_held, start + kFramePaceNs),  // a coalesced save
+      when(store_held, start + kHeldStoreRetryNs),
+      when(s.folder.picker.open, start + kDialogPollNs),
+      when(!s.pads.input_gate.open(), start + InputGate::kQuietNs),
+      when(seen && s.win.fallback_fonts.waiting(), start + kFramePaceNs),  // a font to load, then draw with
+  });
+}
+
+// After a frame that began at `start`: sleeps at the frame pace while something moves, or
+// waits for an event or the nearest deadline while nothing does.
+void wait_for_next_frame(LauncherState& s, std::int64_t start) {
+  PaceInput in;
+  in.now_ns = monotonic_ns();
+  in.frame_start_ns = start;
+  in.last_input_ns = s.loop.last_input_ns;
+  in.motion = motion_of(s);
+  in.deadline_ns = clocks_deadline(s, in.motion.seen, start, in.now_ns);
+  const Pace pace = next_pace(in);
+  if (pace.kind == Pace::kSleep) {
+    SDL_DelayNS(static_cast<Uint64>(pace.ns));
+    return;
+  }
+  constexpr std::int64_t kNsPerMs = 1'000'000;
+  const Sint32 timeout_ms = pace.ns < 0 ? -1 : static_cast<Sint32>((pace.ns + kNsPerMs - 1) / kNsPerMs);
+  SDL_WaitEventTimeout(nullptr, timeout_ms);
+  // Events come in bursts (a pointer moving): one frame takes a frame pace's worth of them.
+  const std::int64_t since = monotonic_ns() - start;
+  if (since >= 0 && since < kFramePaceNs) SDL_DelayNS(static_cast<Uint64>(kFramePaceNs - since));
+}
+
+}  // namespace
+
 void run_frame_loop(LauncherState& s) {
   while (!s.quit) {
+    const std::int64_t start = monotonic_ns();
     frame(s);
-    SDL_Delay(kFrameSleepMs);
+    if (!s.quit) wait_for_next_frame(s, start);
   }
 }

@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/folder_picker.h"
-#include "launcher/meant_folder.h"
-#include "launcher/runner.h"
-#include "launcher/state.h"
+#include "launcher/folder/game_folder.h"
+#include "launcher/folder/meant_folder.h"
+#include "launcher/play.h"
 #include "launcher/tabs.h"
-#include "launcher/window.h"
+#include "launcher/window/desktop.h"
+#include "launcher/window/window.h"
+#include "settings/title_id.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "ui/colours.h"
@@ -39,6 +40,11 @@ constexpr const char* kFirstRunHint =
     "First run on v01.00 files asks for the v01.03 update PKG. Back up your game folder before updating.";
 
 void spacer(float height) { ImGui::Dummy(ImVec2(0, height)); }
+
+// Where the folder dialog opens: the folder in the field, when there is one.
+const char* default_folder(const GameFolder& folder) {
+  return folder.game_folder[0] != '\0' ? folder.game_folder.data() : nullptr;
+}
 
 // `text` as it fits in `width` on one line: cut with an ellipsis when it is wider. Only as much
 // of it is measured as can show, so a long text costs no more than a short one.
@@ -72,49 +78,71 @@ void draw_found_line(FallbackFonts& fonts, const GameInfo& game) {
 }
 
 // "Did you mean ...?" with the button that takes that folder.
-void draw_meant_folder(LauncherState& s, const std::filesystem::path& meant) {
+void draw_meant_folder(FallbackFonts& fonts, GameFolderText& field, const std::filesystem::path& meant) {
   constexpr const char* kTakeLabel = "Use it";
   const ImGuiStyle& style = ImGui::GetStyle();
   const float button_width = ImGui::CalcTextSize(kTakeLabel).x + 2 * style.FramePadding.x;
   const float room = ImGui::GetContentRegionAvail().x - button_width - style.ItemSpacing.x;
-  ImGui::AlignTextToFramePadding();
   const std::string question = "Did you mean " + short_folder_name(meant) + "?";
-  s.fallback_fonts.need(question);
+  fonts.need(question);
   coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), fit_to_width(question, room));
   ImGui::SameLine();
-  if (accent_button(kTakeLabel)) set_game_folder(s, platform::utf8_from_path(meant));
+  // A button one text line high: the row keeps the height of the lines it stands for.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.x, 0));
+  if (accent_button(kTakeLabel)) set_game_folder(field, platform::utf8_from_path(meant));
+  ImGui::PopStyleVar();
 }
 
-// The GAME FOLDER row; returns whether the folder is usable this frame.
-bool draw_folder_row(LauncherState& s) {
-  coloured_text(kLabel, "GAME FOLDER");
-  ImGui::SetNextItemWidth(kFolderFieldWidth);
-  s.fallback_fonts.need(s.game_folder.data());
-  ImGui::InputText("##game", s.game_folder.data(), s.game_folder.size());
+// The lines under the field take the room of their tallest case (two text lines: another
+// game's folder, or the did-you-mean row under the not-found line), so that PLAY below never
+// moves as the answer changes.
+void keep_folder_lines_room(float top) {
+  const float room = 2 * ImGui::GetTextLineHeightWithSpacing();
+  ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + room));
+}
 
-  ImGui::SameLine();
-  ImGui::BeginDisabled(s.child.has_value() || s.picker.open);
-  if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(s);
-  ImGui::EndDisabled();
-
-  const bool found = folder_found(s.game_folder.data());
-  update_folder_report(s.folder_report, s.game_folder.data(), found);
-  if (s.game_folder[0] == '\0') {
+// What the row says under the field: the last answer about the folder, or that it is looking
+// while that answer is late.
+void draw_folder_lines(LauncherTab& tab) {
+  const FolderReport& report = tab.folder.folder_report;
+  if (tab.folder.game_folder[0] == '\0') {
     ImGui::TextColored(kWarning, "Choose your extracted %s folder.", kTitleId);
-  } else if (found) {
-    draw_found_line(s.fallback_fonts, s.folder_report.game);
+  } else if (tab.folder.view.checking) {
+    hint_text("Checking the game folder\u2026");
+  } else if (!tab.folder.lookout.answered) {
+    // The first answer is on its way: nothing to say for the few moments before it is late.
+  } else if (report.found) {
+    draw_found_line(tab.fonts, report.game);
   } else {
     const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
     const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
     coloured_text(kNotFoundRed, text);
-    if (s.folder_report.meant) draw_meant_folder(s, *s.folder_report.meant);
+    if (report.meant) draw_meant_folder(tab.fonts, tab.folder.game_folder, *report.meant);
   }
-  return found;
 }
 
-const char* play_label(const LauncherState& s) {
-  if (!s.child) return "PLAY";
-  return s.mode == kKeyInstallRun ? "INSTALLING KEYS..." : "RUNNING...";
+// The GAME FOLDER row; returns whether the answer shown says the folder is usable.
+bool draw_folder_row(LauncherTab& tab) {
+  coloured_text(kLabel, "GAME FOLDER");
+  ImGui::SetNextItemWidth(kFolderFieldWidth);
+  tab.fonts.need(tab.folder.game_folder.data());
+  ImGui::InputText("##game", tab.folder.game_folder.data(), tab.folder.game_folder.size());
+
+  ImGui::SameLine();
+  ImGui::BeginDisabled(tab.run.child.has_value() || tab.folder.picker.open);
+  if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(tab.folder.picker, tab.win.window, default_folder(tab.folder));
+  ImGui::EndDisabled();
+
+  const float top = ImGui::GetCursorPosY();
+  draw_folder_lines(tab);
+  keep_folder_lines_room(top);
+  return tab.folder.game_folder[0] != '\0' && tab.folder.lookout.answered && !tab.folder.view.checking &&
+         tab.folder.folder_report.found;
+}
+
+const char* play_label(const RunState& run) {
+  if (!run.child) return "PLAY";
+  return run.mode == kKeyInstallRun ? "INSTALLING KEYS..." : "RUNNING...";
 }
 
 // Under the red line of a failed run: the last lines of its log beside the button that opens
@@ -155,51 +183,74 @@ void draw_update_line(const GameInfo& game) {
 
 }  // namespace
 
-void draw_launcher_tab(LauncherState& s, bool focus_first_control) {
-  const bool found = draw_folder_row(s);
+void take_folder_answer(GameFolder& folder, RunState& run) {
+  const FolderAnswer answer = take_folder_answer(folder.picker);
+  switch (answer.kind) {
+    case FolderAnswer::kFailed: run.dialog_problem = kNoFolderDialog; break;
+    case FolderAnswer::kChosen:
+      set_game_folder(folder.game_folder, answer.folder);
+      run.clear_problem();
+      break;
+    case FolderAnswer::kNone:
+    case FolderAnswer::kCancelled: break;
+  }
+}
+
+void draw_launcher_tab(LauncherTab& tab, bool focus_first_control) {
+  const bool found = draw_folder_row(tab);
 
   spacer(10);
-  ImGui::BeginDisabled(s.child.has_value() || !found);
+  ImGui::BeginDisabled(tab.run.child.has_value() || !found);
   bool play_clicked = false;
   {
-    const FontScope large(s.font_large, kLargeFontPx);
+    const FontScope large(tab.win.font_large, kLargeFontPx);
     // With the game there, Enter, Space or the pad's south button starts it.
-    if (focus_first_control && found && !s.child) ImGui::SetKeyboardFocusHere();
-    play_clicked = accent_button(play_label(s), kPlaySize);
+    if (focus_first_control && found && !tab.run.child) ImGui::SetKeyboardFocusHere();
+    play_clicked = accent_button(play_label(tab.run), kPlaySize);
   }
   bool keys_clicked = false;
-  if (s.keys_found < kAllKeysFound) {
-    const FontScope bold(s.font_bold, kBoldFontPx);
+  if (tab.run.keys_found < kAllKeysFound) {
+    const FontScope bold(tab.win.font_bold, kBoldFontPx);
     keys_clicked = accent_button("Install Volume Keys...", kInstallKeysSize);
   }
   ImGui::EndDisabled();
 
-  if (!s.notice.empty() && s.status.empty()) {
+  if (!tab.run.notice.empty() && tab.run.status.empty()) {
     spacer(4);
-    s.fallback_fonts.need(s.notice);
-    coloured_text(kSuccess, s.notice);
+    tab.fonts.need(tab.run.notice);
+    coloured_text(kSuccess, tab.run.notice);
   }
-  const bool failed_log_shown = !s.status.empty() && s.failed_log;
-  if (!s.status.empty()) {
+  const bool failed_log_shown = !tab.run.status.empty() && tab.run.failed_log;
+  const bool log_lines_shown = failed_log_shown && !tab.run.failed_log->last_lines.empty();
+  if (!tab.run.status.empty()) {
     spacer(4);
-    s.fallback_fonts.need(s.status);
-    wrapped_text(kStatusRed, s.status, kWrapX);
-    if (failed_log_shown) draw_failed_log(s.fallback_fonts, *s.failed_log);
-  } else if (s.child) {
-    const char* running = s.mode == kKeyInstallRun ? "Installing volume keys..."
+    tab.fonts.need(tab.run.status);
+    wrapped_text(kStatusRed, tab.run.status, kWrapX);
+    if (failed_log_shown) draw_failed_log(tab.fonts, *tab.run.failed_log);
+    if (!tab.run.dialog_problem.empty()) wrapped_text(kStatusRed, tab.run.dialog_problem, kWrapX);
+  } else if (!tab.run.dialog_problem.empty()) {
+    spacer(4);
+    wrapped_text(kStatusRed, tab.run.dialog_problem, kWrapX);
+  } else if (tab.run.child) {
+    const char* running = tab.run.mode == kKeyInstallRun ? "Installing volume keys..."
                                                    : "Game running. This window returns when it closes.";
     coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), running);
   }
 
   // A failed run's log lines take the room of the line under the buttons, which says nothing
-  // about why the run failed.
-  if (!failed_log_shown) {
+  // about why the run failed; without lines to show, the line stays.
+  if (!log_lines_shown) {
     spacer(2);
-    draw_update_line(found ? s.folder_report.game : GameInfo{});
+    draw_update_line(found ? tab.folder.folder_report.game : GameInfo{});
   }
 
-  if ((play_clicked || keys_clicked) && found && !s.child) {
+  // PLAY acts on the answer the user sees, and only once that answer is for the text in the
+  // field: a click in the moment between a change and its answer starts nothing.
+  if ((play_clicked || keys_clicked) && found && tab.folder.view.current && !tab.run.child) {
     // A game run leaves the desktop to the game at once; a key install keeps the window.
-    if (start_run(s, keys_clicked ? kKeyInstallRun : kGameRun) == RunStart::kGameRun) minimise_window(s.window);
+    const RunKind kind = keys_clicked ? kKeyInstallRun : kGameRun;
+    if (play(tab.run, tab.stores, run_setup(tab.paths, tab.folder.game_folder, tab.options), kind) == RunStart::kGameRun) {
+      minimise_window(tab.win.window);
+    }
   }
 }

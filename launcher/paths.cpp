@@ -1,10 +1,12 @@
 #include "launcher/paths.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "settings/title_id.h"
 #include "ui/text.h"
 
 namespace fs = std::filesystem;
@@ -21,19 +23,21 @@ fs::path package_root_from(const char* base_path, const fs::path& current_dir) {
   return dir.parent_path();
 }
 
-void derive_paths(LauncherState& s, const fs::path& root) {
-  s.package_root = root;
-  s.launcher_dir = root / "launcher";
-  s.title_dir = root / "out" / kTitleId;
-  s.game_folder_file = s.title_dir / "game-folder.txt";
-  s.log_dir = s.title_dir / "user" / "log";
+Paths derive_paths(const fs::path& root) {
+  Paths paths;
+  paths.package_root = root;
+  paths.launcher_dir = root / "launcher";
+  paths.title_dir = root / "out" / kTitleId;
+  paths.game_folder_file = paths.title_dir / "game-folder.txt";
+  paths.log_dir = paths.title_dir / "user" / "log";
+  return paths;
 }
 
-fs::path game_settings_file(const LauncherState& s) { return s.title_dir / "kavri.ini"; }
-fs::path mouse_settings_file(const LauncherState& s) { return s.title_dir / "kavri_mouse.ini"; }
-fs::path launcher_settings_file(const LauncherState& s) { return s.package_root / "out" / "launcher.ini"; }
+fs::path game_settings_file(const Paths& paths) { return paths.title_dir / "kavri.ini"; }
+fs::path mouse_settings_file(const Paths& paths) { return paths.title_dir / "kavri_mouse.ini"; }
+fs::path launcher_settings_file(const Paths& paths) { return paths.package_root / "out" / "launcher.ini"; }
 
-void read_game_folder(const fs::path& file, std::array<char, kGameFolderBytes>& out) {
+void read_game_folder(const fs::path& file, GameFolderText& out) {
   out.fill('\0');
   // Read like the settings files: a FIFO, a device or a huge file there reads as no file.
   std::string bytes;

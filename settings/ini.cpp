@@ -4,12 +4,11 @@
 #include <climits>
 #include <cstdlib>
 
-void Ini::load() { disk.load(path, lines, monotonic_ns()); }
-
 bool Ini::find(const std::string& key, std::string& value) const {
   const std::optional<std::string_view> line = lookup_.last_setting(lines, key);
-  if (!line) return false;
-  value.assign(line->substr(key.size() + 1));
+  std::string_view k, v;
+  if (!line || !parse_setting(*line, rule_, k, v)) return false;
+  value.assign(v);
   return true;
 }
 
@@ -30,12 +29,6 @@ int Ini::num(const std::string& key, int fallback) const {
 }
 
 void Ini::set(const std::string& key, const std::string& value) {
-  disk.change(lines, key, value);
+  change(key, value);
   save();
 }
-
-void Ini::save() { disk.save(path, lines, monotonic_ns()); }
-
-bool Ini::flush() { return disk.flush(path, lines, monotonic_ns()); }
-
-void Ini::sync(std::int64_t now_ns) { disk.sync(path, lines, now_ns); }

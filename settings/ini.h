@@ -1,23 +1,31 @@
-// A small key=value settings file kept as its list of lines, so that every line the launcher
-// does not touch (blank lines, comments, section headers, unknown keys) survives in place.
+// A key=value settings file kept as its list of lines, so that every line the launcher does
+// not touch (blank lines, comments, section headers, unknown keys) survives in place. The one
+// type of all three settings files: the game's, the launcher's own and the bindings file, each
+// with its key rule.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "platform/files.h"
+#include "settings/clock.h"
+#include "settings/key_rules.h"
+#include "settings/lines.h"
+#include "settings/setting_lookup.h"
 #include "settings/store_file.h"
 
 class Ini {
  public:
-  explicit Ini(std::filesystem::path file = {}) : path(std::move(file)) {}
+  explicit Ini(std::filesystem::path file = {}, KeyRule rule = KeyRule::exact, SettingsClock clock = &monotonic_ns)
+      : path(std::move(file)), rule_(rule), clock_(clock), lookup_(rule) {}
 
   // Replaces the lines with the file's current lines, waiting a bounded while for a file that
   // another program is writing, and applies the changes not yet saved on top (and saves
   // them); a missing file is an empty store. A file that is there but cannot be read leaves
   // the lines as they were and the store `unreadable`.
   void load();
-  // The value of the last line whose key part (everything before the first "=") equals `key`.
+  // The value of the last line that holds a setting of `key` under the key rule.
   bool find(const std::string& key, std::string& value) const;
   std::string str(const std::string& key, const std::string& fallback) const;
   // The value read as a base-10 int (leading blanks, sign, digits, junk after them ignored);
@@ -25,6 +33,8 @@ class Ini {
   int num(const std::string& key, int fallback) const;
   // Rewrites every line of `key` (or appends one) and saves.
   void set(const std::string& key, const std::string& value);
+  // The same, without the save: for several changes that one save takes together.
+  void change(const std::string& key, const std::string& value);
   // Writes the changes, merged into whatever the file holds now (see StoreFile): at once,
   // unless this store already wrote in this frame or its pace holds the write back; then
   // `sync` writes them when their time comes. A lone change is therefore on disk when `set`
@@ -33,17 +43,44 @@ class Ini {
   void save();
   // Writes whatever waits, now. True when nothing waits afterwards.
   bool flush();
-  // Once per frame (the frame loop's settings sync), with the monotonic clock.
+  // Once per frame (the frame loop's settings sync), with the clock's reading for the frame: a
+  // new frame begins; what waits for its time is written once that time has come, and a held
+  // store, or one whose file could not be read, tries again at its pace.
   void sync(std::int64_t now_ns);
+  // Reads the file again if another program changed it since the store last read or wrote it,
+  // and applies the kept changes on top. A file in its writer's hands is left for next time.
+  void reload_if_changed();
   // Changes are kept because the file cannot be read or written: the tab says so.
   bool held() const { return disk.held(); }
   // The last look at the file found it there but unreadable.
   bool unreadable() const { return disk.unreadable(); }
+  // The store's clock, as its pace reads it.
+  std::int64_t now_ns() const { return clock_(); }
 
   std::filesystem::path path;  // set once, when the store is made
   Lines lines;
-  StoreFile disk{KeyRule::exact};  // the changes not yet on disk and the file's version
+  StoreFile disk;  // the changes not yet on disk and the file's version
 
  private:
-  mutable SettingLookup lookup_{KeyRule::exact};
+  // How bringing the lines up to the file went.
+  enum class CatchUp { same, taken, missing, failed, busy };
+
+  // The disk side (ini_disk.cpp).
+  // Reads the file again (waiting as `patience` says) when it moved since this store last
+  // read or wrote it, and takes it as the new base under the kept changes.
+  CatchUp catch_up(platform::ReadPatience patience);
+  // Takes `bytes`, the file as of `stamp`, as the base of the lines, with the kept changes on
+  // top; only when the bytes differ from the version taken last, unless `always`. False (and
+  // the store unreadable) when the text could not be written back without harm.
+  bool rebase(std::string bytes, const platform::FileStamp& stamp, bool always);
+  // Brings the lines up to the file and writes them; false (and a try later) when it could not.
+  bool write_now(std::int64_t now_ns, platform::ReadPatience patience);
+  // Asks for the kept changes to be written: at once when the pace allows, else by `sync`.
+  void write_or_wait(std::int64_t now_ns);
+  // Schedules the next try of a store in trouble; false.
+  bool try_later(std::int64_t now_ns);
+
+  KeyRule rule_;
+  SettingsClock clock_;
+  mutable SettingLookup lookup_;
 };

@@ -6,6 +6,12 @@
 
 class Ini;
 
+// What the OPTIONS tab keeps of its own from frame to frame.
+struct OptionsState {
+  bool log_to_file = true;           // the "Write log file" switch, as the launcher settings say
+  std::string shader_cache_message;  // the answer to the last "Clear shader cache"
+};
+
 // What the OPTIONS tab shows and changes; the launcher hands it in every frame.
 struct OptionsTab {
   Ini& game_settings;                        // the game's settings file

@@ -15,9 +15,9 @@
 
 #include "fake_interpreter.h"
 #include "gui_harness.h"
-#include "launcher/controllers.h"
-#include "launcher/input_gate.h"
-#include "launcher/window.h"
+#include "launcher/pads/controllers.h"
+#include "launcher/pads/input_gate.h"
+#include "launcher/window/window.h"
 #include "platform/platform.h"
 #include "temp_package.h"
 #include "virtual_pad.h"
@@ -74,10 +74,10 @@ class NoMouse : public ::testing::Test {
   NoMouse() {
     install_waiting_game(pkg_, 0);
     gui_ = std::make_unique<GuiHarness>(pkg_);
-    gui_->frame(2);
+    gui_->frame(3);  // the folder's answer comes in the second frame; the focus lands in the third
   }
   ~NoMouse() override {
-    if (s().child) end_run();
+    if (s().run.child) end_run();
   }
 
   GuiHarness& gui() { return *gui_; }
@@ -106,7 +106,7 @@ class NoMouse : public ::testing::Test {
   }
   void end_run() {
     release_run(pkg_);
-    for (int i = 0; i < 3000 && s().child; ++i) {
+    for (int i = 0; i < 3000 && s().run.child; ++i) {
       gui().frame();
       std::this_thread::sleep_for(1ms);
     }
@@ -138,7 +138,7 @@ TEST_F(NoMouse, AHotPluggedPadShowsItsHintAndItsSouthButtonStartsTheGame) {
   EXPECT_EQ(focused(), "PLAY") << "the focus starts on PLAY";
 
   tap(*pad, SDL_GAMEPAD_BUTTON_SOUTH);
-  ASSERT_TRUE(s().child.has_value()) << "Cross on PLAY starts the game";
+  ASSERT_TRUE(s().run.child.has_value()) << "Cross on PLAY starts the game";
   ASSERT_TRUE(wait_for_fake_record(pkg_).has_value());
 
   // While the game runs the launcher takes nothing from the pad.
@@ -162,7 +162,7 @@ TEST_F(NoMouse, AButtonHeldOrAKeyPressedAsTheRunEndsDoesNothing) {
   VirtualPad pad;
   gui().frame(2);
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);
-  ASSERT_TRUE(s().child.has_value());
+  ASSERT_TRUE(s().run.child.has_value());
   ASSERT_TRUE(wait_for_fake_record(pkg_).has_value());
   clear_fake_record(pkg_);
 
@@ -170,7 +170,7 @@ TEST_F(NoMouse, AButtonHeldOrAKeyPressedAsTheRunEndsDoesNothing) {
   pad.set(SDL_GAMEPAD_BUTTON_SOUTH, true);
   end_run();
   frames_for(300ms);
-  EXPECT_FALSE(s().child.has_value()) << "the held button started the game again";
+  EXPECT_FALSE(s().run.child.has_value()) << "the held button started the game again";
   EXPECT_FALSE(ImGui::IsKeyDown(ImGuiKey_GamepadFaceDown));
   pad.set(SDL_GAMEPAD_BUTTON_SOUTH, false);
   gui().frame();
@@ -178,13 +178,13 @@ TEST_F(NoMouse, AButtonHeldOrAKeyPressedAsTheRunEndsDoesNothing) {
   // A key press as the window comes back is taken for one made in the game.
   gui().key(SDL_SCANCODE_RETURN);
   gui().frame(2);
-  EXPECT_FALSE(s().child.has_value()) << "a key pressed as the window came back started the game";
+  EXPECT_FALSE(s().run.child.has_value()) << "a key pressed as the window came back started the game";
 
   // Once all is quiet, the next press counts.
   frames_for(300ms);
   EXPECT_EQ(focused(), "PLAY");
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);
-  EXPECT_TRUE(s().child.has_value());
+  EXPECT_TRUE(s().run.child.has_value());
 }
 
 TEST_F(NoMouse, TheShouldersSwitchTabsBothWaysAndWrap) {
@@ -209,9 +209,9 @@ TEST_F(NoMouse, TheShouldersSwitchTabsBothWaysAndWrap) {
   }
   // A shoulder also ends a key capture, as a tab button does.
   s().tab = kTabControls;
-  s().controls.capture = 3;
+  s().stores.controls.capture = 3;
   tap(pad, SDL_GAMEPAD_BUTTON_LEFT_SHOULDER);
-  EXPECT_EQ(s().controls.capture, -1);
+  EXPECT_EQ(s().stores.controls.capture, -1);
 }
 
 TEST_F(NoMouse, OptionsComboAndCheckboxWorkWithThePad) {
@@ -265,11 +265,11 @@ TEST_F(NoMouse, APadStartsAKeyCaptureAndItsEastButtonCancelsIt) {
   gui().frame();
   ASSERT_EQ(focused(), "##cap");
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);
-  EXPECT_EQ(s().controls.capture, 14) << "L2's caption, first in reading order, waits for a key";
-  s().controls.status = "an earlier message";
+  EXPECT_EQ(s().stores.controls.capture, 14) << "L2's caption, first in reading order, waits for a key";
+  s().stores.controls.status = "an earlier message";
   tap(pad, SDL_GAMEPAD_BUTTON_EAST);
-  EXPECT_EQ(s().controls.capture, -1);
-  EXPECT_EQ(s().controls.status, "");
+  EXPECT_EQ(s().stores.controls.capture, -1);
+  EXPECT_EQ(s().stores.controls.status, "");
   gui().frame();
   EXPECT_EQ(focused(), "##cap") << "cancelling keeps the focus where it was";
 
@@ -320,7 +320,7 @@ TEST_F(NoMouse, TwoPadsAtOnceAndAnOddOneDoNoHarm) {
   // The odd pad's buttons reach nothing they should not; its stick still moves the focus.
   for (int b = 0; b < SDL_GAMEPAD_BUTTON_COUNT; ++b) tap(odd, static_cast<SDL_GamepadButton>(b));
   EXPECT_EQ(s().tab, kTabOptions);
-  EXPECT_FALSE(s().child.has_value());
+  EXPECT_FALSE(s().run.child.has_value());
   EXPECT_EQ(GImGui->NavWindowingTarget, nullptr) << "the library's window switcher never starts";
 }
 
@@ -360,13 +360,13 @@ TEST_F(NoMouse, TabReachesEveryControlInReadingOrderAndEnterStartsTheGame) {
   }
   gui().key(SDL_SCANCODE_RETURN);
   gui().frame();
-  EXPECT_TRUE(s().child.has_value()) << "Enter on PLAY starts the game";
+  EXPECT_TRUE(s().run.child.has_value()) << "Enter on PLAY starts the game";
 }
 
 TEST_F(NoMouse, SpaceStartsTheGameRightAway) {
   gui().key(SDL_SCANCODE_SPACE);
   gui().frame();
-  EXPECT_TRUE(s().child.has_value());
+  EXPECT_TRUE(s().run.child.has_value());
 }
 
 TEST_F(NoMouse, CtrlTabSwitchesTabsAndTheLibrarysWindowSwitcherNeverShows) {

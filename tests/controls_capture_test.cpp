@@ -24,7 +24,7 @@ struct Store {
   Panel panel;
   explicit Store(const std::string& bytes = {}) {
     if (!bytes.empty()) pkg.write(kMouseFile, bytes);
-    panel.path = pkg / kMouseFile;
+    panel.store.path = pkg / kMouseFile;
     panel.Load();
   }
   std::string file() const { return pkg.read(kMouseFile); }
@@ -84,7 +84,7 @@ TEST(ControlsCapture, KeyNameHasThreeStates) {
   EXPECT_EQ(store.panel.KeyName(14), "");          // present and empty: unbound
   EXPECT_EQ(store.panel.KeyName(8), "Keypad 0");   // present: as written
   EXPECT_EQ(store.panel.KeyName(9), "Left Shift"); // absent: the default
-  store.panel.lines.clear();
+  store.panel.store.lines.clear();
   EXPECT_EQ(store.panel.KeyName(14), "R");
 }
 
@@ -218,7 +218,7 @@ class CaptureInTheEventLoop : public ::testing::Test {
     gui_->push(e);
     gui_->frame();
   }
-  Panel& panel() { return gui_->state().controls; }
+  Panel& panel() { return gui_->state().stores.controls; }
   std::string file() const { return pkg_.read(kMouseFile); }
 
   TempPackage pkg_;

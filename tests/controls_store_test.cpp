@@ -52,7 +52,7 @@ struct Store {
   explicit Store(const char* bytes) : Store(std::string(bytes)) {}
   explicit Store(const std::string* bytes) {
     if (bytes) pkg.write(kMouseFile, *bytes);
-    panel.path = pkg / kMouseFile;
+    panel.store.path = pkg / kMouseFile;
     panel.Load();
   }
   std::string file() const { return pkg.read(kMouseFile); }
@@ -108,9 +108,9 @@ TEST(ControlsStore, FindFollowsTheEntryLineRules) {
 
 TEST(ControlsStore, LoadDropsLineEndsButKeepsEveryLine) {
   Store store("# top\r\n\r\n; other\r\nno equals\r\n  key_cross = E \r\r\n");
-  EXPECT_EQ(store.panel.lines, (std::vector<std::string>{"# top", "", "; other", "no equals", "  key_cross = E "}));
+  EXPECT_EQ(store.panel.store.lines, (std::vector<std::string>{"# top", "", "; other", "no equals", "  key_cross = E "}));
   Store with_end("a=1\nb=2\n"), without_end("a=1\nb=2");
-  EXPECT_EQ(with_end.panel.lines, without_end.panel.lines);
+  EXPECT_EQ(with_end.panel.store.lines, without_end.panel.store.lines);
 }
 
 struct SetCase {
@@ -176,7 +176,7 @@ TEST(ControlsStore, BadFileLoadsAndEveryUntouchedLineIsWrittenBack) {
   EXPECT_EQ(store.panel.Get("long", "").size(), long_value.size());
 
   store.panel.Set("mouse_look", "0", true);
-  EXPECT_EQ(store.panel.lines.size(), 11u);
+  EXPECT_EQ(store.panel.store.lines.size(), 11u);
   std::string untouched = bytes + "mouse_look=0\n";
   EXPECT_EQ(store.file(), nl(untouched));
 }
@@ -188,7 +188,7 @@ TEST(ControlsStore, SaveWithAnEmptyPathWritesNothing) {
   panel.Set("key_l2", "T", true);
   panel.Save();
   EXPECT_EQ(pkg.listing(), before);
-  EXPECT_EQ(panel.lines, std::vector<std::string>{"key_l2=T"});
+  EXPECT_EQ(panel.store.lines, std::vector<std::string>{"key_l2=T"});
 }
 
 TEST(ControlsStore, SaveCreatesTheDirectoriesAndLeavesNoTemporaryFile) {
@@ -233,10 +233,10 @@ TEST(ControlsStore, FailedSaveKeepsTheChangeForTheNextSave) {
 
 TEST(ControlsStore, LoadRecordsTheFilesStampOrNoneWhenMissing) {
   Store missing;
-  EXPECT_FALSE(missing.panel.disk.seen);
-  EXPECT_TRUE(missing.panel.lines.empty());
+  EXPECT_FALSE(missing.panel.store.disk.seen);
+  EXPECT_TRUE(missing.panel.store.lines.empty());
   Store present("x=1\n");
-  EXPECT_EQ(present.panel.disk.seen, platform::file_stamp(present.pkg / kMouseFile));
+  EXPECT_EQ(present.panel.store.disk.seen, platform::file_stamp(present.pkg / kMouseFile));
 }
 
 TEST(ControlsStore, ReloadCheckSeesAnOutsideEditAfter700Ms) {
@@ -253,7 +253,7 @@ TEST(ControlsStore, ReloadCheckSeesAnOutsideEditAfter700Ms) {
 
   p.ReloadCheck(t0 + 700 * kMs);
   EXPECT_EQ(p.Get("key_l2", ""), "T");
-  EXPECT_EQ(p.disk.seen, platform::file_stamp(store.pkg / kMouseFile));
+  EXPECT_EQ(p.store.disk.seen, platform::file_stamp(store.pkg / kMouseFile));
 }
 
 TEST(ControlsStore, ReloadCheckDoesNotReadBackOurOwnSave) {
@@ -310,9 +310,9 @@ TEST(ControlsStore, StartUpLoadsTheMouseSettingsFile) {
   TempPackage pkg;
   pkg.write(kMouseFile, "key_l2=T\n# note\n");
   GuiHarness gui(pkg);
-  const Panel& p = gui.state().controls;
-  EXPECT_EQ(p.path, pkg / kMouseFile);
-  EXPECT_EQ(p.lines, (std::vector<std::string>{"key_l2=T", "# note"}));
+  const Panel& p = gui.state().stores.controls;
+  EXPECT_EQ(p.store.path, pkg / kMouseFile);
+  EXPECT_EQ(p.store.lines, (std::vector<std::string>{"key_l2=T", "# note"}));
   EXPECT_EQ(p.capture, -1);
   EXPECT_TRUE(p.status.empty());
 }
@@ -331,7 +331,7 @@ TEST(ControlsStore, ReloadCheckSeesAnEditThatKeepsTheSizeAndTheTimeOfOurOwnSave)
   }
   fs::last_write_time(file, saved_at);
 #ifndef _WIN32
-  ASSERT_EQ(platform::file_stamp(file), p.disk.seen) << "the stamp alone cannot tell";
+  ASSERT_EQ(platform::file_stamp(file), p.store.disk.seen) << "the stamp alone cannot tell";
 #endif
   std::this_thread::sleep_for(kPastSettling);
   p.ReloadCheck(50'000 * kMs);
@@ -345,14 +345,14 @@ TEST(ControlsStore, ReloadCheckWaitsForAWriterToFinishTheFile) {
   // Another program has cut the file short and written part of it this very moment.
   store.pkg.write(kMouseFile, entries(1, "new"));
   p.ReloadCheck(10'000 * kMs);
-  EXPECT_EQ(p.lines.size(), 41u) << "a file written this instant may be half done";
-  EXPECT_FALSE(p.disk.unreadable()) << "saves go on meanwhile";
+  EXPECT_EQ(p.store.lines.size(), 41u) << "a file written this instant may be half done";
+  EXPECT_FALSE(p.store.disk.unreadable()) << "saves go on meanwhile";
 
   store.pkg.write(kMouseFile, entries(41, "new"));
   std::this_thread::sleep_for(kPastSettling);
   p.ReloadCheck(10'700 * kMs);
   EXPECT_EQ(p.Get("key_40", ""), "new");
-  EXPECT_EQ(p.lines.size(), 41u);
+  EXPECT_EQ(p.store.lines.size(), 41u);
 }
 
 TEST(ControlsStore, AFileRewrittenOverAndOverIsNeverTakenHalfWritten) {
@@ -381,7 +381,7 @@ TEST(ControlsStore, AFileRewrittenOverAndOverIsNeverTakenHalfWritten) {
   std::int64_t now = 10'000 * kMs;
   for (int check = 0; check < kChecksWhileWriting; ++check) {
     p.ReloadCheck(now += 700 * kMs);
-    partial += p.lines.size() != 41u;
+    partial += p.store.lines.size() != 41u;
   }
   writing = false;
   writer.join();
@@ -390,7 +390,7 @@ TEST(ControlsStore, AFileRewrittenOverAndOverIsNeverTakenHalfWritten) {
   const std::string last = store.pkg.read(kMouseFile);
   std::this_thread::sleep_for(kPastSettling);
   p.ReloadCheck(now += 700 * kMs);
-  EXPECT_EQ(p.lines.size(), 41u);
+  EXPECT_EQ(p.store.lines.size(), 41u);
   EXPECT_EQ(p.Get("key_0", ""), last == first ? "first" : "second-version") << "read again once it settled";
 }
 
@@ -405,7 +405,7 @@ TEST(ControlsStore, AFileThatCannotBeReadIsNeverWrittenOverAndIsReadOnceItCanBe)
   const std::string huge = store.file();
 
   p.ReloadCheck(10'000 * kMs);
-  EXPECT_TRUE(p.disk.unreadable());
+  EXPECT_TRUE(p.store.disk.unreadable());
   EXPECT_EQ(p.Get("key_l2", ""), "T") << "the lines held stay";
   p.Set("key_cross", "E", true);
   EXPECT_EQ(p.Get("key_cross", ""), "E");
@@ -414,7 +414,7 @@ TEST(ControlsStore, AFileThatCannotBeReadIsNeverWrittenOverAndIsReadOnceItCanBe)
   store.pkg.write(kMouseFile, "key_l2=Z\n");
   date_back(file);
   p.ReloadCheck(10'700 * kMs);
-  EXPECT_FALSE(p.disk.unreadable());
+  EXPECT_FALSE(p.store.disk.unreadable());
   EXPECT_EQ(p.Get("key_l2", ""), "Z");
   EXPECT_EQ(p.Get("key_cross", ""), "E") << "the change kept meanwhile goes on top";
   p.Sync(monotonic_ns());
@@ -431,10 +431,10 @@ TEST(ControlsStore, AFileWithoutReadPermissionIsLeftAloneUntilItCanBeRead) {
   run_unprivileged(pkg.root(), [&] {
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
     Panel p;
-    p.path = file;
+    p.store.path = file;
     p.Load();
-    EXPECT_TRUE(p.disk.unreadable());
-    EXPECT_TRUE(p.lines.empty());
+    EXPECT_TRUE(p.store.disk.unreadable());
+    EXPECT_TRUE(p.store.lines.empty());
     p.Set("key_cross", "E", true);
     p.ReloadCheck(10'000 * kMs);
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
@@ -442,7 +442,7 @@ TEST(ControlsStore, AFileWithoutReadPermissionIsLeftAloneUntilItCanBeRead) {
 
     // Read at last: the change made meanwhile goes on top of what the file holds, and is saved.
     p.ReloadCheck(10'700 * kMs);
-    EXPECT_FALSE(p.disk.unreadable());
+    EXPECT_FALSE(p.store.disk.unreadable());
     EXPECT_EQ(p.Get("key_l2", ""), "T");
     EXPECT_EQ(p.Get("key_cross", ""), "E");
     p.Sync(monotonic_ns());
@@ -456,7 +456,7 @@ TEST(ControlsStore, AKilledSaveNeverLeavesAPartialFileNorATemporaryOneForLong) {
   const fs::path file = pkg / kMouseFile;
   const std::string big_value(256 * 1024, 'v');
   Panel panel;
-  panel.path = file;
+  panel.store.path = file;
   const SaveKillTally tally = kill_saves(
       file, "key_l2=old\n", "key_l2=" + big_value + "\n",
       [&] {
@@ -465,7 +465,7 @@ TEST(ControlsStore, AKilledSaveNeverLeavesAPartialFileNorATemporaryOneForLong) {
       },
       [&] {
         Panel writer;
-        writer.path = file;
+        writer.store.path = file;
         writer.Load();
         for (;;) {
           writer.Set("key_l2", big_value, true);

@@ -65,8 +65,8 @@ struct ControlsTab {
     gui = std::make_unique<GuiHarness>(pkg);
     LauncherState& s = gui->state();
     // Any texture stands in for the controller picture; SDL_Quit releases it.
-    s.controller_tex =
-        picture ? SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 8, 8) : nullptr;
+    s.win.pictures.controller_tex =
+        picture ? SDL_CreateTexture(s.win.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 8, 8) : nullptr;
     gui->frame();
     gui->click("CONTROLS");
     gui->frame();
@@ -76,7 +76,7 @@ struct ControlsTab {
     gui->frames_until_saved();
     return pkg.read(kMouseFile);
   }
-  KavriControls::Panel& panel() { return gui->state().controls; }
+  KavriControls::Panel& panel() { return gui->state().stores.controls; }
 
   std::vector<HarnessItem> all(const std::string& label) const {
     std::vector<HarnessItem> found;
@@ -475,7 +475,7 @@ TEST(ControlsTab, ChangesKeptForTheFileAreNamedInAWarningLineUntilTheyAreSaved) 
     const fs::path file = tab.pkg / kMouseFile;
     // Another program makes the file far larger than any settings file.
     fs::resize_file(file, platform::kMaxSettingsFileBytes + 1);
-    ASSERT_TRUE(tab.gui->frames_until([&] { return tab.panel().disk.unreadable(); }));
+    ASSERT_TRUE(tab.gui->frames_until([&] { return tab.panel().store.disk.unreadable(); }));
     EXPECT_FALSE(tab.gui->shows(kLine)) << "nothing was changed yet";
 
     tab.gui->click("Mouse look (the camera follows the mouse)");

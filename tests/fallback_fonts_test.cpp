@@ -85,21 +85,26 @@ class FallbackFontsTest : public ::testing::Test {
   }
   // Starts the launcher on `folder`; `finder`, when given, stands in for the system's fonts.
   GuiHarness& start(const std::string& folder, FontFinder finder = nullptr,
-                    std::vector<PreferredLocale> locales = {{"en", "US"}}) {
+                    std::vector<SystemLocale> locales = {{"en", "US"}}) {
     pkg_.write("out/QPRD40917/game-folder.txt", folder + "\n");
     gui_ = std::make_unique<GuiHarness>(pkg_);
     if (finder) fonts().use_font_finder(std::move(finder));
     fonts().use_preferred_locales(std::move(locales));
     return *gui_;
   }
-  // Runs frames until nothing waits for a font any more.
+  // Runs frames until the folder row shows its answer (it comes from the disk worker) and
+  // nothing waits for a font any more.
   void frames_until_loaded() {
+    EXPECT_TRUE(gui_->frames_until([&] {
+      const GameFolder& folder = gui_->state().folder;
+      return folder.game_folder[0] == '\0' || (folder.lookout.answered && !folder.view.checking);
+    }));
     gui_->frame();
     EXPECT_TRUE(gui_->frames_until([&] { return !fonts().waiting(); }));
     gui_->frame(2);
   }
-  FallbackFonts& fonts() { return gui_->state().fallback_fonts; }
-  ImFont* regular() { return gui_->state().font_regular; }
+  FallbackFonts& fonts() { return gui_->state().win.fallback_fonts; }
+  ImFont* regular() { return gui_->state().win.font_regular; }
   bool is_loaded(const fs::path& file) {
     return std::any_of(fonts().loaded().begin(), fonts().loaded().end(),
                        [&](const FallbackFonts::Loaded& l) { return l.face.file == file; });
@@ -143,7 +148,7 @@ TEST(Script, SortsCharactersByTheLanguagesThatWriteThem) {
 }
 
 TEST(FontLanguage, HanFollowsTheFirstEastAsianLanguageThePlayerPrefers) {
-  using Locales = std::vector<PreferredLocale>;
+  using Locales = std::vector<SystemLocale>;
   const struct {
     Locales preferred;
     const char* han;
@@ -218,7 +223,7 @@ TEST_F(FallbackFontsTest, EastAsianFoldersTitlesAndLogLinesDrawRealGlyphs) {
     frames_until_loaded();
     EXPECT_TRUE(gui.shows("Game folder found: " + c.title + " (v01.03)")) << gui.texts();
     gui.click("PLAY");
-    ASSERT_TRUE(gui.frames_until([&] { return !gui.state().child; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(gui.frames_until([&] { return !gui.state().run.child; }, std::chrono::seconds(30)));
     frames_until_loaded();
     EXPECT_TRUE(gui.shows(c.log)) << gui.texts();
     EXPECT_FALSE(fonts().loaded().empty());
@@ -245,7 +250,7 @@ TEST_F(FallbackFontsTest, EachFontGetsTheSystemFontItsTextsNeed) {
   frames_until_loaded();
   ASSERT_EQ(fonts().loaded().size(), 1u);
   EXPECT_EQ(searches, 1) << "the font found for the kana has the Han characters too";
-  ImFont* bold = gui.state().font_bold;
+  ImFont* bold = gui.state().win.font_bold;
   ASSERT_NE(bold, nullptr);
   EXPECT_NE(not_drawn(bold, title), "");
 
@@ -280,7 +285,7 @@ TEST_F(FallbackFontsTest, HanCharactersComeFromTheFontOfThePreferredLanguage) {
   SKIP_WITHOUT_CJK_FONT();
   const std::string han = "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE9\xAA\xA8";  // 中文字骨
   const struct {
-    PreferredLocale locale;
+    SystemLocale locale;
     const char* linux_family;  // the face of Debian's collection fontconfig picks
     const char* windows_file;  // the file Windows ships for that language
   } cases[] = {
@@ -378,7 +383,7 @@ TEST_F(FallbackFontsTest, ACharacterNoFontHasIsLookedForOnce) {
     EXPECT_EQ(system.asked, searches);
     EXPECT_TRUE(fonts().loaded().empty());
     EXPECT_NE(not_drawn(regular(), title), "");
-    EXPECT_TRUE(std::string(gui.state().game_folder.data()).ends_with(title));
+    EXPECT_TRUE(std::string(gui.state().folder.game_folder.data()).ends_with(title));
     gui_.reset();
   }
 }
@@ -396,7 +401,7 @@ TEST_F(FallbackFontsTest, EmojiAndBrokenTextLookForNothing) {
   gui.frame(5);
   EXPECT_EQ(system.asked, 0);
   EXPECT_FALSE(fonts().waiting());
-  EXPECT_EQ(std::string(gui.state().game_folder.data()), folder);
+  EXPECT_EQ(std::string(gui.state().folder.game_folder.data()), folder);
 }
 
 // A field full of one East Asian character: one search, one font, every frame after it as
@@ -416,7 +421,7 @@ TEST_F(FallbackFontsTest, AFieldFullOfOneCharacterLoadsOneFontOnce) {
   EXPECT_EQ(searches, 1);
   EXPECT_EQ(fonts().loaded().size(), 1u);
   EXPECT_EQ(not_drawn(regular(), "\xE6\x97\xA5"), "");
-  EXPECT_EQ(std::string(gui.state().game_folder.data()), folder);
+  EXPECT_EQ(std::string(gui.state().folder.game_folder.data()), folder);
 }
 
 // An input method's text: the composition (SDL_EVENT_TEXT_EDITING) leaves the field alone and
@@ -431,26 +436,26 @@ TEST_F(FallbackFontsTest, TextAnInputMethodCommitsLandsInTheFieldWithRealGlyphs)
   gui.key(SDL_SCANCODE_END);
   gui.frame();
   SDL_Rect before{};
-  ASSERT_TRUE(SDL_GetTextInputArea(gui.state().window, &before, nullptr));
+  ASSERT_TRUE(SDL_GetTextInputArea(gui.state().win.window, &before, nullptr));
 
   static const char kComposing[] = "\xE3\x81\xAB\xE3\x81\xBB\xE3\x82\x93";  // にほん, not yet committed
   SDL_Event editing{};
   editing.type = SDL_EVENT_TEXT_EDITING;
-  editing.edit.windowID = SDL_GetWindowID(gui.state().window);
+  editing.edit.windowID = SDL_GetWindowID(gui.state().win.window);
   editing.edit.text = kComposing;
   editing.edit.start = 3;
   editing.edit.length = 0;
   gui.push(editing);
   gui.frame(2);
-  EXPECT_EQ(std::string(gui.state().game_folder.data()), start_folder);
+  EXPECT_EQ(std::string(gui.state().folder.game_folder.data()), start_folder);
 
   const std::string committed = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
   gui.type(committed);
   frames_until_loaded();
-  EXPECT_EQ(std::string(gui.state().game_folder.data()), start_folder + committed);
+  EXPECT_EQ(std::string(gui.state().folder.game_folder.data()), start_folder + committed);
   EXPECT_EQ(not_drawn(regular(), committed), "");
   SDL_Rect after{};
-  ASSERT_TRUE(SDL_GetTextInputArea(gui.state().window, &after, nullptr));
+  ASSERT_TRUE(SDL_GetTextInputArea(gui.state().win.window, &after, nullptr));
   EXPECT_GT(after.x, before.x) << "the candidate window follows the caret";
   EXPECT_EQ(after.y, before.y);
 }

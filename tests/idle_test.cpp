@@ -35,12 +35,13 @@
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "pixels.h"
-#include "launcher/backdrop.h"
-#include "launcher/kept_frame.h"
-#include "launcher/render_target.h"
-#include "launcher/runner.h"
+#include "launcher/window/backdrop.h"
+#include "launcher/window/kept_frame.h"
+#include "launcher/window/render_target.h"
+#include "launcher/run/runner.h"
 #include "launcher/tabs.h"
-#include "launcher/window.h"
+#include "launcher/window/desktop.h"
+#include "launcher/window/window.h"
 #include "platform/platform.h"
 #include "ui/colours.h"
 #include "ui/command_lists.h"
@@ -107,9 +108,9 @@ class Idle : public ::testing::Test {
     gui_->frame(2);
   }
   ~Idle() override {
-    if (s().child) {
+    if (s().run.child) {
       release_run(pkg_);
-      for (int i = 0; i < 3000 && s().child; ++i) {
+      for (int i = 0; i < 3000 && s().run.child; ++i) {
         gui_->frame();
         std::this_thread::sleep_for(1ms);
       }
@@ -148,22 +149,24 @@ bool wait_until_ended_without_collecting(const platform::Child& child) {
 
 TEST_F(Idle, AChildThatEndsWhileMinimisedIsNoticedOnTheNextFrame) {
   gui().click("PLAY");
-  ASSERT_TRUE(s().child) << s().status;
+  ASSERT_TRUE(s().run.child) << s().run.status;
   ASSERT_EQ(g_sdl.minimise, 1);  // the run minimised the window
   EXPECT_FALSE(frames_draw_anything(5));
-  ASSERT_TRUE(s().child);
+  ASSERT_TRUE(s().run.child);
 
   release_run(pkg_);
-  ASSERT_TRUE(wait_until_ended_without_collecting(*s().child));
+  ASSERT_TRUE(wait_until_ended_without_collecting(*s().run.child));
   const int presents = g_sdl.presents;
   gui().frame();
-  EXPECT_FALSE(s().child);
+  EXPECT_FALSE(s().run.child);
   EXPECT_EQ(g_sdl.restore, 1);
   EXPECT_EQ(g_sdl.away, SDL_WindowFlags{0});
-  EXPECT_EQ(s().status,
-            "The game closed unexpectedly (exit code 0x00000003). Details were saved to the log file.");
-  // The window came back within that same frame, so the frame drew, message line included.
+  // The window came back within that same frame, so the frame drew.
   EXPECT_EQ(g_sdl.presents, presents + 1);
+  // The next frame has the disk's look at the log, and the line.
+  gui().frame();
+  EXPECT_EQ(s().run.status,
+            "The game closed unexpectedly (exit code 0x00000003). Details were saved to the log file.");
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000003).")) << gui().texts();
   EXPECT_TRUE(gui().item("PLAY"));
 }
@@ -183,9 +186,9 @@ TEST_F(Idle, ATabSwitchJustBeforeMinimisingShowsOnTheFirstVisibleFrame) {
     gui().click(sw.button);  // the release frame switches; the new body is due on the next one
     ASSERT_EQ(s().tab, sw.tab);
     EXPECT_FALSE(gui().shows(sw.body_text));
-    minimise_window(s().window);
+    minimise_window(s().win.window);
     EXPECT_FALSE(frames_draw_anything(4));
-    bring_window_back(s().window);
+    bring_window_back(s().win.window);
     EXPECT_TRUE(frames_draw_anything(1));
     EXPECT_TRUE(gui().shows(sw.body_text)) << gui().texts();
   }
@@ -214,7 +217,7 @@ TEST_F(Idle, NothingIsBuiltOrDrawnWhileTheWindowIsAway) {
 }
 
 TEST_F(Idle, AQuitRequestWhileMinimisedStillEndsTheLoop) {
-  minimise_window(s().window);
+  minimise_window(s().win.window);
   SDL_Event quit{};
   quit.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
   gui().push(quit);
@@ -225,16 +228,16 @@ TEST_F(Idle, AQuitRequestWhileMinimisedStillEndsTheLoop) {
 TEST_F(Idle, TheControlsEditorFollowsItsFileWhileMinimised) {
   s().tab = kTabControls;
   gui().frame();
-  minimise_window(s().window);
+  minimise_window(s().win.window);
   std::this_thread::sleep_for(20ms);  // a modification time the editor has not seen
-  pkg_.write(s().controls.path.lexically_relative(pkg_.root()), "key_l2 = F\n");
+  pkg_.write(s().stores.controls.store.path.lexically_relative(pkg_.root()), "key_l2 = F\n");
   const auto give_up = std::chrono::steady_clock::now() + 5s;
-  while (std::find(s().controls.lines.begin(), s().controls.lines.end(), "key_l2 = F") == s().controls.lines.end() &&
+  while (std::find(s().stores.controls.store.lines.begin(), s().stores.controls.store.lines.end(), "key_l2 = F") == s().stores.controls.store.lines.end() &&
          std::chrono::steady_clock::now() < give_up) {
     EXPECT_FALSE(frames_draw_anything(1));
     std::this_thread::sleep_for(5ms);
   }
-  EXPECT_EQ(s().controls.lines, std::vector<std::string>{"key_l2 = F"});
+  EXPECT_EQ(s().stores.controls.store.lines, std::vector<std::string>{"key_l2 = F"});
 }
 
 void paint(SDL_Renderer* renderer, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -243,17 +246,17 @@ void paint(SDL_Renderer* renderer, std::uint8_t r, std::uint8_t g, std::uint8_t 
 }
 
 TEST_F(Idle, AHiddenWindowKeepsItsLastPicture) {
-  paint(s().renderer, 255, 0, 255);
-  const std::vector<std::uint8_t> marked = read_output(s().renderer);
+  paint(s().win.renderer, 255, 0, 255);
+  const std::vector<std::uint8_t> marked = read_output(s().win.renderer);
   ASSERT_FALSE(marked.empty());
 
-  ASSERT_TRUE(SDL_HideWindow(s().window));
+  ASSERT_TRUE(SDL_HideWindow(s().win.window));
   gui().frame(3);
-  EXPECT_EQ(read_output(s().renderer), marked);
+  EXPECT_EQ(read_output(s().win.renderer), marked);
 
-  ASSERT_TRUE(SDL_ShowWindow(s().window));
+  ASSERT_TRUE(SDL_ShowWindow(s().win.window));
   gui().frame();
-  EXPECT_NE(read_output(s().renderer), marked);
+  EXPECT_NE(read_output(s().win.renderer), marked);
   EXPECT_TRUE(gui().shows("GAME FOLDER"));
 }
 
@@ -264,29 +267,29 @@ struct BackdropPictures {
 };
 BackdropPictures draw_backdrop_both_ways(LauncherState& s, BackdropScene scene) {
   int w = 0, h = 0;
-  EXPECT_TRUE(SDL_GetRenderOutputSize(s.renderer, &w, &h));
+  EXPECT_TRUE(SDL_GetRenderOutputSize(s.win.renderer, &w, &h));
   BackdropPictures pictures;
-  paint(s.renderer, 255, 0, 255);
-  draw_backdrop(s, w, h, scene);
-  pictures.composed = read_output(s.renderer);
-  paint(s.renderer, 255, 0, 255);
-  clear_to_backdrop_colour(s.renderer);
-  draw_backdrop_layers(s, static_cast<float>(w), static_cast<float>(h), scene);
-  pictures.layered = read_output(s.renderer);
+  paint(s.win.renderer, 255, 0, 255);
+  draw_backdrop(s.win.renderer, s.win.pictures, s.win.backdrop, w, h, scene);
+  pictures.composed = read_output(s.win.renderer);
+  paint(s.win.renderer, 255, 0, 255);
+  clear_to_backdrop_colour(s.win.renderer);
+  draw_backdrop_layers(s.win.renderer, s.win.pictures, static_cast<float>(w), static_cast<float>(h), scene);
+  pictures.layered = read_output(s.win.renderer);
   return pictures;
 }
 
 TEST_F(Idle, TheComposedBackdropLooksLikeItsLayersAtEveryOutputSizeInEveryScene) {
-  ASSERT_TRUE(s().background_tex);
-  ASSERT_TRUE(s().shade_tex);
-  ASSERT_TRUE(s().logo_tex);
-  ASSERT_TRUE(s().controller_tex);
+  ASSERT_TRUE(s().win.pictures.background_tex);
+  ASSERT_TRUE(s().win.pictures.shade_tex);
+  ASSERT_TRUE(s().win.pictures.logo_tex);
+  ASSERT_TRUE(s().win.pictures.controller_tex);
   const struct {
     int w, h;
   } sizes[] = {{1152, 648}, {1728, 972}, {640, 360}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
-    ASSERT_TRUE(SDL_SetWindowSize(s().window, size.w, size.h));
+    ASSERT_TRUE(SDL_SetWindowSize(s().win.window, size.w, size.h));
     gui().frame();
     const BackdropPictures home = draw_backdrop_both_ways(s(), BackdropScene::kHome);
     const BackdropPictures controls = draw_backdrop_both_ways(s(), BackdropScene::kControls);
@@ -298,25 +301,25 @@ TEST_F(Idle, TheComposedBackdropLooksLikeItsLayersAtEveryOutputSizeInEveryScene)
       EXPECT_NE(pictures->composed, std::vector<std::uint8_t>(pictures->composed.size(), pictures->composed[0]));
     }
     EXPECT_NE(home.composed, controls.composed);
-    ASSERT_NE(s().backdrop.composed.texture, nullptr);
-    EXPECT_EQ(s().backdrop.composed.width, size.w);
-    EXPECT_EQ(s().backdrop.composed.height, size.h);
+    ASSERT_NE(s().win.backdrop.composed.texture, nullptr);
+    EXPECT_EQ(s().win.backdrop.composed.width, size.w);
+    EXPECT_EQ(s().win.backdrop.composed.height, size.h);
   }
 }
 
 TEST_F(Idle, WithoutRenderTargetsEveryFrameDrawsBothLayersAndTheGui) {
-  forget_backdrop(s().backdrop);
-  forget_kept_frame(s().kept_frame);
+  forget_backdrop(s().win.backdrop);
+  forget_kept_frame(s().win.kept_frame);
   refuse_render_targets(true);
-  g_sdl.watched = s().shade_tex;
+  g_sdl.watched = s().win.pictures.shade_tex;
   for (int i = 1; i <= 3; ++i) {
     const int geometry = g_sdl.geometry;
     gui().frame();
     EXPECT_EQ(g_sdl.watched_copies, i);  // once a frame, straight onto the window
     EXPECT_GT(g_sdl.geometry, geometry);
   }
-  EXPECT_EQ(s().backdrop.composed.texture, nullptr);
-  EXPECT_EQ(s().kept_frame.target.texture, nullptr);
+  EXPECT_EQ(s().win.backdrop.composed.texture, nullptr);
+  EXPECT_EQ(s().win.kept_frame.target.texture, nullptr);
   EXPECT_TRUE(gui().shows("GAME FOLDER"));
   for (BackdropScene scene : {BackdropScene::kHome, BackdropScene::kControls}) {
     const BackdropPictures pictures = draw_backdrop_both_ways(s(), scene);
@@ -325,7 +328,7 @@ TEST_F(Idle, WithoutRenderTargetsEveryFrameDrawsBothLayersAndTheGui) {
 }
 
 TEST_F(Idle, TheBackdropIsComposedOnceForEachSceneAndAgainAfterTheRendererLostItsTargets) {
-  g_sdl.watched = s().shade_tex;
+  g_sdl.watched = s().win.pictures.shade_tex;
   gui().frame(5);
   EXPECT_EQ(g_sdl.watched_copies, 0);  // composed before these frames
   s().tab = kTabControls;  // the panel and the controller picture instead of the logo
@@ -344,35 +347,48 @@ TEST_F(Idle, TheBackdropIsComposedOnceForEachSceneAndAgainAfterTheRendererLostIt
   SDL_PushEvent(&reset);
   gui().frame(3);
   EXPECT_EQ(g_sdl.watched_copies, 1);  // composed again, once
-  EXPECT_NE(s().backdrop.composed.texture, nullptr);
-  EXPECT_NE(s().kept_frame.target.texture, nullptr);  // the frame was drawn anew and kept again
+  EXPECT_NE(s().win.backdrop.composed.texture, nullptr);
+  EXPECT_NE(s().win.kept_frame.target.texture, nullptr);  // the frame was drawn anew and kept again
 }
 
 // What the next frame shows when it draws straight onto the window, as it does when the
 // renderer cannot keep a picture at the output's size. The frame after it keeps one again.
 std::vector<std::uint8_t> next_frame_drawn_straight(GuiHarness& gui) {
   LauncherState& s = gui.state();
-  forget_kept_frame(s.kept_frame);
-  SDL_GetRenderOutputSize(s.renderer, &s.kept_frame.target.failed_width, &s.kept_frame.target.failed_height);
+  forget_kept_frame(s.win.kept_frame);
+  SDL_GetRenderOutputSize(s.win.renderer, &s.win.kept_frame.target.failed_width, &s.win.kept_frame.target.failed_height);
   gui.frame();
-  s.kept_frame.target.failed_width = s.kept_frame.target.failed_height = 0;
-  return read_output(s.renderer);
+  s.win.kept_frame.target.failed_width = s.win.kept_frame.target.failed_height = 0;
+  return read_output(s.win.renderer);
 }
 
-TEST_F(Idle, AFrameThatChangesNothingShowsTheKeptPictureWithOneCopy) {
+TEST_F(Idle, AFrameThatChangesNothingPresentsNothingUntilTheSystemAsksForTheWindow) {
   for (int tab : {kTabLauncher, kTabOptions, kTabControls}) {
     SCOPED_TRACE("tab " + std::to_string(tab));
     s().tab = tab;
     gui().frame(2);
-    ASSERT_NE(s().kept_frame.target.texture, nullptr);
-    const int draws = g_sdl.draws, geometry = g_sdl.geometry;
-    g_sdl.watched = s().kept_frame.target.texture;
+    ASSERT_NE(s().win.kept_frame.target.texture, nullptr);
+    const int draws = g_sdl.draws, geometry = g_sdl.geometry, presents = g_sdl.presents;
+    g_sdl.watched = s().win.kept_frame.target.texture;
     g_sdl.watched_copies = 0;
     gui().frame(3);
     EXPECT_EQ(g_sdl.geometry, geometry);
-    EXPECT_EQ(g_sdl.watched_copies, 3);
-    EXPECT_EQ(g_sdl.draws, draws + 3);  // nothing but that copy
-    const std::vector<std::uint8_t> shown = read_output(s().renderer);
+    EXPECT_EQ(g_sdl.draws, draws);  // the window keeps its picture
+    EXPECT_EQ(g_sdl.presents, presents);
+
+    // Each of the system's requests to draw the window anew shows the kept picture once.
+    for (const SDL_EventType request : {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_RESTORED,
+                                        SDL_EVENT_WINDOW_DISPLAY_CHANGED, SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED}) {
+      SDL_Event event{};
+      event.type = request;
+      gui().push(event);
+      const int copies = g_sdl.watched_copies, shown = g_sdl.presents;
+      gui().frame(2);
+      EXPECT_EQ(g_sdl.watched_copies, copies + 1) << request;
+      EXPECT_EQ(g_sdl.presents, shown + 1) << request;
+      EXPECT_EQ(g_sdl.geometry, geometry) << request;
+    }
+    const std::vector<std::uint8_t> shown = read_output(s().win.renderer);
     EXPECT_EQ(shown, next_frame_drawn_straight(gui()));
   }
 }
@@ -384,29 +400,29 @@ TEST_F(Idle, EveryChangeIsDrawnAnewAndLooksAsIfDrawnStraightOntoTheWindow) {
   } changes[] = {
       {"the mouse over PLAY", [](GuiHarness& g) { g.move_mouse(g.item("PLAY")->centre()); }},
       {"the mouse away again", [](GuiHarness& g) { g.move_mouse(ImVec2(700, 600)); }},
-      {"a message line", [](GuiHarness& g) { g.state().status = "The game could not be started."; }},
+      {"a message line", [](GuiHarness& g) { g.state().run.status = "The game could not be started."; }},
       {"letters never drawn before",
        [](GuiHarness& g) {
-         std::snprintf(g.state().game_folder.data(), kGameFolderBytes, "%s", "D:/Spiele/\xc3\x9c" "bung \xc2\xa7");
+         std::snprintf(g.state().folder.game_folder.data(), kGameFolderBytes, "%s", "D:/Spiele/\xc3\x9c" "bung \xc2\xa7");
        }},
       {"another tab, without the logo", [](GuiHarness& g) { g.state().tab = kTabControls; }},
-      {"a larger window", [](GuiHarness& g) { SDL_SetWindowSize(g.state().window, 1728, 972); }},
+      {"a larger window", [](GuiHarness& g) { SDL_SetWindowSize(g.state().win.window, 1728, 972); }},
   };
   for (const auto& c : changes) {
     SCOPED_TRACE(c.change);
     gui().frame(2);
-    const std::vector<std::uint8_t> before = read_output(s().renderer);
+    const std::vector<std::uint8_t> before = read_output(s().win.renderer);
     const int geometry = g_sdl.geometry;
     c.make(gui());
     gui().frame();
     EXPECT_GT(g_sdl.geometry, geometry);
-    EXPECT_NE(read_output(s().renderer), before);
+    EXPECT_NE(read_output(s().win.renderer), before);
     gui().frame(2);  // a new tab's layout settles in its second frame
-    const std::vector<std::uint8_t> settled = read_output(s().renderer);
+    const std::vector<std::uint8_t> settled = read_output(s().win.renderer);
     const int settled_geometry = g_sdl.geometry;
     gui().frame();
     EXPECT_EQ(g_sdl.geometry, settled_geometry);  // shown from the kept picture
-    EXPECT_EQ(read_output(s().renderer), settled);
+    EXPECT_EQ(read_output(s().win.renderer), settled);
     EXPECT_EQ(settled, next_frame_drawn_straight(gui()));
   }
 }
@@ -496,11 +512,11 @@ TEST_F(Idle, OneListPerCommandDrawsTheSameCommandsWithOnlyTheirOwnVertices) {
 }
 
 // The next frame is drawn anew, not shown again from the kept picture of the frame before.
-void draw_next_frame_anew(LauncherState& s) { s.kept_frame.drawn_from.clear(); }
+void draw_next_frame_anew(LauncherState& s) { s.win.kept_frame.drawn_from.clear(); }
 
 TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopyAndThenKept) {
-  ASSERT_TRUE(s().controller_tex);
-  g_sdl.watched = s().controller_tex;
+  ASSERT_TRUE(s().win.pictures.controller_tex);
+  g_sdl.watched = s().win.pictures.controller_tex;
   s().tab = kTabControls;
   gui().frame();
   EXPECT_EQ(g_sdl.watched_copies, 1);
@@ -518,13 +534,14 @@ TEST_F(Idle, TheControllerPictureIsDrawnAsOneCopyAndThenKept) {
   gui().frame(3);
   EXPECT_EQ(g_sdl.watched_copies, 2);
   EXPECT_EQ(g_sdl.watched_geometry, 0);
-  EXPECT_NE(s().backdrop.composed.texture, nullptr);
+  EXPECT_NE(s().win.backdrop.composed.texture, nullptr);
 }
 
 // One GUI frame of a bare window whose draw list `content` fills, drawn over the home backdrop
 // without the logo (the background and the shade); the output read back.
 std::vector<std::uint8_t> draw_alone(LauncherState& s, const std::function<void(ImDrawList*)>& content) {
-  begin_gui_frame(s);
+  begin_backend_frame(s.win);
+  ImGui::NewFrame();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(1152, 648));
   ImGui::Begin("##shapes", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
@@ -532,25 +549,25 @@ std::vector<std::uint8_t> draw_alone(LauncherState& s, const std::function<void(
   ImGui::End();
   ImGui::Render();
   int w = 0, h = 0;
-  SDL_GetRenderOutputSize(s.renderer, &w, &h);
-  SDL_Texture* logo = std::exchange(s.logo_tex, nullptr);
-  forget_backdrop(s.backdrop);
-  draw_backdrop(s, w, h, BackdropScene::kHome);
-  s.logo_tex = logo;
-  forget_backdrop(s.backdrop);
-  render_gui(s.renderer);
-  return read_output(s.renderer);
+  SDL_GetRenderOutputSize(s.win.renderer, &w, &h);
+  SDL_Texture* logo = std::exchange(s.win.pictures.logo_tex, nullptr);
+  forget_backdrop(s.win.backdrop);
+  draw_backdrop(s.win.renderer, s.win.pictures, s.win.backdrop, w, h, BackdropScene::kHome);
+  s.win.pictures.logo_tex = logo;
+  forget_backdrop(s.win.backdrop);
+  render_gui(s.win);
+  return read_output(s.win.renderer);
 }
 
 // The CONTROLS panel and the controller picture, composed into the backdrop, look as the tab's
 // own window would draw them with Dear ImGui: the panel's rounded face over the content area,
 // clipped to it, and the picture as an image on it.
 TEST_F(Idle, TheComposedControlsPanelLooksLikeDearImGuisOwnShapes) {
-  ASSERT_TRUE(s().controller_tex);
-  const ImTextureID picture = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(s().controller_tex));
+  ASSERT_TRUE(s().win.pictures.controller_tex);
+  const ImTextureID picture = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(s().win.pictures.controller_tex));
   for (const float scale : {1.0f, 1.5f, 2.0f}) {
     SCOPED_TRACE(scale);
-    apply_display_scale(s(), scale, PixelSize{3840, 2160});
+    apply_display_scale(s().win, scale, PixelSize{3840, 2160});
     gui().frame();
     const auto own = draw_alone(s(), [&](ImDrawList* draw) {
       draw->PushClipRect(ImVec2(20, 16), ImVec2(1132, 558));
@@ -560,9 +577,9 @@ TEST_F(Idle, TheComposedControlsPanelLooksLikeDearImGuisOwnShapes) {
     });
     const auto without = draw_alone(s(), [](ImDrawList*) {});
     int w = 0, h = 0;
-    ASSERT_TRUE(SDL_GetRenderOutputSize(s().renderer, &w, &h));
-    draw_backdrop(s(), w, h, BackdropScene::kControls);
-    const auto composed = read_output(s().renderer);
+    ASSERT_TRUE(SDL_GetRenderOutputSize(s().win.renderer, &w, &h));
+    draw_backdrop(s().win.renderer, s().win.pictures, s().win.backdrop, w, h, BackdropScene::kControls);
+    const auto composed = read_output(s().win.renderer);
     EXPECT_NE(own, without);
     EXPECT_LE(largest_difference(composed, own), 1);
   }

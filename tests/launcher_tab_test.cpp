@@ -9,8 +9,10 @@
 #include <SDL3/SDL.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,12 +27,14 @@
 
 #include "fake_interpreter.h"
 #include "gui_harness.h"
-#include "launcher/folder_picker.h"
+#include "launcher/folder/folder_lookout.h"
+#include "launcher/folder/folder_picker.h"
 #include "launcher/frame.h"
-#include "launcher/meant_folder.h"
-#include "launcher/runner.h"
+#include "launcher/folder/meant_folder.h"
+#include "launcher/run/runner.h"
 #include "launcher/tabs.h"
-#include "launcher/window.h"
+#include "launcher/window/desktop.h"
+#include "launcher/window/window.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "psf_writing.h"
@@ -99,7 +103,7 @@ class LauncherTab : public ::testing::Test {
     pkg_.write("game/sce_sys/param.sfo", "sfo");
   }
   void TearDown() override {
-    if (gui_ && gui_->state().child) {
+    if (gui_ && gui_->state().run.child) {
       release();
       wait_for_end();
     }
@@ -127,18 +131,22 @@ class LauncherTab : public ::testing::Test {
   }
   void release() { pkg_.write("release", ""); }
 
-  // Frames until the child is found ended; false after the time limit.
+  // Frames until the child is found ended, and one more, in which the disk's look after the
+  // run (the volume keys, the log) has come in; false after the time limit.
   bool wait_for_end(std::chrono::seconds limit = 30s) {
     const auto give_up = std::chrono::steady_clock::now() + limit;
-    while (gui_->state().child) {
+    bool ran = false;
+    while (gui_->state().run.child) {
       if (std::chrono::steady_clock::now() > give_up) return false;
       std::this_thread::sleep_for(2ms);
       gui_->frame();
+      ran = true;
     }
+    if (ran) gui_->frame();
     return true;
   }
 
-  std::string folder_text() { return std::string(state().game_folder.data()); }
+  std::string folder_text() { return std::string(state().folder.game_folder.data()); }
 
   // Clicks into the GAME FOLDER field and types `text` after what it holds.
   void type_after_folder(const std::string& text) {
@@ -146,7 +154,7 @@ class LauncherTab : public ::testing::Test {
     gui().key(SDL_SCANCODE_END);
     gui().frame();
     gui().type(text);
-    gui().frame(2);
+    gui().frame(3);  // the text reaches the field (after the key's release), then its answer
   }
 
   // Clicks PLAY and runs frames until the run is over and its end is drawn; false when it never
@@ -208,11 +216,11 @@ TEST_F(LauncherTab, FolderRowSaysWhetherTheFolderIsUsable) {
       }
     }
     gui().click("PLAY");
-    EXPECT_EQ(state().child.has_value(), c.playable);
+    EXPECT_EQ(state().run.child.has_value(), c.playable);
     ASSERT_TRUE(wait_for_end());
     if (!c.playable) {
       gui().click("Install Volume Keys...");
-      EXPECT_FALSE(state().child);
+      EXPECT_FALSE(state().run.child);
       EXPECT_FALSE(fake_record(pkg_));
     }
     clear_fake_record(pkg_);
@@ -223,12 +231,11 @@ TEST_F(LauncherTab, FolderRowSaysWhetherTheFolderIsUsable) {
 TEST_F(LauncherTab, FolderCheckFollowsTheDiskAndTheTypedText) {
   start(game_dir());
   EXPECT_TRUE(gui().shows("Game folder found."));
+  // Looked at again a quarter of a second after each answer while the window is seen.
   fs::remove(pkg_ / "game" / "sce_sys" / "param.sfo");
-  gui().frame();
-  EXPECT_FALSE(gui().shows("Game folder found."));
+  EXPECT_TRUE(gui().frames_until([&] { return !gui().shows("Game folder found."); }, 2s));
   pkg_.write("game/sce_sys/param.sfo", "sfo");
-  gui().frame();
-  EXPECT_TRUE(gui().shows("Game folder found."));
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Game folder found."); }, 2s));
 
   pkg_.write("typed/sce_sys/param.sfo", "sfo");
   type_after_folder("/../typed");
@@ -240,39 +247,39 @@ TEST_F(LauncherTab, PlayStartsAGameRunThatMinimisesAndComesBack) {
   hold_runs(0);
   start(game_dir());
   gui().click("PLAY");
-  ASSERT_TRUE(state().child) << state().status;
+  ASSERT_TRUE(state().run.child) << state().run.status;
   EXPECT_EQ(g_calls.minimise, 1);  // in the frame of the click
-  EXPECT_EQ(g_calls.last_window, state().window);
+  EXPECT_EQ(g_calls.last_window, state().win.window);
   EXPECT_EQ(g_calls.bring_back, 0);
   gui().frame();
   EXPECT_TRUE(gui().item("RUNNING..."));
   EXPECT_FALSE(gui().item("PLAY"));
   EXPECT_TRUE(gui().shows("Game running. This window returns when it closes."));
   EXPECT_EQ(g_calls.minimise, 1);
-  EXPECT_EQ(state().mode, kGameRun);
+  EXPECT_EQ(state().run.mode, kGameRun);
 
   // While it runs: Browse, the close button and the run buttons do nothing.
   gui().click("Browse");
   EXPECT_TRUE(g_calls.dialogs.empty());
-  EXPECT_FALSE(state().picker.open);
+  EXPECT_FALSE(state().folder.picker.open);
   gui().click("##close");
   EXPECT_FALSE(state().quit);
-  const std::intptr_t running = state().child->native;
+  const std::intptr_t running = state().run.child->native;
   gui().click("Install Volume Keys...");
   gui().click("RUNNING...");
-  ASSERT_TRUE(state().child);
-  EXPECT_EQ(state().child->native, running);
-  EXPECT_EQ(state().mode, kGameRun);
+  ASSERT_TRUE(state().run.child);
+  EXPECT_EQ(state().run.child->native, running);
+  EXPECT_EQ(state().run.mode, kGameRun);
 
   release();
   ASSERT_TRUE(wait_for_end());
   EXPECT_EQ(g_calls.bring_back, 1);
-  EXPECT_EQ(g_calls.last_window, state().window);
+  EXPECT_EQ(g_calls.last_window, state().win.window);
   gui().frame();
   EXPECT_TRUE(gui().item("PLAY"));
   EXPECT_FALSE(gui().shows("Game running."));
-  EXPECT_EQ(state().status, "");
-  EXPECT_EQ(state().notice, "");
+  EXPECT_EQ(state().run.status, "");
+  EXPECT_EQ(state().run.notice, "");
 }
 
 TEST_F(LauncherTab, FailedGameRunShowsItsLineUntilTheNextStart) {
@@ -283,14 +290,14 @@ TEST_F(LauncherTab, FailedGameRunShowsItsLineUntilTheNextStart) {
   gui().frame();
   const std::string line =
       "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.";
-  EXPECT_EQ(state().status, line);
+  EXPECT_EQ(state().run.status, line);
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000001).")) << gui().texts();
 
   configure_fake_interpreter(pkg_, "exit 0\n");
   gui().click("PLAY");
   ASSERT_TRUE(wait_for_end());
   gui().frame();
-  EXPECT_EQ(state().status, "");
+  EXPECT_EQ(state().run.status, "");
   EXPECT_FALSE(gui().shows("The game closed unexpectedly"));
 }
 
@@ -299,24 +306,24 @@ TEST_F(LauncherTab, KeyInstallKeepsTheWindowAndDropsTheButtonOnceThreeKeysExist)
   pkg_.write("dlc/QPRD40917/A/sce_sys/param.sfo", "sfo");
   pkg_.write("dlc/QPRD40917/B/sce_sys/param.sfo", "sfo");
   start(game_dir());
-  ASSERT_EQ(state().keys_found, 2);
+  ASSERT_EQ(state().run.keys_found, 2);
   gui().click("Install Volume Keys...");
-  ASSERT_TRUE(state().child) << state().status;
+  ASSERT_TRUE(state().run.child) << state().run.status;
   gui().frame();
   EXPECT_TRUE(gui().item("INSTALLING KEYS..."));
   EXPECT_TRUE(gui().shows("Installing volume keys..."));
   EXPECT_EQ(g_calls.minimise, 0);
-  EXPECT_EQ(state().mode, kKeyInstallRun);
+  EXPECT_EQ(state().run.mode, kKeyInstallRun);
 
   pkg_.write("out/QPRD40917/player-content/dlc/C/sce_sys/param.sfo", "sfo");
   gui().frame();
   EXPECT_TRUE(gui().item("Install Volume Keys..."));  // counted again only when the run ends
   release();
-  ASSERT_TRUE(wait_for_end());  // the last frame of this loop is the one that noticed the end
+  ASSERT_TRUE(wait_for_end());
   EXPECT_FALSE(gui().item("Install Volume Keys..."));
   EXPECT_TRUE(gui().shows("Volume keys installed. They take effect the next time the game starts."));
   EXPECT_EQ(g_calls.bring_back, 1);  // even though it was never minimised
-  EXPECT_EQ(g_calls.last_window, state().window);
+  EXPECT_EQ(g_calls.last_window, state().win.window);
 }
 
 TEST_F(LauncherTab, InstallButtonOnlyWhileFewerThanThreeKeysAreFound) {
@@ -334,12 +341,12 @@ TEST_F(LauncherTab, LineSetOnAnotherTabIsShownOnReturn) {
   hold_runs(1);
   start(game_dir());
   gui().click("PLAY");
-  ASSERT_TRUE(state().child);
+  ASSERT_TRUE(state().run.child);
   gui().click("OPTIONS");
   ASSERT_EQ(state().tab, kTabOptions);
   release();
   ASSERT_TRUE(wait_for_end());
-  EXPECT_FALSE(state().status.empty());
+  EXPECT_FALSE(state().run.status.empty());
   EXPECT_FALSE(gui().shows("The game closed unexpectedly"));
   gui().click("LAUNCHER");
   gui().frame();
@@ -348,17 +355,17 @@ TEST_F(LauncherTab, LineSetOnAnotherTabIsShownOnReturn) {
 
 TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
   start(game_dir());
-  state().status = "an old error";
-  state().notice = "an old notice";
+  state().run.status = "an old error";
+  state().run.notice = "an old notice";
   gui().click("Browse");
   ASSERT_EQ(g_calls.dialogs.size(), 1u);
   const DialogRequest request = g_calls.dialogs[0];
   EXPECT_EQ(request.callback, &folder_cb);
-  EXPECT_EQ(request.user, &state().picker);
-  EXPECT_EQ(request.window, state().window);
+  EXPECT_EQ(request.user, &state().folder.picker);
+  EXPECT_EQ(request.window, state().win.window);
   EXPECT_EQ(request.location, game_dir());
   EXPECT_FALSE(request.allow_many);
-  EXPECT_TRUE(state().picker.open);
+  EXPECT_TRUE(state().folder.picker.open);
 
   gui().click("Browse");  // disabled while the dialog is open
   EXPECT_EQ(g_calls.dialogs.size(), 1u);
@@ -367,20 +374,20 @@ TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
   std::thread([&] { answer(request, std::vector<std::string>{"/picked/folder", "/second"}); }).join();
   gui().frame();
   EXPECT_EQ(folder_text(), "/picked/folder");
-  EXPECT_EQ(state().status, "");
-  EXPECT_EQ(state().notice, "an old notice");
-  EXPECT_FALSE(state().picker.open);
+  EXPECT_EQ(state().run.status, "");
+  EXPECT_EQ(state().run.notice, "an old notice");
+  EXPECT_FALSE(state().folder.picker.open);
 
   // A cancelled dialog (an empty list) changes nothing, not even the error line.
-  state().status = "another error";
+  state().run.status = "another error";
   gui().click("Browse");
   ASSERT_EQ(g_calls.dialogs.size(), 2u);
   EXPECT_EQ(g_calls.dialogs[1].location, "/picked/folder");
   std::thread([&] { answer(g_calls.dialogs[1], std::vector<std::string>{}); }).join();
   gui().frame();
   EXPECT_EQ(folder_text(), "/picked/folder");
-  EXPECT_EQ(state().status, "another error");
-  EXPECT_FALSE(state().picker.open);
+  EXPECT_EQ(state().run.status, "another error");
+  EXPECT_FALSE(state().folder.picker.open);
 }
 
 TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
@@ -392,82 +399,27 @@ TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
   ASSERT_EQ(g_calls.dialogs.size(), 1u);
   EXPECT_FALSE(g_calls.dialogs[0].location);
   gui().frame();
-  EXPECT_FALSE(state().picker.open);
+  EXPECT_FALSE(state().folder.picker.open);
   EXPECT_EQ(folder_text(), "");
-  EXPECT_EQ(state().status, kNoFolderDialog);
+  EXPECT_EQ(state().run.dialog_problem, kNoFolderDialog);
   EXPECT_TRUE(gui().shows("No folder dialog is available on this system;")) << gui().texts();
 
   // A cancel, an empty list, is no failure: the line stays as it was.
   g_calls.inside_answer = std::vector<std::string>{};
   gui().click("Browse");
   gui().frame();
-  EXPECT_FALSE(state().picker.open);
-  EXPECT_EQ(state().status, kNoFolderDialog);
+  EXPECT_FALSE(state().folder.picker.open);
+  EXPECT_EQ(state().run.dialog_problem, kNoFolderDialog);
 
   // A folder from a dialog that works after all takes the line away.
   g_calls.inside_answer = std::vector<std::string>{game_dir()};
   gui().click("Browse");
   ASSERT_EQ(g_calls.dialogs.size(), 3u);
-  gui().frame();
+  gui().frame(2);  // the folder taken, then the disk's answer about it
   EXPECT_EQ(folder_text(), game_dir());
-  EXPECT_EQ(state().status, "");
+  EXPECT_EQ(state().run.dialog_problem, "");
+  EXPECT_FALSE(gui().shows("No folder dialog"));
   EXPECT_TRUE(gui().shows("Game folder found."));
-}
-
-TEST(FolderCallback, TakesTheFirstPathOrNothingAndTellsAFailureFromACancel) {
-  struct Case {
-    const char* name;
-    std::optional<std::vector<const char*>> list;
-    std::string expected;
-    bool failed;
-  };
-  const Case cases[] = {
-      {"error", std::nullopt, "", true},
-      {"cancel", std::vector<const char*>{nullptr}, "", false},
-      {"one", std::vector<const char*>{"/a b/c", nullptr}, "/a b/c", false},
-      {"several", std::vector<const char*>{"/first", "/second", nullptr}, "/first", false},
-  };
-  for (const Case& c : cases) {
-    FolderPicker picker;
-    picker.path = "stale";
-    picker.failed = !c.failed;
-    folder_cb(&picker, c.list ? c.list->data() : nullptr, 0);
-    EXPECT_TRUE(picker.done) << c.name;
-    EXPECT_EQ(picker.path, c.expected) << c.name;
-    EXPECT_EQ(picker.failed, c.failed) << c.name;
-  }
-}
-
-TEST(FolderCallback, HandOverCutsLongPathsAndNeedsTheDialogOpen) {
-  auto state = std::make_unique<LauncherState>();
-  const std::string long_path = "/" + std::string(5000, 'p');
-  const char* list[] = {long_path.c_str(), nullptr};
-
-  folder_cb(&state->picker, list, 0);
-  take_folder_answer(*state);  // no dialog was asked for: nothing is taken
-  EXPECT_EQ(state->game_folder[0], '\0');
-
-  state->picker.open = true;
-  take_folder_answer(*state);
-  EXPECT_EQ(std::string(state->game_folder.data()), long_path.substr(0, kGameFolderBytes - 1));
-  EXPECT_FALSE(state->picker.open);
-  EXPECT_FALSE(state->picker.done);
-
-  state->picker.open = true;  // waiting, no answer yet
-  take_folder_answer(*state);
-  EXPECT_TRUE(state->picker.open);
-}
-
-TEST(FolderFound, NeedsParamSfoAsARegularFile) {
-  TempPackage pkg;
-  pkg.write("g/sce_sys/param.sfo", "sfo");
-  fs::create_directories(pkg / "d" / "sce_sys" / "param.sfo");
-  EXPECT_TRUE(folder_found(platform::utf8_from_path(pkg / "g")));
-  EXPECT_TRUE(folder_found(platform::utf8_from_path(pkg / "g") + "/"));
-  EXPECT_FALSE(folder_found(platform::utf8_from_path(pkg / "d")));
-  EXPECT_FALSE(folder_found(""));
-  EXPECT_FALSE(folder_found("\xFF\xFE\xC3"));
-  EXPECT_FALSE(folder_found(std::string(5000, 'z')));
 }
 
 const std::string kFirstRunHint = "First run on v01.00 files asks for the v01.03 update PKG.";
@@ -510,7 +462,7 @@ TEST_F(LauncherTab, FoundFolderSaysWhichGameItHoldsAndWhetherItIsUpToDate) {
     // Another game's folder may still be the right one (regional releases have their own
     // identifiers): PLAY stays for the launch script to decide.
     gui().click("PLAY");
-    EXPECT_TRUE(state().child) << state().status;
+    EXPECT_TRUE(state().run.child) << state().run.status;
     ASSERT_TRUE(wait_for_end());
     gui_.reset();
   }
@@ -593,16 +545,15 @@ TEST_F(LauncherTab, ParamSfoIsReadOncePerFolderChangeAndAfterARun) {
 
   // A folder that is found again after it was not.
   fs::remove(pkg_ / "game" / "sce_sys" / "param.sfo");
-  gui().frame();
-  EXPECT_FALSE(gui().shows("Game folder found"));
+  EXPECT_TRUE(gui().frames_until([&] { return !gui().shows("Game folder found"); }, 2s));
   version("01.05");
-  gui().frame();
-  EXPECT_TRUE(gui().shows("Game folder found: Kavri (v01.05)")) << gui().texts();
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Game folder found: Kavri (v01.05)"); }, 2s))
+      << gui().texts();
 
   // A run may update the game: its end reads the file again.
   hold_runs(0);
   gui().click("PLAY");
-  ASSERT_TRUE(state().child);
+  ASSERT_TRUE(state().run.child);
   version("01.07");
   release();
   ASSERT_TRUE(wait_for_end());
@@ -654,20 +605,13 @@ TEST_F(LauncherTab, FolderOneLevelOffOffersTheFolderMeant) {
   }
 }
 
-TEST(MeantFolder, IsNamedByItsLastTwoNames) {
-  const fs::path ellipsis(u8"\u2026");
-  const fs::path deep = fs::path("top") / "Downloads" / "Kavri" / "QPRD40917-app";
-  EXPECT_EQ(short_folder_name(deep), platform::utf8_from_path((ellipsis / "Kavri" / "QPRD40917-app").make_preferred()));
-  EXPECT_EQ(short_folder_name(fs::path("Kavri") / "app"), platform::utf8_from_path((fs::path("Kavri") / "app").make_preferred()));
-  EXPECT_EQ(short_folder_name(fs::path("app")), "app");
-}
-
 TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
   ASSERT_TRUE(play_to_the_end());
-  ASSERT_FALSE(state().log_path.empty());
-  for (const char* line : {"fake python: out 1", "fake python: err 1", "fake python: out 2"}) {
+  ASSERT_FALSE(state().run.log_path.empty());
+  // The newest lines, as many as the room under the buttons holds.
+  for (const char* line : {"fake python: err 1", "fake python: out 2"}) {
     EXPECT_TRUE(gui().shows(line)) << line << "\n" << gui().texts();
   }
   EXPECT_FALSE(gui().shows(kFirstRunHint)) << "the log lines take its room";
@@ -675,12 +619,12 @@ TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
   ASSERT_TRUE(gui().item("Open log file"));
   gui().click("Open log file");
   ASSERT_EQ(g_calls.opened_files.size(), 1u);
-  EXPECT_EQ(g_calls.opened_files[0], fs::absolute(state().log_path));
+  EXPECT_EQ(g_calls.opened_files[0], fs::absolute(state().run.log_path));
 
   // The next run takes the lines and the button away as it starts.
   hold_runs(0);
   gui().click("PLAY");
-  ASSERT_TRUE(state().child);
+  ASSERT_TRUE(state().run.child);
   gui().frame();
   EXPECT_FALSE(gui().item("Open log file"));
   EXPECT_FALSE(gui().shows("fake python:"));
@@ -692,7 +636,7 @@ TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
 
   // A failed run without a log has nothing to open.
   configure_fake_interpreter(pkg_, "exit 1\n");
-  state().log_to_file = false;
+  state().options.log_to_file = false;
   ASSERT_TRUE(play_to_the_end());
   EXPECT_TRUE(gui().shows("Turn on \"Write log file\" in Options")) << gui().texts();
   EXPECT_FALSE(gui().item("Open log file"));
@@ -700,8 +644,51 @@ TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
   EXPECT_EQ(g_calls.opened_files.size(), 1u);
 }
 
+// Where each control stands, by its label, in the last frame.
+std::vector<std::pair<std::string, ImVec2>> control_places(const GuiHarness& gui) {
+  std::vector<std::pair<std::string, ImVec2>> places;
+  for (const char* label : {"##game", "Browse", "PLAY", "Install Volume Keys...", "LAUNCHER", "OPTIONS"}) {
+    const HarnessItem* item = gui.item(label);
+    if (item) places.emplace_back(label, item->min);
+  }
+  return places;
+}
+
+TEST_F(LauncherTab, LinesThatComeAndGoNeverMoveTheControls) {
+  write_sfo("other", psf_writing::bytes_of(psf_writing::game_table("Other", "CUSA00001", "01.03")));
+  write_sfo("holder/Game", "sfo");
+  const struct {
+    const char* name;
+    std::string folder;
+    std::string line;
+  } cases[] = {
+      {"no folder", "", "Choose your extracted"},
+      {"found", game_dir(), "Game folder found."},
+      {"another game's folder", platform::utf8_from_path(pkg_ / "other"), "This folder holds another game"},
+      {"not found", platform::utf8_from_path(pkg_ / "nowhere"), "in that folder."},
+      {"did you mean", platform::utf8_from_path(pkg_ / "holder"), "Did you mean"},
+  };
+  std::vector<std::pair<std::string, ImVec2>> first;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.folder);
+    EXPECT_TRUE(gui().shows(c.line)) << gui().texts();
+    const auto places = control_places(gui());
+    if (first.empty()) first = places;
+    ASSERT_EQ(places.size(), first.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].first, first[i].first);
+      EXPECT_EQ(places[i].second.x, first[i].second.x) << places[i].first;
+      EXPECT_EQ(places[i].second.y, first[i].second.y) << places[i].first;
+    }
+    EXPECT_EQ(content_overflow(), 0.0f);
+    gui_.reset();
+  }
+}
+
 TEST_F(LauncherTab, LogLinesThatDoNotFitAreLeftOutRatherThanScrolled) {
-  // Another game's folder adds a line above the buttons: the oldest log line makes room for it.
+  // The folder row keeps room for another game's line whether or not it shows; the log lines
+  // take what is left under the buttons, newest first.
   write_sfo("game", psf_writing::bytes_of(psf_writing::game_table("Other", "CUSA00001", "01.03")));
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
@@ -716,7 +703,7 @@ TEST_F(LauncherTab, LogLinesThatDoNotFitAreLeftOutRatherThanScrolled) {
 }
 
 TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
-  pkg_.write("output.txt", std::string(500, 'L') + "\nshort\n" + std::string(300, 'M') + "\n");
+  pkg_.write("output.txt", std::string(300, 'M') + "\n" + std::string(500, 'L') + "\nshort\n");
   configure_fake_interpreter(pkg_, "exit 1\nprint " + platform::utf8_from_path(pkg_ / "output.txt") + "\n");
   start(game_dir());
   ASSERT_TRUE(play_to_the_end());
@@ -724,7 +711,7 @@ TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
   ASSERT_TRUE(button);
   EXPECT_LE(button->max.x, 36 + 452) << "the button stays inside the column";
   EXPECT_TRUE(shows_line("short")) << gui().texts();
-  for (const char letter : {'L', 'M'}) {
+  for (const char letter : {'L'}) {
     const std::size_t start = gui().texts().find(std::string(10, letter));
     ASSERT_NE(start, std::string::npos) << letter;
     const std::string shown = gui().texts().substr(start, gui().texts().find('\n', start) - start);
@@ -734,17 +721,156 @@ TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
   EXPECT_EQ(content_overflow(), 0.0f);
 }
 
-TEST_F(LauncherTab, DialogFailureReplacesAFailedRunsLineAndItsLogLines) {
+TEST_F(LauncherTab, DialogFailureGoesBesideAFailedRunsReportAndLeavesIt) {
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
   ASSERT_TRUE(play_to_the_end());
+  const std::string report = state().run.status;
   ASSERT_TRUE(gui().item("Open log file"));
   g_calls.answer_inside_call = true;  // with no list: no dialog could be shown
   gui().click("Browse");
   gui().frame();
-  EXPECT_EQ(state().status, kNoFolderDialog);
+  EXPECT_EQ(state().run.status, report);
+  EXPECT_EQ(state().run.dialog_problem, kNoFolderDialog);
+  EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000001).")) << gui().texts();
+  EXPECT_TRUE(gui().shows("No folder dialog is available on this system;"));
+  EXPECT_TRUE(gui().item("Open log file"));
+  EXPECT_TRUE(gui().shows("fake python: out 2"));
+  EXPECT_EQ(content_overflow(), 0.0f);
+}
+
+TEST_F(LauncherTab, AFailedRunsLogThatIsGoneOrEmptyLeavesNoButtonOrKeepsTheHint) {
+  configure_fake_interpreter(pkg_, "exit 1\n");
+  start(game_dir());
+  // The stand-in takes its log away before it ends: nothing to open, the hint stays.
+  configure_fake_interpreter(pkg_, "exit 1\n");
+  ASSERT_TRUE(play_to_the_end());
+  fs::remove(state().run.log_path);
+  state().run.status.clear();
+  state().run.failed_log.reset();
+  finish_run_end(state().run, 1, look_after_run(run_end_question(state().run, {})));
+  gui().frame();
+  EXPECT_TRUE(gui().shows("The log file is no longer there")) << gui().texts();
+  EXPECT_FALSE(gui().shows("Details were saved"));
   EXPECT_FALSE(gui().item("Open log file"));
-  EXPECT_FALSE(gui().shows("fake python:"));
+  EXPECT_TRUE(gui().shows(kFirstRunHint));
+
+  // A log that is there but holds nothing after its header: its button, and the hint.
+  pkg_.write(state().run.log_path, std::string(state().run.log_header_bytes, 'h'));
+  state().run.status.clear();
+  finish_run_end(state().run, 1, look_after_run(run_end_question(state().run, {})));
+  gui().frame();
+  EXPECT_TRUE(gui().shows("Details were saved to the log file."));
+  EXPECT_TRUE(gui().item("Open log file"));
+  EXPECT_TRUE(gui().shows(kFirstRunHint));
+}
+
+// A disk that answers only when the test lets it: each look at a folder waits at the gate.
+struct SlowDisk {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  std::vector<std::string> asked;  // the texts looked at, in order
+};
+SlowDisk& slow_disk() {
+  static SlowDisk* disk = new SlowDisk;  // outlives a worker thread abandoned at a closed gate
+  return *disk;
+}
+FolderReport slow_look(std::string_view folder, FolderReport previous) {
+  SlowDisk& disk = slow_disk();
+  {
+    std::unique_lock<std::mutex> lock(disk.mutex);
+    disk.asked.emplace_back(folder);
+    disk.opened.wait(lock, [&] { return disk.open; });
+  }
+  return look_at_folder(folder, std::move(previous));
+}
+void set_gate(bool open) {
+  std::lock_guard<std::mutex> lock(slow_disk().mutex);
+  slow_disk().open = open;
+  slow_disk().opened.notify_all();
+}
+std::size_t looks() {
+  std::lock_guard<std::mutex> lock(slow_disk().mutex);
+  return slow_disk().asked.size();
+}
+
+class SlowFolder : public LauncherTab {
+ protected:
+  void SetUp() override {
+    LauncherTab::SetUp();
+    {
+      std::lock_guard<std::mutex> lock(slow_disk().mutex);
+      slow_disk().asked.clear();
+    }
+    set_gate(false);
+    previous_look_ = set_folder_look(&slow_look);
+  }
+  void TearDown() override {
+    LauncherTab::TearDown();
+    set_gate(true);  // lets a worker left at the gate finish
+    set_folder_look(previous_look_);
+  }
+  // The launcher on a game folder whose disk does not answer yet; frames never wait for it.
+  GuiHarness& start_slow(const std::string& folder_line) {
+    remember_folder(folder_line);
+    gui_ = std::make_unique<GuiHarness>(pkg_);
+    gui_->wait_for_disk(false);
+    gui_->frame(2);
+    return *gui_;
+  }
+  FolderLook previous_look_ = nullptr;
+};
+
+TEST_F(SlowFolder, FramesGoOnTheRowSaysItIsLookingAndPlayWaitsForTheAnswer) {
+  start_slow(game_dir());
+  EXPECT_FALSE(gui().shows("Game folder found.")) << gui().texts();
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s))
+      << gui().texts();
+  // Clicks land while the disk keeps its answer: the tabs switch, PLAY starts nothing.
+  gui().click("OPTIONS");
+  EXPECT_EQ(state().tab, kTabOptions);
+  gui().click("LAUNCHER");
+  gui().frame();
+  gui().click("PLAY");
+  EXPECT_FALSE(state().run.child);
+  EXPECT_FALSE(fake_record(pkg_));
+
+  set_gate(true);
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Game folder found."); }, 5s)) << gui().texts();
+  EXPECT_FALSE(gui().shows("Checking the game folder"));
+  hold_runs(0);
+  gui().click("PLAY");
+  EXPECT_TRUE(state().run.child) << state().run.status;
+  release();
+}
+
+TEST_F(SlowFolder, OnlyTheNewestTextIsAnsweredAfterAHundredChanges) {
+  start_slow(game_dir());
+  ASSERT_EQ(looks(), 1u);  // the first look waits at the gate
+  for (int i = 0; i < 100; ++i) {
+    set_game_folder(state().folder.game_folder, game_dir() + "/../game" + std::string(i % 2, '/'));
+    gui().frame();
+  }
+  set_game_folder(state().folder.game_folder, platform::utf8_from_path(pkg_ / "nowhere"));
+  gui().frame();
+  set_gate(true);
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("in that folder."); }, 5s)) << gui().texts();
+  EXPECT_TRUE(state().folder.view.current);
+  EXPECT_EQ(state().folder.folder_report.folder, platform::utf8_from_path(pkg_ / "nowhere"));
+  // The look in flight, then the newest text alone; the ninety-nine between were never read.
+  std::lock_guard<std::mutex> lock(slow_disk().mutex);
+  ASSERT_GE(slow_disk().asked.size(), 2u);
+  EXPECT_LE(slow_disk().asked.size(), 3u);
+  EXPECT_EQ(slow_disk().asked[1], platform::utf8_from_path(pkg_ / "nowhere"));
+}
+
+TEST_F(SlowFolder, AFolderThatNeverAnswersDoesNotHoldTheLauncherAtExit) {
+  start_slow(game_dir());
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s));
+  EXPECT_TRUE(state().disk.busy());
+  gui_.reset();  // shuts down, SDL gone, with the look still waiting at the gate: never joined
+  EXPECT_EQ(looks(), 1u);
 }
 
 #ifndef _WIN32
@@ -765,8 +891,8 @@ TEST_F(LauncherTab, SystemQuitEndsTheLoopAndLeavesTheChildRunning) {
   hold_runs(0);
   start(game_dir());
   gui().click("PLAY");
-  ASSERT_TRUE(state().child);
-  const pid_t pid = static_cast<pid_t>(state().child->native);
+  ASSERT_TRUE(state().run.child);
+  const pid_t pid = static_cast<pid_t>(state().run.child->native);
 
   SDL_Event quit{};
   quit.type = SDL_EVENT_QUIT;
@@ -786,7 +912,7 @@ TEST_F(LauncherTab, WindowCloseRequestAlsoEndsTheLoopWhileAChildRuns) {
   hold_runs(0);
   start(game_dir());
   gui().click("PLAY");
-  ASSERT_TRUE(state().child);
+  ASSERT_TRUE(state().run.child);
   SDL_Event close{};
   close.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
   gui().push(close);

@@ -113,7 +113,7 @@ class OptionsTab : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (gui_) state().child.reset();  // shutdown would let go of a child the test only borrowed
+    if (gui_) state().run.child.reset();  // shutdown would let go of a child the test only borrowed
     gui_.reset();
   }
 
@@ -130,7 +130,7 @@ class OptionsTab : public ::testing::Test {
   // As when the game has ended and the launcher reads its settings file again.
   void game_wrote(const std::string& bytes) {
     pkg_.write(kGameIni, bytes);
-    state().game_settings.load();
+    state().stores.game_settings.load();
     gui_->frame();
   }
 
@@ -414,7 +414,7 @@ TEST_F(OptionsTab, PickingASmallerOutputsWorthOfResolutionCorrectsTheOutputInThe
   for (const bool down : {true, false}) {
     gui().mouse_button(at, down);
     gui().frame();
-    const Ini& game_settings = state().game_settings;
+    const Ini& game_settings = state().stores.game_settings;
     if (game_settings.str("render_resolution", "") == "2160p") {
       picked = true;
       EXPECT_EQ(game_settings.str("output_res", ""), "native") << "after the frame that picked 2160p";
@@ -489,14 +489,14 @@ TEST_F(OptionsTab, SliderMovesWriteTheFractionThenTheSwitch) {
 
 TEST_F(OptionsTab, WriteLogFileTogglesTheLaunchersOwnSetting) {
   open();
-  EXPECT_TRUE(state().log_to_file);
+  EXPECT_TRUE(state().options.log_to_file);
   EXPECT_TRUE(gui().shows("Write log file [x]"));
   click("##log");
-  EXPECT_FALSE(state().log_to_file);
+  EXPECT_FALSE(state().options.log_to_file);
   EXPECT_EQ(saved(kLauncherIni), lines_of({"log_to_file=0"}));
   EXPECT_TRUE(gui().shows("Write log file [ ]"));
   click("##log");
-  EXPECT_TRUE(state().log_to_file);
+  EXPECT_TRUE(state().options.log_to_file);
   EXPECT_EQ(saved(kLauncherIni), lines_of({"log_to_file=1"}));
   EXPECT_FALSE(pkg_.exists(kGameIni)) << "the game's file is not the launcher's";
 }
@@ -504,7 +504,7 @@ TEST_F(OptionsTab, WriteLogFileTogglesTheLaunchersOwnSetting) {
 TEST_F(OptionsTab, WriteLogFileStartsFromTheLaunchersFile) {
   pkg_.write(kLauncherIni, lines_of({"other=kept", "log_to_file=0"}));
   open();
-  EXPECT_FALSE(state().log_to_file);
+  EXPECT_FALSE(state().options.log_to_file);
   EXPECT_TRUE(gui().shows("Write log file [ ]"));
   click("##log");
   EXPECT_EQ(saved(kLauncherIni), lines_of({"other=kept", "log_to_file=1"}));
@@ -525,12 +525,12 @@ TEST_F(OptionsTab, OpenLogFolderCreatesTheFolderAndHandsItOver) {
 #ifndef _WIN32
   RunningChild game;
   ASSERT_TRUE(game.started());
-  state().child = game.child();
+  state().run.child = game.child();
 #else
-  state().child = platform::Child{};
+  state().run.child = platform::Child{};
 #endif
   click("Open log folder");
-  state().child.reset();
+  state().run.child.reset();
   ASSERT_EQ(g_opened.size(), 2u);
   EXPECT_EQ(g_opened[1], g_opened[0]);
 }
@@ -568,9 +568,9 @@ TEST_F(OptionsTab, ClearShaderCacheEmptiesTheCacheAndSaysWhatItDid) {
     std::error_code ec;
     fs::remove_all(pkg_ / kCacheDir, ec);
     c.make(pkg_);
-    state().shader_cache_message.clear();
+    state().options.shader_cache_message.clear();
     click("Clear shader cache");
-    EXPECT_EQ(state().shader_cache_message, c.message);
+    EXPECT_EQ(state().options.shader_cache_message, c.message);
     EXPECT_TRUE(gui().shows(std::string("[ Clear shader cache ] ") + c.message)) << gui().texts();
     EXPECT_EQ(fs::is_directory(pkg_ / kCacheDir), c.folder_stays);
     EXPECT_TRUE(fs::is_empty(pkg_ / kCacheDir, ec) || !c.folder_stays);
@@ -583,7 +583,7 @@ TEST_F(OptionsTab, ClearShaderCacheOnAFileLeavesItAloneAndSaysItCouldNotRead) {
   pkg_.write(kCacheDir, "a file where the cache should be");
   open();
   click("Clear shader cache");
-  EXPECT_EQ(state().shader_cache_message, kUnreadable);
+  EXPECT_EQ(state().options.shader_cache_message, kUnreadable);
   EXPECT_EQ(pkg_.read(kCacheDir), "a file where the cache should be");
 }
 
@@ -599,7 +599,7 @@ TEST_F(OptionsTab, ClearShaderCacheRemovesLinksAsLinksAndLeavesWhatTheyLeadTo) {
   fs::create_directory_symlink(pkg_ / "elsewhere", pkg_ / kCacheDir / "sub" / "nested-link");
   open();
   click("Clear shader cache");
-  EXPECT_EQ(state().shader_cache_message, kCleared);
+  EXPECT_EQ(state().options.shader_cache_message, kCleared);
   EXPECT_TRUE(fs::is_empty(pkg_ / kCacheDir));
   EXPECT_EQ(pkg_.read("elsewhere/keep.bin"), "outside");
   EXPECT_EQ(pkg_.read("elsewhere/sub/deep.bin"), "outside");
@@ -612,23 +612,23 @@ TEST_F(OptionsTab, ClearShaderCacheDoesNothingWhileAChildRuns) {
 #else
   open();
   click("Clear shader cache");
-  ASSERT_EQ(state().shader_cache_message, kAlreadyEmpty);
+  ASSERT_EQ(state().options.shader_cache_message, kAlreadyEmpty);
 
   pkg_.write(kCacheDir / "a.bin", "shader");
   RunningChild game;
   ASSERT_TRUE(game.started());
-  state().child = game.child();
+  state().run.child = game.child();
   click("Clear shader cache");
   gui().frame();
-  ASSERT_TRUE(state().child.has_value()) << "the stand-in game must still count as running";
+  ASSERT_TRUE(state().run.child.has_value()) << "the stand-in game must still count as running";
   EXPECT_EQ(pkg_.read(kCacheDir / "a.bin"), "shader");
-  EXPECT_EQ(state().shader_cache_message, kAlreadyEmpty) << "the earlier message stays";
+  EXPECT_EQ(state().options.shader_cache_message, kAlreadyEmpty) << "the earlier message stays";
   EXPECT_TRUE(gui().shows(std::string("[ Clear shader cache ] ") + kAlreadyEmpty));
 
-  state().child.reset();
+  state().run.child.reset();
   click("Clear shader cache");
   EXPECT_FALSE(pkg_.exists(kCacheDir / "a.bin"));
-  EXPECT_EQ(state().shader_cache_message, kCleared);
+  EXPECT_EQ(state().options.shader_cache_message, kCleared);
 #endif
 }
 
@@ -703,9 +703,9 @@ TEST_F(OptionsTab, ClearShaderCacheRemovesWhatItCanAndSaysHowManyStayed) {
       pins.push_back(std::make_unique<Unremovable>(pkg_ / pinned));
       if (!pins.back()->works()) GTEST_SKIP() << "cannot make an entry that resists removal here";
     }
-    state().shader_cache_message.clear();
+    state().options.shader_cache_message.clear();
     click("Clear shader cache");
-    EXPECT_EQ(state().shader_cache_message, c.message);
+    EXPECT_EQ(state().options.shader_cache_message, c.message);
     EXPECT_TRUE(gui().shows(c.message)) << gui().texts();
     for (const fs::path& pinned : c.pinned) EXPECT_EQ(pkg_.read(pinned), "held");
     EXPECT_FALSE(pkg_.exists(kCacheDir / "loose.bin"));
@@ -790,7 +790,7 @@ TEST_F(OptionsTab, ChangesKeptForAFileAreNamedInAWarningLineUntilTheyAreSaved) {
     // The other program is done with the files.
     if (c.game_kept) write_old(pkg_, kGameIni, lines_of({"fps_limit=30"}));
     if (c.launcher_kept) write_old(pkg_, kLauncherIni, lines_of({"other=1"}));
-    ASSERT_TRUE(gui().frames_until([&] { return !state().game_settings.held() && !state().launcher_settings.held(); }));
+    ASSERT_TRUE(gui().frames_until([&] { return !state().stores.game_settings.held() && !state().stores.launcher_settings.held(); }));
     gui().frame();
     EXPECT_FALSE(gui().shows("are kept and will be saved")) << gui().texts();
     EXPECT_EQ(game_ini(), lines_of({"fps_limit=30", "show_fps=1"}));
@@ -873,7 +873,7 @@ TEST_F(OptionsTab, ASliderDraggedAcrossItsRangeWritesAtMostOnceAFrame) {
   gui().frame();
   EXPECT_LE(most, 1) << "a frame wrote the file more than once";
   EXPECT_GT(total, 0);
-  const Ini& game = state().game_settings;
+  const Ini& game = state().stores.game_settings;
   EXPECT_EQ(game.str("sharpen", ""), "1");
   EXPECT_EQ(game_ini(), lines_of({("sharpness=" + game.str("sharpness", "?")).c_str(), "sharpen=1"}));
 }
@@ -882,8 +882,8 @@ TEST_F(OptionsTab, ASliderDraggedAcrossItsRangeWritesAtMostOnceAFrame) {
 // What the pace held back is written when the launcher ends.
 TEST_F(OptionsTab, ChangesHeldBackAreWrittenWhenTheLauncherEnds) {
   open();
-  state().game_settings.set("first", "1");
-  state().game_settings.set("second", "2");  // the same frame: it waits for the next
+  state().stores.game_settings.set("first", "1");
+  state().stores.game_settings.set("second", "2");  // the same frame: it waits for the next
   EXPECT_EQ(pkg_.read(kGameIni), lines_of({"first=1"}));
   gui_.reset();
   EXPECT_EQ(pkg_.read(kGameIni), lines_of({"first=1", "second=2"}));

@@ -1038,19 +1038,19 @@ TEST(ShippedPictures, StartUpMakesTexturesOfThePackagesPicturesAndTheControllerP
       fs::copy_file(fs::path(GLIMWICK_PACKAGE_LAUNCHER_DIR) / name, pkg / "launcher" / name);
     GuiHarness gui(pkg);
     const LauncherState& s = gui.state();
-    ASSERT_NE(s.background_tex, nullptr);
-    ASSERT_NE(s.logo_tex, nullptr);
-    ASSERT_NE(s.controller_tex, nullptr);
-    EXPECT_EQ(s.controller_tex->w, 880);
-    EXPECT_EQ(s.controller_tex->h, 594);
+    ASSERT_NE(s.win.pictures.background_tex, nullptr);
+    ASSERT_NE(s.win.pictures.logo_tex, nullptr);
+    ASSERT_NE(s.win.pictures.controller_tex, nullptr);
+    EXPECT_EQ(s.win.pictures.controller_tex->w, 880);
+    EXPECT_EQ(s.win.pictures.controller_tex->h, 594);
     gui.frame(2);
   }
   {
     TempPackage bare;  // no pictures: those two stay none, the compiled-in one does not
     GuiHarness gui(bare);
-    EXPECT_EQ(gui.state().background_tex, nullptr);
-    EXPECT_EQ(gui.state().logo_tex, nullptr);
-    EXPECT_NE(gui.state().controller_tex, nullptr);
+    EXPECT_EQ(gui.state().win.pictures.background_tex, nullptr);
+    EXPECT_EQ(gui.state().win.pictures.logo_tex, nullptr);
+    EXPECT_NE(gui.state().win.pictures.controller_tex, nullptr);
     gui.frame(2);
   }
 }

@@ -1,16 +1,32 @@
-// The child-process policy both platforms share: the PATH rule, and which files a logged
-// start gets when the system refuses one of them.
+// The child-process layer: the policy both platforms share (the PATH rule, and which files a
+// logged start gets when the system refuses one of them), and children as the system hands
+// them back.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include "fake_interpreter.h"
+#include "launcher/run/runner.h"
+#include "platform/platform.h"
+#include "platform/process.h"
 #include "platform/process_common.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using platform::NativeHandle;
 using platform::NativeString;
@@ -94,5 +110,108 @@ TEST(LogFiles, NoLogAskedForOpensNothing) {
   EXPECT_EQ(g_system.written_to_log, "");
   EXPECT_TRUE(g_system.closed.empty());
 }
+
+std::atomic<int> g_ends{0};
+void count_end() { ++g_ends; }
+
+bool ends_told(int count) {
+  for (int i = 0; i < 5000 && g_ends.load() < count; ++i) std::this_thread::sleep_for(2ms);
+  return g_ends.load() >= count;
+}
+
+// The waiter tells of the child's end, whether the child ends before or after it starts, and
+// leaves the exit code for the poll.
+TEST(Process, TheWaiterTellsOfTheEndAndLeavesTheExitCodeToThePoll) {
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 5\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {platform::utf8_from_path(request.program)};
+  request.command_line = quote(request.program.u16string());
+  request.working_dir = pkg.root();
+  g_ends = 0;
+
+  const platform::SpawnResult quick = platform::spawn_child(request);
+  ASSERT_TRUE(quick.child);
+  ASSERT_TRUE(wait_for_fake_record(pkg));
+  std::this_thread::sleep_for(100ms);  // most likely over before the waiter starts
+  ASSERT_TRUE(platform::watch_child(*quick.child, &count_end));
+  ASSERT_TRUE(ends_told(1));
+  EXPECT_EQ(platform::poll_child(*quick.child), 5u);
+
+  configure_fake_interpreter(pkg, "wait " + platform::utf8_from_path(pkg / "release") + "\nexit 6\n");
+  const platform::SpawnResult held = platform::spawn_child(request);
+  ASSERT_TRUE(held.child);
+  ASSERT_TRUE(platform::watch_child(*held.child, &count_end));
+  EXPECT_FALSE(platform::poll_child(*held.child));
+  EXPECT_EQ(g_ends.load(), 1);
+  pkg.write("release", "");
+  ASSERT_TRUE(ends_told(2));
+  std::optional<std::uint32_t> code;
+  for (int i = 0; i < 5000 && !code; ++i) {
+    code = platform::poll_child(*held.child);
+    if (!code) std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_EQ(code, 6u);
+}
+
+#ifndef _WIN32
+// Children as the system hands them back: a log device that takes nothing, a child reaped by
+// someone else, a handle that names no child of ours.
+TEST(Process, FullLogDeviceStillStartsTheChild) {
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 3\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {request.program.native(), "--game", "x"};
+  request.working_dir = pkg.root();
+  request.log = "/dev/full";  // every write fails with "no space left"
+  request.log_header = "Glimwick launcher log\nCommand: x\n\n";
+  const platform::SpawnResult started = platform::spawn_child(request);
+  ASSERT_TRUE(started.child) << started.error;
+  std::optional<std::uint32_t> code;
+  for (int i = 0; i < 10000 && !code; ++i) {
+    std::this_thread::sleep_for(2ms);
+    code = platform::poll_child(*started.child);
+  }
+  EXPECT_EQ(code, 3u);
+  ASSERT_TRUE(fake_record(pkg));
+  EXPECT_TRUE(fake_record(pkg)->stdin_is_null);
+}
+
+TEST(Process, ChildReapedElsewhereCountsAsEndedWithUnreadableCode) {
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 7\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {request.program.native()};
+  request.working_dir = pkg.root();
+  const platform::SpawnResult started = platform::spawn_child(request);
+  ASSERT_TRUE(started.child);
+  int status = 0;
+  ASSERT_EQ(::waitpid(static_cast<pid_t>(started.child->native), &status, 0), started.child->native);
+  EXPECT_EQ(platform::poll_child(*started.child), 0u);
+}
+
+TEST(Process, HandleThatIsNoProcessCountsAsStillRunning) {
+  // Another child of the test process must not be taken for it.
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 4\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {request.program.native()};
+  request.working_dir = pkg.root();
+  const platform::SpawnResult other = platform::spawn_child(request);
+  ASSERT_TRUE(other.child);
+  ASSERT_TRUE(wait_for_fake_record(pkg));
+  std::this_thread::sleep_for(50ms);
+  for (const std::intptr_t nothing : {std::intptr_t{0}, std::intptr_t{-1}}) {
+    EXPECT_FALSE(platform::poll_child(platform::Child{nothing})) << nothing;
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(static_cast<pid_t>(other.child->native), &status, 0), other.child->native);
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+}
+#endif
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <set>
@@ -18,13 +19,15 @@
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include "runs.h"
 #include "fake_interpreter.h"
 #include "launcher/paths.h"
-#include "launcher/runner.h"
+#include "launcher/run/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "platform/files.h"
@@ -268,16 +271,16 @@ TEST(Pruning, FollowsLinksToFilesAndSkipsBrokenOnes) {
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    derive_paths(state(), pkg_.root());
-    state().game_settings = Ini(game_settings_file(state()));
-    state().launcher_settings = Ini(launcher_settings_file(state()));
+    state().paths = derive_paths(pkg_.root());
+    state().stores.game_settings = Ini(game_settings_file(state().paths));
+    state().stores.launcher_settings = Ini(launcher_settings_file(state().paths));
     install_fake_interpreter(pkg_);
     fs::create_directories(pkg_ / "game" / "sce_sys");
     pkg_.write("game/sce_sys/param.sfo", "sfo");
     set_folder(platform::utf8_from_path(pkg_ / "game"));
   }
   void TearDown() override {
-    if (state().child) {
+    if (state().run.child) {
       release_file();
       wait_for_end();
     }
@@ -285,8 +288,8 @@ class RunnerTest : public ::testing::Test {
 
   LauncherState& state() { return *state_; }
   void set_folder(const std::string& folder) {
-    state().game_folder.fill('\0');
-    std::memcpy(state().game_folder.data(), folder.data(), std::min(folder.size(), kGameFolderBytes - 1));
+    state().folder.game_folder.fill('\0');
+    std::memcpy(state().folder.game_folder.data(), folder.data(), std::min(folder.size(), kGameFolderBytes - 1));
   }
   fs::path release_path() const { return pkg_ / "release"; }
   void release_file() const { pkg_.write("release", ""); }
@@ -297,21 +300,21 @@ class RunnerTest : public ::testing::Test {
   bool wait_for_end(std::chrono::seconds limit = 30s) {
     const auto give_up = std::chrono::steady_clock::now() + limit;
     ended_with_.reset();
-    while (state().child) {
+    while (state().run.child) {
       if (std::chrono::steady_clock::now() > give_up) return false;
       std::this_thread::sleep_for(2ms);
-      const std::optional<std::uint32_t> ended = check_child(state());
-      EXPECT_EQ(ended.has_value(), !state().child);
+      const std::optional<std::uint32_t> ended = end_of_run(state());
+      EXPECT_EQ(ended.has_value(), !state().run.child);
       if (ended) ended_with_ = ended;
     }
-    EXPECT_FALSE(check_child(state()));
+    EXPECT_FALSE(end_of_run(state()));
     return true;
   }
 
   // Starts a run and waits for it to end; false when no child was started or it never ended.
   bool run(RunKind kind) {
-    const RunStart started = start_run(state(), kind);
-    if (!state().child) {
+    const RunStart started = play(state(), kind);
+    if (!state().run.child) {
       EXPECT_EQ(started, RunStart::kNothing);
       return false;
     }
@@ -322,7 +325,7 @@ class RunnerTest : public ::testing::Test {
   std::vector<fs::path> logs() const {
     std::vector<fs::path> found;
     std::error_code ec;
-    for (fs::directory_iterator it(state_->log_dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(state_->paths.log_dir, ec), end; !ec && it != end; it.increment(ec)) {
       found.push_back(it->path());
     }
     return found;
@@ -346,9 +349,9 @@ class RunnerTest : public ::testing::Test {
 };
 
 TEST_F(RunnerTest, KeyInstallGetsFiveElementsAndALogWithHeaderThenOutput) {
-  state().log_to_file = false;  // a key install keeps its log regardless
+  state().options.log_to_file = false;  // a key install keeps its log regardless
   set_folder("D:\\G\\");
-  ASSERT_TRUE(run(kKeyInstallRun)) << state().status;
+  ASSERT_TRUE(run(kKeyInstallRun)) << state().run.status;
 
   const auto record = fake_record(pkg_);
   ASSERT_TRUE(record);
@@ -359,7 +362,7 @@ TEST_F(RunnerTest, KeyInstallGetsFiveElementsAndALogWithHeaderThenOutput) {
 
   const std::vector<fs::path> files = logs();
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(state().log_path, files[0]);
+  EXPECT_EQ(state().run.log_path, files[0]);
   EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex(R"(Glimwick-keys-\d{8}-\d{6}\.log)")))
       << files[0];
   const std::string header = expected_header({interpreter, script, "--game", "D:\\G\\", "--install-dlc"});
@@ -379,7 +382,7 @@ TEST_F(RunnerTest, ChildRunsInThePackageRootWithThePreparedEnvironment) {
   platform::set_environment("PATH", fs::path(user_path));
   platform::set_environment("PYTHONUNBUFFERED", "0");
 
-  ASSERT_TRUE(run(kGameRun)) << state().status;
+  ASSERT_TRUE(run(kGameRun)) << state().run.status;
   auto record = fake_record(pkg_);
   ASSERT_TRUE(record);
   EXPECT_EQ(fs::path(record->cwd), pkg_.root());
@@ -390,7 +393,7 @@ TEST_F(RunnerTest, ChildRunsInThePackageRootWithThePreparedEnvironment) {
   // A long session starts many runs; PATH must not grow with each of them.
   for (int i = 0; i < 3; ++i) {
     clear_fake_record(pkg_);
-    ASSERT_TRUE(run(kGameRun)) << state().status;
+    ASSERT_TRUE(run(kGameRun)) << state().run.status;
   }
   record = fake_record(pkg_);
   ASSERT_TRUE(record);
@@ -406,7 +409,7 @@ TEST_F(RunnerTest, PathIsTheSearchDirectoryAloneWhenUnsetOrEmpty) {
     if (before) ::setenv("PATH", before, 1); else ::unsetenv("PATH");
 #endif
     clear_fake_record(pkg_);
-    ASSERT_TRUE(run(kGameRun)) << state().status;
+    ASSERT_TRUE(run(kGameRun)) << state().run.status;
     const auto record = fake_record(pkg_);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->env.at("PATH"), bin) << (before ? "empty" : "unset");
@@ -449,20 +452,20 @@ TEST_F(RunnerTest, EachEndingSetsItsLine) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + ", exit " + std::to_string(c.exit_code) +
                  (c.log_to_file ? ", log on" : ", log off"));
     configure_fake_interpreter(pkg_, "exit " + std::to_string(c.exit_code) + "\n");
-    state().log_to_file = c.log_to_file;
-    state().status = "an old error";
-    state().notice = "an old notice";
-    state().failed_log = FailedRunLog{pkg_ / "an-old.log", {"an old line"}};
-    ASSERT_TRUE(run(c.kind)) << state().status;
+    state().options.log_to_file = c.log_to_file;
+    state().run.status = "an old error";
+    state().run.notice = "an old notice";
+    state().run.failed_log = FailedRunLog{pkg_ / "an-old.log", {"an old line"}};
+    ASSERT_TRUE(run(c.kind)) << state().run.status;
     EXPECT_EQ(ended_with_, c.exit_code);
-    EXPECT_EQ(state().status, c.status);
-    EXPECT_EQ(state().notice, c.notice);
-    EXPECT_EQ(state().mode, c.kind);
-    ASSERT_EQ(state().failed_log.has_value(), c.shows_log);
+    EXPECT_EQ(state().run.status, c.status);
+    EXPECT_EQ(state().run.notice, c.notice);
+    EXPECT_EQ(state().run.mode, c.kind);
+    ASSERT_EQ(state().run.failed_log.has_value(), c.shows_log);
     if (c.shows_log) {
-      EXPECT_EQ(state().failed_log->file, state().log_path);
+      EXPECT_EQ(state().run.failed_log->file, state().run.log_path);
       // What the child printed, without the launcher's header before it.
-      EXPECT_EQ(state().failed_log->last_lines,
+      EXPECT_EQ(state().run.failed_log->last_lines,
                 (std::vector<std::string>{"fake python: out 1", "fake python: err 1", "fake python: out 2"}));
     }
   }
@@ -489,17 +492,17 @@ TEST_F(RunnerTest, FailedRunShowsTheEndOfWhateverItsChildWrote) {
     SCOPED_TRACE(c.name);
     pkg_.write("output.bin", c.output);
     configure_fake_interpreter(pkg_, "exit 1\nprint " + platform::utf8_from_path(pkg_ / "output.bin") + "\n");
-    ASSERT_TRUE(run(kGameRun)) << state().status;
-    ASSERT_TRUE(state().failed_log);
-    EXPECT_EQ(state().failed_log->last_lines, c.lines);
+    ASSERT_TRUE(run(kGameRun)) << state().run.status;
+    ASSERT_TRUE(state().run.failed_log);
+    EXPECT_EQ(state().run.failed_log->last_lines, c.lines);
   }
 
   // Whatever bytes a binary log ends with, the lines are few and can be drawn.
   pkg_.write("output.bin", binary);
-  ASSERT_TRUE(run(kGameRun)) << state().status;
-  ASSERT_TRUE(state().failed_log);
-  EXPECT_LE(state().failed_log->last_lines.size(), kLogTailLines);
-  for (const std::string& line : state().failed_log->last_lines) {
+  ASSERT_TRUE(run(kGameRun)) << state().run.status;
+  ASSERT_TRUE(state().run.failed_log);
+  EXPECT_LE(state().run.failed_log->last_lines.size(), kLogTailLines);
+  for (const std::string& line : state().run.failed_log->last_lines) {
     EXPECT_EQ(platform::utf8_from_utf16(platform::utf16_from_utf8(line)), line) << "not UTF-8";
     EXPECT_EQ(line.find_first_of(std::string("\0\t\r\n\x1B", 5)), std::string::npos);
   }
@@ -509,8 +512,8 @@ TEST_F(RunnerTest, WithoutLogTheChildSharesTheLaunchersStreamsAndNothingIsPruned
 #ifdef _WIN32
   GTEST_SKIP() << "on Windows the child gets a console window of its own";
 #else
-  for (const std::string& name : fourteen_logs()) pkg_.write(fs::relative(state().log_dir, pkg_.root()) / name, "old");
-  state().log_to_file = false;
+  for (const std::string& name : fourteen_logs()) pkg_.write(fs::relative(state().paths.log_dir, pkg_.root()) / name, "old");
+  state().options.log_to_file = false;
 
   // Point the test's own output at a file for the start, so the child's output lands there.
   const fs::path captured = pkg_ / "captured.txt";
@@ -520,33 +523,33 @@ TEST_F(RunnerTest, WithoutLogTheChildSharesTheLaunchersStreamsAndNothingIsPruned
   const int capture = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ::dup2(capture, STDOUT_FILENO);
   ::dup2(capture, STDERR_FILENO);
-  start_run(state(), kGameRun);
+  play(state(), kGameRun);
   ::dup2(saved_out, STDOUT_FILENO);
   ::dup2(saved_err, STDERR_FILENO);
   ::close(saved_out);
   ::close(saved_err);
   ::close(capture);
 
-  ASSERT_TRUE(state().child) << state().status;
+  ASSERT_TRUE(state().run.child) << state().run.status;
   ASSERT_TRUE(wait_for_end());
-  EXPECT_TRUE(state().log_path.empty());
+  EXPECT_TRUE(state().run.log_path.empty());
   EXPECT_EQ(logs().size(), 14u);
   EXPECT_EQ(read_file(captured), kChildOutput);
 #endif
 }
 
 TEST_F(RunnerTest, LoggedStartPrunesToTenIncludingTheNewLog) {
-  const fs::path log_rel = fs::relative(state().log_dir, pkg_.root());
+  const fs::path log_rel = fs::relative(state().paths.log_dir, pkg_.root());
   for (const std::string& name : fourteen_logs()) pkg_.write(log_rel / name, "old");
   for (const char* name : kForeignFiles) pkg_.write(log_rel / name, "foreign");
 
-  ASSERT_TRUE(run(kGameRun)) << state().status;
+  ASSERT_TRUE(run(kGameRun)) << state().run.status;
 
-  const std::set<std::string> left = names_in(state().log_dir);
+  const std::set<std::string> left = names_in(state().paths.log_dir);
   const std::vector<std::string> old = fourteen_logs();
   for (int i = 0; i < 14; ++i) EXPECT_EQ(left.count(old[i]), i < 5 ? 0u : 1u) << old[i];
   for (const char* name : kForeignFiles) EXPECT_EQ(left.count(name), 1u) << name;
-  EXPECT_EQ(left.count(state().log_path.filename().string()), 1u);
+  EXPECT_EQ(left.count(state().run.log_path.filename().string()), 1u);
   EXPECT_EQ(left.size(), 10u + std::size(kForeignFiles));
 }
 
@@ -555,21 +558,21 @@ TEST_F(RunnerTest, MissingLauncherFilesAreReportedAfterPruningHasRun) {
   const std::string message = "Launcher files are missing (" + platform::utf8_from_path(interpreter) + ", " +
                               platform::utf8_from_path(fs::path("scripts") / "kavri_launch.py") +
                               "). Re-extract the full package.";
-  const fs::path log_rel = fs::relative(state().log_dir, pkg_.root());
+  const fs::path log_rel = fs::relative(state().paths.log_dir, pkg_.root());
   for (const char* missing : {"script", "interpreter"}) {
     SCOPED_TRACE(missing);
     TempPackage pkg;
-    derive_paths(state(), pkg.root());
+    state().paths = derive_paths(pkg.root());
     install_fake_interpreter(pkg);
     fs::remove(std::string(missing) == "script" ? launch_script_path(pkg.root()) : interpreter_path(pkg.root()));
     for (const std::string& name : fourteen_logs()) pkg.write(log_rel / name, "old");
 
-    EXPECT_EQ(start_run(state(), kGameRun), RunStart::kNothing);
+    EXPECT_EQ(play(state(), kGameRun), RunStart::kNothing);
 
-    EXPECT_EQ(state().status, message);
-    EXPECT_FALSE(state().child);
-    EXPECT_TRUE(state().log_path.empty());
-    EXPECT_EQ(names_in(state().log_dir).size(), 9u);  // pruned, and no new log
+    EXPECT_EQ(state().run.status, message);
+    EXPECT_FALSE(state().run.child);
+    EXPECT_TRUE(state().run.log_path.empty());
+    EXPECT_EQ(names_in(state().paths.log_dir).size(), 9u);  // pruned, and no new log
     EXPECT_FALSE(fake_record(pkg));
   }
 #ifndef _WIN32
@@ -591,7 +594,7 @@ TEST_F(RunnerTest, GameFoldersReachTheScriptAsOneArgumentByteForByte) {
     SCOPED_TRACE(folder.substr(0, 60));
     set_folder(folder);
     clear_fake_record(pkg_);
-    ASSERT_TRUE(run(kGameRun)) << state().status;
+    ASSERT_TRUE(run(kGameRun)) << state().run.status;
     const auto record = fake_record(pkg_);
     ASSERT_TRUE(record);
     ASSERT_EQ(record->args.size(), 3u);
@@ -603,7 +606,7 @@ TEST_F(RunnerTest, GameFoldersReachTheScriptAsOneArgumentByteForByte) {
 TEST_F(RunnerTest, FolderThatIsNotUtf8NeverCrashesTheStart) {
   const std::string folder = "bad \xFF\xFE name \xC3";
   set_folder(folder);
-  ASSERT_TRUE(run(kGameRun)) << state().status;
+  ASSERT_TRUE(run(kGameRun)) << state().run.status;
   const auto record = fake_record(pkg_);
   ASSERT_TRUE(record);
   ASSERT_EQ(record->args.size(), 3u);
@@ -613,14 +616,14 @@ TEST_F(RunnerTest, FolderThatIsNotUtf8NeverCrashesTheStart) {
   EXPECT_EQ(record->args[2], folder);  // POSIX file names are bytes: handed over as they are
 #endif
   // The header is text: the bytes that are not UTF-8 show as replacement characters.
-  EXPECT_NE(read_file(state().log_path).find("\"bad \xEF\xBF\xBD\xEF\xBF\xBD name \xEF\xBF\xBD\""), std::string::npos);
+  EXPECT_NE(read_file(state().run.log_path).find("\"bad \xEF\xBF\xBD\xEF\xBF\xBD name \xEF\xBF\xBD\""), std::string::npos);
 }
 
 TEST_F(RunnerTest, HeaderNamesANonAsciiFolderInUtf8) {
   const std::string folder = platform::utf8_from_path(pkg_ / "Spi\xC3\xA9le \xE6\x97\xA5\xE6\x9C\xAC");
   set_folder(folder);
-  ASSERT_TRUE(run(kGameRun)) << state().status;
-  const std::string log = read_file(state().log_path);
+  ASSERT_TRUE(run(kGameRun)) << state().run.status;
+  const std::string log = read_file(state().run.log_path);
   EXPECT_EQ(log.substr(0, log.find("\n\n") + 2),
             expected_header({platform::utf8_from_path(interpreter_path(pkg_.root())),
                              platform::utf8_from_path(launch_script_path(pkg_.root())), "--game", folder}));
@@ -630,7 +633,7 @@ TEST_F(RunnerTest, HeaderNamesANonAsciiFolderInUtf8) {
 TEST_F(RunnerTest, StartsWithinOneSecondKeepEveryEarlierLog) {
   // Logs of earlier runs under every name the next few seconds give: whichever second the
   // starts below fall in, a plain name is taken already.
-  const fs::path log_rel = fs::relative(state().log_dir, pkg_.root());
+  const fs::path log_rel = fs::relative(state().paths.log_dir, pkg_.root());
   const std::time_t now = std::time(nullptr);
   std::vector<std::string> earlier;
   for (std::time_t second = now; second < now + 4; ++second) {
@@ -638,29 +641,29 @@ TEST_F(RunnerTest, StartsWithinOneSecondKeepEveryEarlierLog) {
     earlier.push_back(log_file_name(kGameRun, local));
     pkg_.write(log_rel / earlier.back(), "an earlier run");
   }
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(run(kGameRun)) << state().status;
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(run(kGameRun)) << state().run.status;
 
   for (const std::string& name : earlier) EXPECT_EQ(pkg_.read(log_rel / name), "an earlier run") << name;
-  const std::set<std::string> names = names_in(state().log_dir);
+  const std::set<std::string> names = names_in(state().paths.log_dir);
   EXPECT_EQ(names.size(), earlier.size() + 2);
   for (const std::string& name : names) {
     if (std::find(earlier.begin(), earlier.end(), name) != earlier.end()) continue;
     EXPECT_TRUE(std::regex_match(name, std::regex(R"(Glimwick-\d{8}-\d{6}_0[23]\.log)"))) << name;
-    EXPECT_EQ(read_file(state().log_dir / name).rfind("Glimwick launcher log\n", 0), 0u) << name;
+    EXPECT_EQ(read_file(state().paths.log_dir / name).rfind("Glimwick launcher log\n", 0), 0u) << name;
   }
 }
 
 TEST_F(RunnerTest, LogThatCannotBeMadeNeverBlocksTheRun) {
   // Where the user directory should be lies a file, so the log directory cannot exist.
-  fs::create_directories(state().title_dir);
-  pkg_.write(fs::relative(state().log_dir.parent_path(), pkg_.root()), "in the way");
+  fs::create_directories(state().paths.title_dir);
+  pkg_.write(fs::relative(state().paths.log_dir.parent_path(), pkg_.root()), "in the way");
 
-  ASSERT_TRUE(run(kGameRun)) << state().status;
+  ASSERT_TRUE(run(kGameRun)) << state().run.status;
   EXPECT_TRUE(fake_record(pkg_));
-  EXPECT_EQ(state().status, "");
+  EXPECT_EQ(state().run.status, "");
   // The run remembers the log it planned, though the child got none.
-  EXPECT_EQ(state().log_path.parent_path(), state().log_dir);
-  EXPECT_FALSE(fs::exists(state().log_path));
+  EXPECT_EQ(state().run.log_path.parent_path(), state().paths.log_dir);
+  EXPECT_FALSE(fs::exists(state().run.log_path));
 }
 
 TEST_F(RunnerTest, FailureLineNeverPointsAtALogThatCouldNotBeWritten) {
@@ -678,107 +681,107 @@ TEST_F(RunnerTest, FailureLineNeverPointsAtALogThatCouldNotBeWritten) {
     SCOPED_TRACE(c.kind == kGameRun ? "game run" : "key install run");
     // A package of its own per case: nothing of the previous case's logs is in the way.
     TempPackage pkg;
-    derive_paths(state(), pkg.root());
+    state().paths = derive_paths(pkg.root());
     install_fake_interpreter(pkg, "exit 1\n");
     // Where the user directory should be lies a file, so the log cannot be opened.
-    const fs::path blocker = fs::relative(state().log_dir.parent_path(), pkg.root());
-    fs::create_directories(state().title_dir);
+    const fs::path blocker = fs::relative(state().paths.log_dir.parent_path(), pkg.root());
+    fs::create_directories(state().paths.title_dir);
     pkg.write(blocker, "in the way");
-    ASSERT_TRUE(run(c.kind)) << state().status;
-    EXPECT_EQ(state().status, c.when_unwritable);
-    EXPECT_FALSE(fs::exists(state().log_path));
-    EXPECT_FALSE(state().failed_log) << "no log to show";
+    ASSERT_TRUE(run(c.kind)) << state().run.status;
+    EXPECT_EQ(state().run.status, c.when_unwritable);
+    EXPECT_FALSE(fs::exists(state().run.log_path));
+    EXPECT_FALSE(state().run.failed_log) << "no log to show";
 
     // The next run that can write its log says so again.
     fs::remove(pkg / blocker);
-    ASSERT_TRUE(run(c.kind)) << state().status;
-    EXPECT_EQ(state().status, c.when_written);
-    EXPECT_TRUE(fs::is_regular_file(state().log_path));
-    ASSERT_TRUE(state().failed_log);
-    EXPECT_EQ(state().failed_log->file, state().log_path);
+    ASSERT_TRUE(run(c.kind)) << state().run.status;
+    EXPECT_EQ(state().run.status, c.when_written);
+    EXPECT_TRUE(fs::is_regular_file(state().run.log_path));
+    ASSERT_TRUE(state().run.failed_log);
+    EXPECT_EQ(state().run.failed_log->file, state().run.log_path);
   }
 }
 
 #ifndef _WIN32
 TEST_F(RunnerTest, UnreadableLogDirectoryNeverBlocksTheRun) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  const fs::path log_rel = fs::relative(state().log_dir, pkg_.root());
+  const fs::path log_rel = fs::relative(state().paths.log_dir, pkg_.root());
   for (const std::string& name : fourteen_logs()) pkg_.write(log_rel / name, "old");
-  fs::permissions(state().log_dir, fs::perms::none);
-  start_run(state(), kGameRun);
-  fs::permissions(state().log_dir, fs::perms::owner_all);
-  ASSERT_TRUE(state().child) << state().status;
+  fs::permissions(state().paths.log_dir, fs::perms::none);
+  play(state(), kGameRun);
+  fs::permissions(state().paths.log_dir, fs::perms::owner_all);
+  ASSERT_TRUE(state().run.child) << state().run.status;
   ASSERT_TRUE(wait_for_end());
-  EXPECT_EQ(state().status, "");
-  EXPECT_EQ(names_in(state().log_dir).size(), 14u);  // nothing could be listed, nothing deleted
+  EXPECT_EQ(state().run.status, "");
+  EXPECT_EQ(names_in(state().paths.log_dir).size(), 14u);  // nothing could be listed, nothing deleted
 }
 #endif
 
 TEST_F(RunnerTest, EndReloadsGameSettingsAndRecountsKeysButNotTheLaunchersOwnSettings) {
   configure_fake_interpreter(pkg_, wait_config() + "exit 10\n");
   pkg_.write("out/launcher.ini", "log_to_file=1\n");
-  state().launcher_settings.load();
-  start_run(state(), kKeyInstallRun);
-  ASSERT_TRUE(state().child) << state().status;
+  state().stores.launcher_settings.load();
+  play(state(), kKeyInstallRun);
+  ASSERT_TRUE(state().run.child) << state().run.status;
   ASSERT_TRUE(wait_for_fake_record(pkg_));
 
   // What the game and the script change while the run goes on.
-  pkg_.write(fs::relative(game_settings_file(state()), pkg_.root()), "display_mode=1\n");
+  pkg_.write(fs::relative(game_settings_file(state().paths), pkg_.root()), "display_mode=1\n");
   pkg_.write("out/launcher.ini", "log_to_file=0\n");
   for (const char* key : {"dlc/QPRD40917/A", "dlc/QPRD40917/B", "out/QPRD40917/player-content/dlc/C"}) {
     pkg_.write(fs::path(key) / "sce_sys" / "param.sfo", "sfo");
   }
-  for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(check_child(state()));
-  EXPECT_TRUE(state().child);  // still waiting: nothing is reloaded yet
-  EXPECT_EQ(state().keys_found, 0);
+  for (int frame = 0; frame < 5; ++frame) EXPECT_FALSE(end_of_run(state()));
+  EXPECT_TRUE(state().run.child);  // still waiting: nothing is reloaded yet
+  EXPECT_EQ(state().run.keys_found, 0);
 
   release_file();
   ASSERT_TRUE(wait_for_end());
-  EXPECT_EQ(state().game_settings.str("display_mode", "?"), "1");
-  EXPECT_EQ(state().launcher_settings.str("log_to_file", "?"), "1");
-  EXPECT_EQ(state().keys_found, 3);
-  EXPECT_EQ(state().notice, "Volume keys installed. They take effect the next time the game starts.");
-  EXPECT_EQ(state().mode, kKeyInstallRun);
-  EXPECT_FALSE(state().log_path.empty());
+  EXPECT_EQ(state().stores.game_settings.str("display_mode", "?"), "1");
+  EXPECT_EQ(state().stores.launcher_settings.str("log_to_file", "?"), "1");
+  EXPECT_EQ(state().run.keys_found, 3);
+  EXPECT_EQ(state().run.notice, "Volume keys installed. They take effect the next time the game starts.");
+  EXPECT_EQ(state().run.mode, kKeyInstallRun);
+  EXPECT_FALSE(state().run.log_path.empty());
 }
 
 // The game reads its settings files as it starts: whatever the stores held back to keep the
 // frame pace is on disk before the child is started.
 TEST_F(RunnerTest, AStartWritesWhatTheStoresHeldBackFirst) {
-  state().controls.path = mouse_settings_file(state());
-  state().game_settings.set("fps_limit", "30");
-  state().game_settings.set("show_fps", "1");  // the same frame: held back
-  state().launcher_settings.set("log_to_file", "1");
-  state().launcher_settings.set("other", "2");
-  state().controls.Set("key_l2", "T", true);
-  state().controls.Set("key_cross", "E", true);
-  ASSERT_TRUE(state().game_settings.disk.waiting());
-  start_run(state(), kGameRun);
-  ASSERT_TRUE(state().child) << state().status;
-  EXPECT_EQ(read_file(game_settings_file(state())), nl("fps_limit=30\nshow_fps=1\n"));
-  EXPECT_EQ(read_file(launcher_settings_file(state())), nl("log_to_file=1\nother=2\n"));
-  EXPECT_EQ(read_file(mouse_settings_file(state())), nl("key_l2=T\nkey_cross=E\n"));
+  state().stores.controls.store.path = mouse_settings_file(state().paths);
+  state().stores.game_settings.set("fps_limit", "30");
+  state().stores.game_settings.set("show_fps", "1");  // the same frame: held back
+  state().stores.launcher_settings.set("log_to_file", "1");
+  state().stores.launcher_settings.set("other", "2");
+  state().stores.controls.Set("key_l2", "T", true);
+  state().stores.controls.Set("key_cross", "E", true);
+  ASSERT_TRUE(state().stores.game_settings.disk.waiting());
+  play(state(), kGameRun);
+  ASSERT_TRUE(state().run.child) << state().run.status;
+  EXPECT_EQ(read_file(game_settings_file(state().paths)), nl("fps_limit=30\nshow_fps=1\n"));
+  EXPECT_EQ(read_file(launcher_settings_file(state().paths)), nl("log_to_file=1\nother=2\n"));
+  EXPECT_EQ(read_file(mouse_settings_file(state().paths)), nl("key_l2=T\nkey_cross=E\n"));
 }
 
 // Changes the game settings file could not take before a run stay through the reload at its
 // end: on top of what the game left when the file reads again, still kept when it does not.
 TEST_F(RunnerTest, TheReloadAfterARunKeepsChangesTheFileCouldNotTake) {
-  const fs::path file = game_settings_file(state());
+  const fs::path file = game_settings_file(state().paths);
   const fs::path relative = fs::relative(file, pkg_.root());
   for (const bool readable_after : {true, false}) {
     SCOPED_TRACE(readable_after ? "the game left a file that reads" : "the file still cannot be read");
     pkg_.write(relative, "from before\n");
     fs::resize_file(file, platform::kMaxSettingsFileBytes + 1);
-    state().game_settings = Ini(file);
-    state().game_settings.load();
-    state().game_settings.set("show_fps", "1");
-    ASSERT_TRUE(state().game_settings.held());
+    state().stores.game_settings = Ini(file);
+    state().stores.game_settings.load();
+    state().stores.game_settings.set("show_fps", "1");
+    ASSERT_TRUE(state().stores.game_settings.held());
     configure_fake_interpreter(pkg_, wait_config());
     std::error_code ec;
     fs::remove(release_path(), ec);
-    start_run(state(), kGameRun);
-    ASSERT_TRUE(state().child) << state().status;
-    EXPECT_TRUE(state().game_settings.held()) << "the start wrote over a file it could not read";
+    play(state(), kGameRun);
+    ASSERT_TRUE(state().run.child) << state().run.status;
+    EXPECT_TRUE(state().stores.game_settings.held()) << "the start wrote over a file it could not read";
 
     if (readable_after) {
       pkg_.write(relative, "fps_limit=60\n");
@@ -786,14 +789,14 @@ TEST_F(RunnerTest, TheReloadAfterARunKeepsChangesTheFileCouldNotTake) {
     }
     release_file();
     ASSERT_TRUE(wait_for_end());
-    EXPECT_EQ(state().game_settings.str("show_fps", "?"), "1");
+    EXPECT_EQ(state().stores.game_settings.str("show_fps", "?"), "1");
     if (readable_after) {
-      EXPECT_EQ(state().game_settings.str("fps_limit", "?"), "60");
-      state().game_settings.flush();
-      EXPECT_FALSE(state().game_settings.held());
+      EXPECT_EQ(state().stores.game_settings.str("fps_limit", "?"), "60");
+      state().stores.game_settings.flush();
+      EXPECT_FALSE(state().stores.game_settings.held());
       EXPECT_EQ(read_file(file), nl("fps_limit=60\nshow_fps=1\n"));
     } else {
-      EXPECT_TRUE(state().game_settings.held());
+      EXPECT_TRUE(state().stores.game_settings.held());
       EXPECT_EQ(fs::file_size(file), platform::kMaxSettingsFileBytes + 1) << "written over";
     }
   }
@@ -802,78 +805,73 @@ TEST_F(RunnerTest, TheReloadAfterARunKeepsChangesTheFileCouldNotTake) {
 #ifndef _WIN32
 TEST_F(RunnerTest, ChildKilledBySignalIsAFailureWith128PlusTheSignal) {
   configure_fake_interpreter(pkg_, "signal " + std::to_string(SIGKILL) + "\n");
-  ASSERT_TRUE(run(kGameRun)) << state().status;
-  EXPECT_EQ(state().status, "The game closed unexpectedly (exit code " + exit_code_text(128 + SIGKILL) +
+  ASSERT_TRUE(run(kGameRun)) << state().run.status;
+  EXPECT_EQ(state().run.status, "The game closed unexpectedly (exit code " + exit_code_text(128 + SIGKILL) +
                                 "). Details were saved to the log file.");
   EXPECT_EQ(exit_code_text(128 + SIGKILL), "0x00000089");
 }
 
 TEST_F(RunnerTest, FailedStartNamesTheSystemErrorAndKeepsTheHeader) {
   fs::permissions(interpreter_path(pkg_.root()), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(start_run(state(), kGameRun), RunStart::kNothing);
-  EXPECT_FALSE(state().child);
-  EXPECT_EQ(state().status, "Couldn't start the game launcher (system error " + std::to_string(EACCES) + ": " +
+  EXPECT_EQ(play(state(), kGameRun), RunStart::kNothing);
+  EXPECT_FALSE(state().run.child);
+  EXPECT_EQ(state().run.status, "Couldn't start the game launcher (system error " + std::to_string(EACCES) + ": " +
                                 std::strerror(EACCES) + ").");
-  EXPECT_TRUE(state().log_path.empty());
+  EXPECT_TRUE(state().run.log_path.empty());
   const std::vector<fs::path> files = logs();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(read_file(files[0]).rfind("Glimwick launcher log\nCommand: \"", 0), 0u);
 }
 
-TEST(Process, FullLogDeviceStillStartsTheChild) {
-  TempPackage pkg;
-  install_fake_interpreter(pkg, "exit 3\n");
-  platform::SpawnRequest request;
-  request.program = interpreter_path(pkg.root());
-  request.argv = {request.program.native(), "--game", "x"};
-  request.working_dir = pkg.root();
-  request.log = "/dev/full";  // every write fails with "no space left"
-  request.log_header = "Glimwick launcher log\nCommand: x\n\n";
-  const platform::SpawnResult started = platform::spawn_child(request);
-  ASSERT_TRUE(started.child) << started.error;
-  std::optional<std::uint32_t> code;
-  for (int i = 0; i < 10000 && !code; ++i) {
-    std::this_thread::sleep_for(2ms);
-    code = platform::poll_child(*started.child);
-  }
-  EXPECT_EQ(code, 3u);
-  ASSERT_TRUE(fake_record(pkg));
-  EXPECT_TRUE(fake_record(pkg)->stdin_is_null);
-}
-
-TEST(Process, ChildReapedElsewhereCountsAsEndedWithUnreadableCode) {
-  TempPackage pkg;
-  install_fake_interpreter(pkg, "exit 7\n");
-  platform::SpawnRequest request;
-  request.program = interpreter_path(pkg.root());
-  request.argv = {request.program.native()};
-  request.working_dir = pkg.root();
-  const platform::SpawnResult started = platform::spawn_child(request);
-  ASSERT_TRUE(started.child);
-  int status = 0;
-  ASSERT_EQ(::waitpid(static_cast<pid_t>(started.child->native), &status, 0), started.child->native);
-  EXPECT_EQ(platform::poll_child(*started.child), 0u);
-}
-
-TEST(Process, HandleThatIsNoProcessCountsAsStillRunning) {
-  // Another child of the test process must not be taken for it.
-  TempPackage pkg;
-  install_fake_interpreter(pkg, "exit 4\n");
-  platform::SpawnRequest request;
-  request.program = interpreter_path(pkg.root());
-  request.argv = {request.program.native()};
-  request.working_dir = pkg.root();
-  const platform::SpawnResult other = platform::spawn_child(request);
-  ASSERT_TRUE(other.child);
-  ASSERT_TRUE(wait_for_fake_record(pkg));
-  std::this_thread::sleep_for(50ms);
-  for (const std::intptr_t nothing : {std::intptr_t{0}, std::intptr_t{-1}}) {
-    EXPECT_FALSE(platform::poll_child(platform::Child{nothing})) << nothing;
-  }
-  int status = 0;
-  EXPECT_EQ(::waitpid(static_cast<pid_t>(other.child->native), &status, 0), other.child->native);
-  EXPECT_EQ(WEXITSTATUS(status), 4);
-}
 #endif
+
+}  // namespace
+
+namespace {
+
+// The line of a failed run names its log, and its button opens it, only while the log is there
+// as a file when the run ends.
+TEST(RunEndLine, NamesTheLogOnlyWhileItIsThereAsAFile) {
+  TempPackage pkg;
+  const fs::path log = pkg / "logs" / "Glimwick-20260101-000000.log";
+  const struct {
+    const char* name;
+    RunKind kind;
+    std::function<void()> make;
+    bool shown;
+    const char* suffix;
+  } cases[] = {
+      {"a log file", kGameRun, [&] { pkg.write(log, "header\nlast words\n"); }, true, " Details were saved to the log file."},
+      {"deleted", kGameRun, [] {}, false, " The log file is no longer there, so no details can be shown."},
+      {"a folder in its place", kGameRun, [&] { fs::create_directories(log); }, false,
+       " The log file is no longer there, so no details can be shown."},
+#ifndef _WIN32
+      {"a pipe in its place", kGameRun,
+       [&] { fs::create_directories(log.parent_path()); ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, false,
+       " The log file is no longer there, so no details can be shown."},
+#endif
+      {"a key install's log file", kKeyInstallRun, [&] { pkg.write(log, "header\nlast words\n"); }, true,
+       " Details are in the log file."},
+      {"a key install's deleted log", kKeyInstallRun, [] {}, false,
+       " The log file is no longer there, so no details can be shown."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(log, ec);
+    c.make();
+    RunState run;
+    run.mode = c.kind;
+    run.log_path = log;
+    run.log_opened = true;
+    run.log_header_bytes = 7;
+    finish_run_end(run, 1, look_after_run(run_end_question(run, pkg.root())));
+    ASSERT_GE(run.status.size(), std::strlen(c.suffix));
+    EXPECT_EQ(run.status.substr(run.status.size() - std::strlen(c.suffix)), c.suffix);
+    ASSERT_EQ(run.failed_log.has_value(), c.shown);
+    if (c.shown) EXPECT_EQ(run.failed_log->last_lines, std::vector<std::string>{"last words"});
+    EXPECT_EQ(run.keys_found, 0);
+  }
+}
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "pixels.h"
-#include "launcher/scale.h"
-#include "launcher/window.h"
+#include "launcher/window/scale.h"
+#include "launcher/window/window.h"
 #include "platform/platform.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"
@@ -135,7 +135,7 @@ class ScaledLauncher : public ::testing::TestWithParam<float> {
   float scale() const { return GetParam(); }
   PixelSize window_size() const {
     PixelSize size;
-    SDL_GetWindowSize(s.window, &size.w, &size.h);
+    SDL_GetWindowSize(s.win.window, &size.w, &size.h);
     return size;
   }
   ImVec2 in_pixels(ImVec2 design) const { return ImVec2(design.x * scale(), design.y * scale()); }
@@ -155,7 +155,7 @@ TEST_P(ScaledLauncher, TheWindowGrowsAndTheLayoutStaysInDesignUnits) {
   gui.frame(2);
   EXPECT_EQ(window_size(), window_size_for(scale()));
   PixelSize output;
-  ASSERT_TRUE(SDL_GetRenderOutputSize(s.renderer, &output.w, &output.h));
+  ASSERT_TRUE(SDL_GetRenderOutputSize(s.win.renderer, &output.w, &output.h));
   EXPECT_EQ(output, window_size_for(scale()));
   const ImGuiIO& io = ImGui::GetIO();
   EXPECT_EQ(io.DisplaySize.x, kDesignWidth);
@@ -231,7 +231,7 @@ TEST_P(ScaledLauncher, TheTextCursorReachesTheInputMethodInWindowCoordinates) {
   gui.click_window_point(pixel_centre("##game"));
   gui.frame();
   SDL_Rect area{};
-  ASSERT_TRUE(SDL_GetTextInputArea(s.window, &area, nullptr));
+  ASSERT_TRUE(SDL_GetTextInputArea(s.win.window, &area, nullptr));
   EXPECT_GE(area.x, static_cast<int>(field->min.x * scale()));
   EXPECT_LE(area.x, static_cast<int>(field->max.x * scale()));
   EXPECT_GE(area.y, static_cast<int>(field->min.y * scale()));
@@ -242,19 +242,19 @@ TEST_P(ScaledLauncher, TheTextCursorReachesTheInputMethodInWindowCoordinates) {
 TEST_P(ScaledLauncher, PlayAtItsScaledPlaceStartsTheRun) {
   install_fake_interpreter(pkg);
   pkg.write("game/sce_sys/param.sfo", "sfo");
-  std::snprintf(s.game_folder.data(), s.game_folder.size(), "%s",
+  std::snprintf(s.folder.game_folder.data(), s.folder.game_folder.size(), "%s",
                 platform::utf8_from_path(pkg / "game").c_str());
   ScopedLaunchEnvironment environment;
   gui.frame(2);
   gui.click_window_point(pixel_centre("PLAY"));
-  EXPECT_TRUE(s.child.has_value()) << s.status;
+  EXPECT_TRUE(s.run.child.has_value()) << s.run.status;
   EXPECT_TRUE(wait_for_fake_record(pkg).has_value());
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (s.child && std::chrono::steady_clock::now() < give_up) {
+  while (s.run.child && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     gui.frame();
   }
-  EXPECT_FALSE(s.child.has_value());
+  EXPECT_FALSE(s.run.child.has_value());
 }
 
 TEST_P(ScaledLauncher, TheWindowDragsByItsScaledStrip) {
@@ -272,7 +272,7 @@ TEST_P(ScaledLauncher, TheWindowDragsByItsScaledStrip) {
     } points[] = {{{0, 0}, true},         {{right - 1, bottom - 1}, true}, {{right, 0}, false},
                   {{10, bottom}, false},  {{window_size().w - 1, 0}, false}};
     for (const auto& pt : points) {
-      EXPECT_EQ(hit_test(s.window, &pt.p, nullptr) == SDL_HITTEST_DRAGGABLE, pt.drags)
+      EXPECT_EQ(hit_test(s.win.window, &pt.p, nullptr) == SDL_HITTEST_DRAGGABLE, pt.drags)
           << "tab " << t.tab << " at " << pt.p.x << "," << pt.p.y;
     }
   }
@@ -282,10 +282,10 @@ TEST_P(ScaledLauncher, TheWindowDragsByItsScaledStrip) {
 // in the font atlas as it covers device pixels, instead of being stretched from the 1x bitmap.
 TEST_P(ScaledLauncher, TextIsRasterisedAtTheDisplaysScale) {
   gui.frame(2);
-  ASSERT_NE(s.font_regular, nullptr);
+  ASSERT_NE(s.win.font_regular, nullptr);
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
   // At the density the frames last drew it with.
-  ImFontBaked* used = s.font_regular->GetFontBaked(kRegularFontPx);
+  ImFontBaked* used = s.win.font_regular->GetFontBaked(kRegularFontPx);
   ASSERT_NE(used, nullptr);
   EXPECT_FLOAT_EQ(used->RasterizerDensity, scale());
   const ImFontGlyph* g = used->FindGlyph('G');
@@ -304,7 +304,7 @@ TEST_P(ScaledLauncher, AScaleChangeResizesTheWindowAndKeepsTheLayout) {
   gui.push(e);
   gui.frame(2);
   EXPECT_EQ(window_size(), (PixelSize{kDesignWidth, kDesignHeight}));
-  EXPECT_EQ(s.scale, 1.0f);
+  EXPECT_EQ(s.win.scale, 1.0f);
   EXPECT_EQ(ImGui::GetIO().DisplayFramebufferScale.x, 1.0f);
   const HarnessItem* options = gui.item("OPTIONS");
   ASSERT_NE(options, nullptr);
@@ -336,7 +336,7 @@ TEST(ScaledDisplays, BadReportsAndSmallDisplaysKeepTheDesignSize) {
     GuiHarness gui(pkg, c.display);
     gui.frame();
     int w = 0, h = 0;
-    SDL_GetWindowSize(gui.state().window, &w, &h);
+    SDL_GetWindowSize(gui.state().win.window, &w, &h);
     EXPECT_EQ(w, kDesignWidth);
     EXPECT_EQ(h, kDesignHeight);
     EXPECT_EQ(ImGui::GetIO().DisplayFramebufferScale.x, 1.0f);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "controls/panel.h"
 #include "gui_harness.h"
@@ -79,20 +80,20 @@ TEST(StartUp, WithNothingBelowThePackageRootUsesDefaultsAndCreatesNothing) {
   {
     GuiHarness gui(pkg);
     LauncherState& s = gui.state();
-    EXPECT_EQ(s.package_root, pkg.root());
-    EXPECT_EQ(s.launcher_dir, pkg / "launcher");
-    EXPECT_EQ(s.title_dir, pkg / "out" / "QPRD40917");
-    EXPECT_EQ(s.log_dir, pkg / "out" / "QPRD40917" / "user" / "log");
-    EXPECT_EQ(s.game_folder_file, pkg / "out" / "QPRD40917" / "game-folder.txt");
-    EXPECT_EQ(s.game_settings.path, pkg / "out" / "QPRD40917" / "kavri.ini");
-    EXPECT_EQ(s.launcher_settings.path, pkg / "out" / "launcher.ini");
-    EXPECT_EQ(s.controls.path, pkg / "out" / "QPRD40917" / "kavri_mouse.ini");
-    EXPECT_EQ(std::string(s.game_folder.data()), "");
-    EXPECT_TRUE(s.log_to_file);
+    EXPECT_EQ(s.paths.package_root, pkg.root());
+    EXPECT_EQ(s.paths.launcher_dir, pkg / "launcher");
+    EXPECT_EQ(s.paths.title_dir, pkg / "out" / "QPRD40917");
+    EXPECT_EQ(s.paths.log_dir, pkg / "out" / "QPRD40917" / "user" / "log");
+    EXPECT_EQ(s.paths.game_folder_file, pkg / "out" / "QPRD40917" / "game-folder.txt");
+    EXPECT_EQ(s.stores.game_settings.path, pkg / "out" / "QPRD40917" / "kavri.ini");
+    EXPECT_EQ(s.stores.launcher_settings.path, pkg / "out" / "launcher.ini");
+    EXPECT_EQ(s.stores.controls.store.path, pkg / "out" / "QPRD40917" / "kavri_mouse.ini");
+    EXPECT_EQ(std::string(s.folder.game_folder.data()), "");
+    EXPECT_TRUE(s.options.log_to_file);
     EXPECT_EQ(s.tab, kTabLauncher);
     EXPECT_FALSE(s.quit);
-    EXPECT_FALSE(s.child.has_value());
-    EXPECT_EQ(s.controls.capture, -1);
+    EXPECT_FALSE(s.run.child.has_value());
+    EXPECT_EQ(s.stores.controls.capture, -1);
     for (int tab : {kTabLauncher, kTabOptions, kTabControls}) {
       s.tab = tab;
       gui.frame(3);
@@ -106,8 +107,8 @@ TEST(StartUp, LoadsTheStoresAndTheGameFolder) {
   pkg.write("out/QPRD40917/kavri.ini", "display_mode=fullscreen\n");
   pkg.write("out/QPRD40917/game-folder.txt", "/games/QPRD40917  \r\n");
   GuiHarness gui(pkg);
-  EXPECT_EQ(gui.state().game_settings.str("display_mode", ""), "fullscreen");
-  EXPECT_EQ(std::string(gui.state().game_folder.data()), "/games/QPRD40917");
+  EXPECT_EQ(gui.state().stores.game_settings.str("display_mode", ""), "fullscreen");
+  EXPECT_EQ(std::string(gui.state().folder.game_folder.data()), "/games/QPRD40917");
 }
 
 TEST(StartUp, LogToFileFollowsTheLauncherSettings) {
@@ -122,11 +123,27 @@ TEST(StartUp, LogToFileFollowsTheLauncherSettings) {
     TempPackage pkg(false);
     if (*c.file) pkg.write("out/launcher.ini", c.file);
     GuiHarness gui(pkg);
-    EXPECT_EQ(gui.state().log_to_file, c.expected) << c.file;
+    EXPECT_EQ(gui.state().options.log_to_file, c.expected) << c.file;
   }
 }
 
-TEST(StartUp, NoVideoGivesExitCodeTwoAndWritesNothing) {
+#ifndef _WIN32
+// What saves killed in an earlier run left beside the three settings files goes at start.
+TEST(StartUp, ClearsWhatKilledSavesLeftBesideTheSettingsFiles) {
+  TempPackage pkg(false);
+  const Paths paths = derive_paths(pkg.root());
+  std::vector<fs::path> left;
+  for (const fs::path& file : {game_settings_file(paths), launcher_settings_file(paths), mouse_settings_file(paths)}) {
+    const fs::path temp = file.parent_path() / ("." + file.filename().string() + ".glimwick-a1B2c3");
+    pkg.write(temp.lexically_relative(pkg.root()), "left over");
+    left.push_back(temp);
+  }
+  GuiHarness gui(pkg);
+  for (const fs::path& temp : left) EXPECT_FALSE(fs::exists(temp)) << temp;
+}
+#endif
+
+TEST(StartUp, NoVideoSaysWhyGivesExitCodeTwoAndWritesNothing) {
   TempPackage pkg(false);
   fs::copy(fs::path(GLIMWICK_PACKAGE_LAUNCHER_DIR), pkg / "launcher", fs::copy_options::recursive |
                                                                           fs::copy_options::overwrite_existing);
@@ -137,7 +154,10 @@ TEST(StartUp, NoVideoGivesExitCodeTwoAndWritesNothing) {
   const std::string command = "set SDL_VIDEO_DRIVER=no-such-driver&& \"" + exe + "\"";
 #else
   const std::string exe = (pkg / "launcher" / "glimwick").string();
-  const std::string command = "SDL_VIDEO_DRIVER=no-such-driver '" + exe + "' ignored-argument 2>/dev/null";
+  const fs::path said = pkg.root().parent_path() / (pkg.root().filename().string() + "-stderr.txt");
+  // Without a display the message box has nowhere to go; standard error still tells.
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEO_DRIVER=no-such-driver '" + exe +
+                              "' ignored-argument 2>'" + said.string() + "'";
 #endif
   const int status = std::system(command.c_str());
 #ifdef _WIN32
@@ -145,6 +165,11 @@ TEST(StartUp, NoVideoGivesExitCodeTwoAndWritesNothing) {
 #else
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream said_file(said);
+  const std::string reason((std::istreambuf_iterator<char>(said_file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(reason.find("Glimwick could not start: the display could not be opened ("), std::string::npos) << reason;
+  EXPECT_NE(reason.find("no-such-driver"), std::string::npos) << "SDL's own reason: " << reason;
+  fs::remove(said);
 #endif
   EXPECT_EQ(pkg.listing(), before);
   EXPECT_EQ(pkg.read("out/QPRD40917/kavri.ini"), "k=1\n");
@@ -237,7 +262,7 @@ std::string name_of(Store store) {
   return "?";
 }
 
-fs::path file_of(const LauncherState& paths, Store store) {
+fs::path file_of(const Paths& paths, Store store) {
   switch (store) {
     case Store::game_settings: return game_settings_file(paths);
     case Store::launcher_settings: return launcher_settings_file(paths);
@@ -254,8 +279,7 @@ class OddSettingsFile : public ::testing::TestWithParam<std::tuple<Oddity, Store
 TEST_P(OddSettingsFile, ReadsAsNoFileAndIsNeverWritten) {
   const auto [oddity, odd_store] = GetParam();
   TempPackage pkg(false);
-  LauncherState paths;
-  derive_paths(paths, pkg.root());
+  const Paths paths = derive_paths(pkg.root());
   const fs::path file = file_of(paths, odd_store);
   make_odd(file, oddity);
   const std::string before = fingerprint(file);
@@ -265,7 +289,7 @@ TEST_P(OddSettingsFile, ReadsAsNoFileAndIsNeverWritten) {
     Ini game(game_settings_file(paths));
     game.load();
     KavriControls::Panel controls;
-    controls.path = mouse_settings_file(paths);
+    controls.store.path = mouse_settings_file(paths);
     controls.Load();
     Ini launcher(launcher_settings_file(paths));
     launcher.load();
@@ -273,7 +297,7 @@ TEST_P(OddSettingsFile, ReadsAsNoFileAndIsNeverWritten) {
     folder.fill('x');
     read_game_folder(paths.game_folder_file, folder);
     EXPECT_TRUE(game.lines.empty());
-    EXPECT_TRUE(controls.lines.empty());
+    EXPECT_TRUE(controls.store.lines.empty());
     EXPECT_TRUE(launcher.lines.empty());
     EXPECT_EQ(std::string(folder.data()), "");
 
@@ -321,8 +345,7 @@ TEST_P(OddFilesAtStartUp, NeitherStopNorHangTheLauncherAndAreNeverWritten) {
   }
 #endif
   TempPackage pkg;
-  LauncherState paths;
-  derive_paths(paths, pkg.root());
+  const Paths paths = derive_paths(pkg.root());
   std::vector<std::string> before;
   for (Store store : kStores) {
     make_odd(file_of(paths, store), GetParam());
@@ -332,20 +355,20 @@ TEST_P(OddFilesAtStartUp, NeitherStopNorHangTheLauncherAndAreNeverWritten) {
   {
     GuiHarness gui(pkg);
     LauncherState& s = gui.state();
-    EXPECT_TRUE(s.game_settings.lines.empty());
-    EXPECT_TRUE(s.launcher_settings.lines.empty());
-    EXPECT_TRUE(s.controls.lines.empty());
-    EXPECT_EQ(std::string(s.game_folder.data()), "");
-    EXPECT_TRUE(s.log_to_file);
+    EXPECT_TRUE(s.stores.game_settings.lines.empty());
+    EXPECT_TRUE(s.stores.launcher_settings.lines.empty());
+    EXPECT_TRUE(s.stores.controls.store.lines.empty());
+    EXPECT_EQ(std::string(s.folder.game_folder.data()), "");
+    EXPECT_TRUE(s.options.log_to_file);
     gui.frame(2);
     gui.click("OPTIONS");
     gui.frame();
     gui.click("##show_fps");
-    EXPECT_EQ(s.game_settings.num("show_fps", 0), 1) << "the change shows";
+    EXPECT_EQ(s.stores.game_settings.num("show_fps", 0), 1) << "the change shows";
     gui.click("CONTROLS");
     gui.frame();
     gui.click("Mouse look (the camera follows the mouse)");
-    EXPECT_EQ(s.controls.Get("mouse_look", ""), "0");
+    EXPECT_EQ(s.stores.controls.Get("mouse_look", ""), "0");
     gui.click("LAUNCHER");
     gui.frame(2);
   }

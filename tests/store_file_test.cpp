@@ -42,7 +42,7 @@ enum class Kind { settings, bindings };
 // Either store through one face.
 class AnyStore {
  public:
-  AnyStore(Kind kind, const fs::path& file) : kind_(kind), ini_(file) { panel_.path = file; }
+  AnyStore(Kind kind, const fs::path& file) : kind_(kind), ini_(file) { panel_.store.path = file; }
 
   void load() { kind_ == Kind::settings ? ini_.load() : panel_.Load(); }
   void set(const std::string& key, const std::string& value) {
@@ -58,8 +58,8 @@ class AnyStore {
     clock_ns_ = std::max(clock_ns_, monotonic_ns()) + kLater;
     kind_ == Kind::settings ? ini_.sync(clock_ns_) : panel_.Sync(clock_ns_);
   }
-  const Lines& lines() const { return kind_ == Kind::settings ? ini_.lines : panel_.lines; }
-  const StoreFile& disk() const { return kind_ == Kind::settings ? ini_.disk : panel_.disk; }
+  const Lines& lines() const { return kind_ == Kind::settings ? ini_.lines : panel_.store.lines; }
+  const StoreFile& disk() const { return kind_ == Kind::settings ? ini_.disk : panel_.store.disk; }
 
  private:
   Kind kind_;

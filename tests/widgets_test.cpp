@@ -19,7 +19,7 @@
 
 #include "gui_harness.h"
 #include "pixels.h"
-#include "launcher/window.h"
+#include "launcher/window/window.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"
 #include "ui/widgets.h"
@@ -69,12 +69,13 @@ class WidgetLooks : public ::testing::TestWithParam<float> {
  protected:
   // One GUI frame of a window holding `widget` (or nothing), after the queued input.
   void frame(const std::function<void()>& widget, bool disabled) {
-    begin_gui_frame(s);
+    begin_backend_frame(s.win);
+    ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(kDesignWidth, kDesignHeight));
     ImGui::Begin("##widgets", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
     {
-      const FontScope regular(s.font_regular, kRegularFontPx);
+      const FontScope regular(s.win.font_regular, kRegularFontPx);
       if (widget) {
         ImGui::SetCursorPos(kWidgetPos);
         ImGui::BeginDisabled(disabled);
@@ -154,11 +155,11 @@ class WidgetLooks : public ::testing::TestWithParam<float> {
     }
     frame(widget, disabled);
     for (int i = 0; i < settling_frames; ++i) frame(widget, disabled);
-    SDL_SetRenderDrawColor(s.renderer, 10, 6, 18, 255);
-    SDL_RenderClear(s.renderer);
-    render_gui(s.renderer);
+    SDL_SetRenderDrawColor(s.win.renderer, 10, 6, 18, 255);
+    SDL_RenderClear(s.win.renderer);
+    render_gui(s.win);
     if (pose == Pose::kFrameOfKeyPress) key(ImGuiKey_Enter, false);
-    return read_output(s.renderer);
+    return read_output(s.win.renderer);
   }
 
   TempPackage pkg;
@@ -177,21 +178,21 @@ TEST_P(WidgetLooks, OurButtonsLookLikeDearImGuisOwnInEveryState) {
   } widgets[] = {
       {"PLAY, an accent button in the large font",
        [&] {
-         const FontScope large(s.font_large, kLargeFontPx);
+         const FontScope large(s.win.font_large, kLargeFontPx);
          accent_button("PLAY", ImVec2(440, 68));
        },
        [&] {
-         const FontScope large(s.font_large, kLargeFontPx);
+         const FontScope large(s.win.font_large, kLargeFontPx);
          with_accent_look(kPurple, [] { ImGui::Button("PLAY", ImVec2(440, 68)); });
        },
        true},
       {"a tab button not selected, with a see-through face",
        [&] {
-         const FontScope bold(s.font_bold, kBoldFontPx);
+         const FontScope bold(s.win.font_bold, kBoldFontPx);
          gw_button("OPTIONS", ImVec2(140, 46), false);
        },
        [&] {
-         const FontScope bold(s.font_bold, kBoldFontPx);
+         const FontScope bold(s.win.font_bold, kBoldFontPx);
          with_accent_look(translucent_face, [] { ImGui::Button("OPTIONS", ImVec2(140, 46)); });
        },
        true},
@@ -228,7 +229,7 @@ TEST_P(WidgetLooks, ATickedCheckboxKeepsTheFramesFace) {
   EXPECT_NE(with_tick, without) << "the mark shows";
   // Inside the box, left of where the mark starts, halfway down.
   int w = 0;
-  ASSERT_TRUE(SDL_GetRenderOutputSize(s.renderer, &w, nullptr));
+  ASSERT_TRUE(SDL_GetRenderOutputSize(s.win.renderer, &w, nullptr));
   const float pixels_per_unit = static_cast<float>(w) / kDesignWidth;
   const int x = static_cast<int>((box_lo.x + 3) * pixels_per_unit);
   const int y = static_cast<int>((box_lo.y + ImGui::GetFrameHeight() / 2) * pixels_per_unit);

@@ -4,11 +4,14 @@
 
 #include "fake_interpreter.h"
 #include "gui_harness.h"
-#include "launcher/runner.h"
+#include "launcher/run/runner.h"
 #include "platform/process.h"
-#include "launcher/backdrop.h"
+#include "launcher/window/backdrop.h"
 #include "launcher/frame.h"
-#include "launcher/window.h"
+#include "launcher/window/desktop.h"
+#include "launcher/window/fonts.h"
+#include "launcher/window/shade.h"
+#include "launcher/window/window.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -42,10 +45,10 @@ TEST_F(WindowFixture, TabButtonsSwitchTabsAndCancelAKeyCapture) {
   } steps[] = {{"OPTIONS", kTabOptions}, {"CONTROLS", kTabControls}, {"CONTROLS", kTabControls},
                {"LAUNCHER", kTabLauncher}};
   for (const auto& step : steps) {
-    s.controls.capture = 5;
+    s.stores.controls.capture = 5;
     gui.click(step.button);
     EXPECT_EQ(s.tab, step.tab) << step.button;
-    EXPECT_EQ(s.controls.capture, -1) << step.button;
+    EXPECT_EQ(s.stores.controls.capture, -1) << step.button;
   }
 }
 
@@ -69,7 +72,7 @@ TEST_F(WindowFixture, TheDragStripFollowsTheTab) {
         {{1100, 5}, false},
     };
     for (const auto& pt : points) {
-      EXPECT_EQ(hit_test(s.window, &pt.p, nullptr) == SDL_HITTEST_DRAGGABLE, pt.drags)
+      EXPECT_EQ(hit_test(s.win.window, &pt.p, nullptr) == SDL_HITTEST_DRAGGABLE, pt.drags)
           << "tab " << t.tab << " at " << pt.p.x << "," << pt.p.y;
     }
   }
@@ -90,17 +93,17 @@ platform::Child start_waiting_child(const TempPackage& pkg) {
 }
 
 TEST_F(WindowFixture, CloseButtonQuitsOnlyWhileNoChildRuns) {
-  s.child = start_waiting_child(pkg);
+  s.run.child = start_waiting_child(pkg);
   gui.click("##close");
   EXPECT_FALSE(s.quit);
-  ASSERT_TRUE(s.child.has_value());
+  ASSERT_TRUE(s.run.child.has_value());
 
   pkg.write("release", "");
-  for (int i = 0; i < 3000 && s.child; ++i) {
+  for (int i = 0; i < 3000 && s.run.child; ++i) {
     gui.frame();
     SDL_Delay(1);
   }
-  ASSERT_FALSE(s.child.has_value());
+  ASSERT_FALSE(s.run.child.has_value());
   gui.click("##close");
   EXPECT_TRUE(s.quit);
 }
@@ -129,39 +132,39 @@ TEST_F(WindowFixture, MinimiseAndBringBackTellTheWatcherAndTakeNoWindowSafely) {
   minimise_window(nullptr);
   bring_window_back(nullptr);
   EXPECT_STREQ(SDL_GetError(), "") << "no window: SDL is not asked";
-  minimise_window(s.window);
+  minimise_window(s.win.window);
   EXPECT_STREQ(SDL_GetError(), "That operation is not supported") << "the dummy driver cannot minimise";
-  bring_window_back(s.window);
+  bring_window_back(s.win.window);
   set_window_watcher(previous);
-  minimise_window(s.window);  // no longer watched
+  minimise_window(s.win.window);  // no longer watched
 
   const std::vector<std::pair<WindowChange, SDL_Window*>> expected = {
       {WindowChange::kMinimise, nullptr},
       {WindowChange::kBringBack, nullptr},
-      {WindowChange::kMinimise, s.window},
-      {WindowChange::kBringBack, s.window},
+      {WindowChange::kMinimise, s.win.window},
+      {WindowChange::kBringBack, s.win.window},
   };
   EXPECT_EQ(g_window_changes, expected);
 }
 
 TEST_F(WindowFixture, ASystemQuitRequestEndsTheLoopEvenWhileAChildRuns) {
-  s.child = start_waiting_child(pkg);
+  s.run.child = start_waiting_child(pkg);
   SDL_Event e{};
   e.type = SDL_EVENT_WINDOW_CLOSE_REQUESTED;
   gui.push(e);
   gui.frame();
   EXPECT_TRUE(s.quit);
-  ASSERT_TRUE(s.child.has_value());  // shutdown lets go of it; the game keeps running
+  ASSERT_TRUE(s.run.child.has_value());  // shutdown lets go of it; the game keeps running
 
   // Let the stand-in end before its package goes away.
   pkg.write("release", "");
   std::optional<std::uint32_t> ended;
   for (int i = 0; i < 3000 && !ended; ++i) {
-    ended = platform::poll_child(*s.child);
+    ended = platform::poll_child(*s.run.child);
     if (!ended) SDL_Delay(1);
   }
   EXPECT_TRUE(ended.has_value());
-  s.child.reset();
+  s.run.child.reset();
 }
 
 TEST_F(WindowFixture, MinimiseButtonMinimisesTheWindow) {
@@ -177,26 +180,26 @@ TEST_F(WindowFixture, MinimiseButtonMinimisesTheWindow) {
 // as hidden; a run's end must still bring it back, and must not hide a window that is shown.
 TEST_F(WindowFixture, BringingTheWindowBackShowsAWindowTheWindowManagerHid) {
   for (const bool hidden : {true, false}) {
-    if (hidden) SDL_HideWindow(s.window);
-    ASSERT_EQ((SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN) != 0, hidden);
-    bring_window_back(s.window);
-    EXPECT_EQ(SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN, 0u) << "hidden before: " << hidden;
+    if (hidden) SDL_HideWindow(s.win.window);
+    ASSERT_EQ((SDL_GetWindowFlags(s.win.window) & SDL_WINDOW_HIDDEN) != 0, hidden);
+    bring_window_back(s.win.window);
+    EXPECT_EQ(SDL_GetWindowFlags(s.win.window) & SDL_WINDOW_HIDDEN, 0u) << "hidden before: " << hidden;
   }
 }
 
 TEST_F(WindowFixture, TheWindowComesBackWhenAGameRunEndsWhileItIsHidden) {
-  s.child = start_waiting_child(pkg);
-  SDL_HideWindow(s.window);
+  s.run.child = start_waiting_child(pkg);
+  SDL_HideWindow(s.win.window);
   gui.frame();
-  ASSERT_NE(SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN, 0u);
+  ASSERT_NE(SDL_GetWindowFlags(s.win.window) & SDL_WINDOW_HIDDEN, 0u);
 
   pkg.write("release", "");
-  for (int i = 0; i < 3000 && s.child; ++i) {
+  for (int i = 0; i < 3000 && s.run.child; ++i) {
     gui.frame();
     SDL_Delay(1);
   }
-  ASSERT_FALSE(s.child.has_value());
-  EXPECT_EQ(SDL_GetWindowFlags(s.window) & SDL_WINDOW_HIDDEN, 0u);
+  ASSERT_FALSE(s.run.child.has_value());
+  EXPECT_EQ(SDL_GetWindowFlags(s.win.window) & SDL_WINDOW_HIDDEN, 0u);
 }
 
 // How many pure white pixels lie on the `length` pixels from (x, y) in steps of (dx, dy), as
@@ -245,9 +248,9 @@ TEST_F(WindowFixture, TheWindowButtonsBordersAreWholeOnEverySide) {
     for (size_t i = 0; i < sides.size(); ++i) {
       const Side& want = tab_sides[i];
       const Side& got = sides[i];
-      const int border = white_pixels_across(s.renderer, want.x, want.y, want.dx, want.dy, kAcross);
+      const int border = white_pixels_across(s.win.renderer, want.x, want.y, want.dx, want.dy, kAcross);
       EXPECT_GE(border, 2) << "tab button, " << want.name;
-      EXPECT_EQ(white_pixels_across(s.renderer, got.x, got.y, got.dx, got.dy, kAcross), border)
+      EXPECT_EQ(white_pixels_across(s.win.renderer, got.x, got.y, got.dx, got.dy, kAcross), border)
           << label << ", " << got.name;
     }
   }
@@ -264,24 +267,24 @@ TEST_F(WindowFixture, TheGuiUsesTheStylesLook) {
   EXPECT_EQ(style.ItemSpacing.y, 9);
   EXPECT_EQ(style.Colors[ImGuiCol_WindowBg].w, 0);
   EXPECT_EQ(ImGui::GetIO().IniFilename, nullptr);
-  EXPECT_NE(s.shade_tex, nullptr);
+  EXPECT_NE(s.win.pictures.shade_tex, nullptr);
 }
 
 TEST(Fonts, ThePackageFontServesAllThreeFaces) {
   TempPackage pkg;
   GuiHarness gui(pkg);
-  EXPECT_NE(gui.state().font_regular, nullptr);
-  EXPECT_NE(gui.state().font_bold, nullptr);
-  EXPECT_NE(gui.state().font_large, nullptr);
+  EXPECT_NE(gui.state().win.font_regular, nullptr);
+  EXPECT_NE(gui.state().win.font_bold, nullptr);
+  EXPECT_NE(gui.state().win.font_large, nullptr);
 }
 
 TEST(Fonts, WithoutAnyFontFileTheBuiltInFontDrawsEverything) {
   TempPackage pkg(false);
   pkg.write("launcher/DejaVuSans.ttf/not-a-file", "");  // a directory of that name is skipped too
   GuiHarness gui(pkg);
-  EXPECT_EQ(gui.state().font_regular, nullptr);
-  EXPECT_EQ(gui.state().font_bold, nullptr);
-  EXPECT_EQ(gui.state().font_large, nullptr);
+  EXPECT_EQ(gui.state().win.font_regular, nullptr);
+  EXPECT_EQ(gui.state().win.font_bold, nullptr);
+  EXPECT_EQ(gui.state().win.font_large, nullptr);
   gui.frame(2);
   EXPECT_TRUE(gui.shows("LAUNCHER"));
   EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);

@@ -24,10 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "runs.h"
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "launcher/paths.h"
-#include "launcher/runner.h"
+#include "launcher/run/runner.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "platform/files.h"
@@ -577,7 +578,7 @@ constexpr const char* kForeignName = " P\xC3\xA4" "ck \xD0\x98\xD0\xB3\xD1\x80\x
 // Frames (without the 16 ms sleep) until the child is found ended; false after a time limit.
 bool frames_until_idle(GuiHarness& gui) {
   const auto give_up = std::chrono::steady_clock::now() + 30s;
-  while (gui.state().child) {
+  while (gui.state().run.child) {
     if (std::chrono::steady_clock::now() > give_up) return false;
     std::this_thread::sleep_for(5ms);
     gui.frame();
@@ -601,13 +602,13 @@ TEST(ForeignNames, APackageAndGameFolderNamedInOtherScriptsWorkThroughTheWholeLa
 
   GuiHarness gui(package);
   gui.frame(2);
-  EXPECT_EQ(std::string(gui.state().game_folder.data()), game_utf8);
+  EXPECT_EQ(std::string(gui.state().folder.game_folder.data()), game_utf8);
   EXPECT_TRUE(gui.shows("Game folder found.")) << gui.texts();
-  EXPECT_EQ(gui.state().keys_found, 2);
-  EXPECT_EQ(gui.state().game_settings.num("display_mode", 7), 0);
+  EXPECT_EQ(gui.state().run.keys_found, 2);
+  EXPECT_EQ(gui.state().stores.game_settings.num("display_mode", 7), 0);
 
   gui.click("PLAY");
-  ASSERT_TRUE(gui.state().child) << gui.state().status;
+  ASSERT_TRUE(gui.state().run.child) << gui.state().run.status;
   ASSERT_TRUE(frames_until_idle(gui));
 
   const auto record = fake_record(package);
@@ -619,14 +620,14 @@ TEST(ForeignNames, APackageAndGameFolderNamedInOtherScriptsWorkThroughTheWholeLa
   EXPECT_EQ(record->env.at("KAVRI_FSR4_DIR"), platform::utf8_from_path(package / "fsr4_shaders"));
 
   // The log lies in the package's own log directory and begins with the header.
-  ASSERT_FALSE(gui.state().log_path.empty());
-  EXPECT_EQ(gui.state().log_path.parent_path(), package / "out" / "QPRD40917" / "user" / "log");
-  EXPECT_EQ(bytes_of(gui.state().log_path).rfind("Glimwick launcher log\nCommand: ", 0), 0u);
-  EXPECT_EQ(gui.state().status,
+  ASSERT_FALSE(gui.state().run.log_path.empty());
+  EXPECT_EQ(gui.state().run.log_path.parent_path(), package / "out" / "QPRD40917" / "user" / "log");
+  EXPECT_EQ(bytes_of(gui.state().run.log_path).rfind("Glimwick launcher log\nCommand: ", 0), 0u);
+  EXPECT_EQ(gui.state().run.status,
             "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.");
 
   // Settings changes land in the package's own files, with the platform's line ends.
-  gui.state().game_settings.set("display_mode", "1");
+  gui.state().stores.game_settings.set("display_mode", "1");
   EXPECT_EQ(package.read("out/QPRD40917/kavri.ini"), "display_mode=1\r\n");
 }
 
@@ -640,17 +641,17 @@ TEST(ForeignNames, ALongGameFolderReachesTheScriptWhole) {
   const std::string folder = platform::utf8_from_path(game) + "\\";
 
   LauncherState state;
-  derive_paths(state, package.root());
-  state.game_settings = Ini(game_settings_file(state));
-  std::memcpy(state.game_folder.data(), folder.data(), folder.size());
-  start_run(state, kGameRun);
-  ASSERT_TRUE(state.child) << state.status;
+  state.paths = derive_paths(package.root());
+  state.stores.game_settings = Ini(game_settings_file(state.paths));
+  std::memcpy(state.folder.game_folder.data(), folder.data(), folder.size());
+  play(state, kGameRun);
+  ASSERT_TRUE(state.run.child) << state.run.status;
   const auto give_up = std::chrono::steady_clock::now() + 30s;
-  while (state.child && std::chrono::steady_clock::now() < give_up) {
+  while (state.run.child && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(5ms);
-    check_child(state);
+    end_of_run(state);
   }
-  ASSERT_FALSE(state.child);
+  ASSERT_FALSE(state.run.child);
   const auto record = fake_record(package);
   ASSERT_TRUE(record);
   ASSERT_EQ(record->args.size(), 3u);
@@ -690,11 +691,11 @@ TEST_F(WindirSpelledLowercase, TheSystemFontsAreUsed) {
   package.write("windows/Fonts/segoeuib.ttf", bytes_of(GLIMWICK_FONT_FILE));
   spell_it_lowercase(package / "windows");
   GuiHarness gui(package);
-  ASSERT_NE(gui.state().font_regular, nullptr);
-  ASSERT_NE(gui.state().font_bold, nullptr);
-  EXPECT_NE(gui.state().font_large, nullptr);
-  EXPECT_STREQ(gui.state().font_regular->Sources[0]->Name, "segoeui.ttf");
-  EXPECT_STREQ(gui.state().font_bold->Sources[0]->Name, "segoeuib.ttf");
+  ASSERT_NE(gui.state().win.font_regular, nullptr);
+  ASSERT_NE(gui.state().win.font_bold, nullptr);
+  EXPECT_NE(gui.state().win.font_large, nullptr);
+  EXPECT_STREQ(gui.state().win.font_regular->Sources[0]->Name, "segoeui.ttf");
+  EXPECT_STREQ(gui.state().win.font_bold->Sources[0]->Name, "segoeuib.ttf");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ui/fallback_fonts.h"
 
-#include <SDL3/SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -49,7 +48,7 @@ std::string lower(std::string_view text) {
 }
 
 // The East Asian language tag of a locale; empty for any other language.
-std::string east_asian_tag(const PreferredLocale& locale) {
+std::string east_asian_tag(const SystemLocale& locale) {
   const std::string language = lower(locale.language), country = lower(locale.country);
   if (language == "ja" || language == "ko") return language;
   if (language != "zh") return {};
@@ -73,17 +72,15 @@ std::uint64_t text_key(const ImFont* font, std::string_view text) {
   return hash;
 }
 
-std::vector<PreferredLocale> sdl_preferred_locales() {
-  std::vector<PreferredLocale> out;
-  int count = 0;
-  SDL_Locale** locales = SDL_GetPreferredLocales(&count);
-  if (!locales) return out;
-  for (int i = 0; i < count; ++i) {
-    if (!locales[i] || !locales[i]->language) continue;
-    out.push_back({locales[i]->language, locales[i]->country ? locales[i]->country : ""});
-  }
-  SDL_free(locales);
-  return out;
+// The launcher's own language first (a player who chose Japanese reads Han characters as
+// Japanese), then the system's preferred locales.
+std::vector<SystemLocale> preferred_locales_now() {
+  const std::string_view code = current_language().code;  // "ja", "zh_TW"
+  const std::size_t separator = code.find('_');
+  std::vector<SystemLocale> locales{{std::string(code.substr(0, separator)),
+                                     separator == std::string_view::npos ? "" : std::string(code.substr(separator + 1))}};
+  for (SystemLocale& locale : system_locales()) locales.push_back(std::move(locale));
+  return locales;
 }
 
 FontBytes file_bytes(const platform::FileReader& reader) {
@@ -152,13 +149,13 @@ Script script_of(char32_t cp) {
   return Script::kOther;
 }
 
-std::string font_language(Script script, std::span<const PreferredLocale> preferred) {
+std::string font_language(Script script, std::span<const SystemLocale> preferred) {
   switch (script) {
     case Script::kKana: return "ja";
     case Script::kHangul: return "ko";
     case Script::kBopomofo: return "zh-tw";
     case Script::kHan:
-      for (const PreferredLocale& locale : preferred) {
+      for (const SystemLocale& locale : preferred) {
         std::string tag = east_asian_tag(locale);
         if (!tag.empty()) return tag;
       }
@@ -175,9 +172,9 @@ struct FallbackFonts::Candidate {
 
 FallbackFonts::FallbackFonts() : finder_(platform::fonts_for) {}
 
-const std::vector<PreferredLocale>& FallbackFonts::preferred_locales() {
-  if (!locales_) locales_ = sdl_preferred_locales();
-  return *locales_;
+// Asked afresh at each search (they are rare): the player may have chosen another language.
+std::vector<SystemLocale> FallbackFonts::preferred_locales() const {
+  return locales_ ? *locales_ : preferred_locales_now();
 }
 
 void FallbackFonts::need(std::string_view text) {

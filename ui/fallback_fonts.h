@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/system_fonts.h"
+#include "ui/language.h"
 
 struct ImFont;
 
@@ -27,19 +28,12 @@ struct ImFont;
 enum class Script { kHan, kKana, kHangul, kBopomofo, kOther };
 Script script_of(char32_t cp);
 
-// One of the user's preferred locales, as the system lists them: "ja", "zh" with "TW", "en"
-// with "US".
-struct PreferredLocale {
-  std::string language;
-  std::string country;
-};
-
 // The language tag ("ja", "ko", "zh-cn", "zh-tw", "zh-hk", or the user's first language) in
 // which fonts are asked for characters of `script`: kana in Japanese, Hangul in Korean,
 // Bopomofo in Traditional Chinese; Han characters in the first East Asian language among the
 // user's `preferred` locales, else in the first preferred language, like everything else.
 // Empty when nothing is preferred.
-std::string font_language(Script script, std::span<const PreferredLocale> preferred);
+std::string font_language(Script script, std::span<const SystemLocale> preferred);
 
 // Fonts of the system that draw some of the code points, best first, for a language tag.
 using FontFinder =
@@ -47,7 +41,8 @@ using FontFinder =
 
 class FallbackFonts {
  public:
-  // Finds fonts through the platform (platform/system_fonts.h), in the languages SDL reports.
+  // Finds fonts through the platform (platform/system_fonts.h), preferring the launcher's own
+  // language, then those the system prefers.
   FallbackFonts();
 
   // Within a GUI frame, before `utf8` is drawn in the current font: notes the characters of
@@ -73,18 +68,18 @@ class FallbackFonts {
 
   // For tests: where fonts are looked for, and which locales the user prefers.
   void use_font_finder(FontFinder finder) { finder_ = std::move(finder); }
-  void use_preferred_locales(std::vector<PreferredLocale> locales) { locales_ = std::move(locales); }
+  void use_preferred_locales(std::vector<SystemLocale> locales) { locales_ = std::move(locales); }
 
  private:
   struct Candidate;
-  const std::vector<PreferredLocale>& preferred_locales();
+  std::vector<SystemLocale> preferred_locales() const;
   std::optional<Candidate> check(const platform::FontFace& face);
   void merge(const Candidate& candidate, const std::set<char32_t>& drawn);
   void give_up_on(char32_t cp);
   void forget_drawn();
 
   FontFinder finder_;
-  std::optional<std::vector<PreferredLocale>> locales_;  // asked of SDL when first needed
+  std::optional<std::vector<SystemLocale>> locales_;  // for tests; else asked at each search
   std::unordered_set<std::uint64_t> checked_;             // texts looked at, by font and contents
   std::map<ImFont*, std::set<char32_t>> pending_;          // characters each font waits for
   std::unordered_set<char32_t> unavailable_;               // no font of the system has these

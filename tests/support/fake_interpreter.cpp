@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-#include "launcher/runner.h"
+#include "launcher/run/runner.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 
 #include "launcher/app.h"
 #include "launcher/frame.h"
-#include "launcher/window.h"
+#include "launcher/window/window.h"
 
 GuiHarness::GuiHarness(const TempPackage& package) : state_(std::make_unique<LauncherState>()) {
   SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
@@ -39,7 +39,7 @@ GuiHarness::GuiHarness(const TempPackage& package) : state_(std::make_unique<Lau
 }
 
 GuiHarness::GuiHarness(const TempPackage& package, HarnessDisplay display) : GuiHarness(package) {
-  if (started_) apply_display_scale(*state_, display.scale, display.usable);
+  if (started_) apply_display_scale(state_->win, display.scale, display.usable);
 }
 
 GuiHarness::~GuiHarness() {
@@ -70,14 +70,21 @@ void GuiHarness::on_end_frame(ImGuiContext* ctx, ImGuiContextHook* hook) {
 
 void GuiHarness::frame(int count) {
   if (!started_) return;
-  for (int i = 0; i < count; ++i) ::frame(*state_);
+  for (int i = 0; i < count; ++i) one_frame();
+}
+
+void GuiHarness::one_frame() {
+  if (wait_for_disk_ && !state_->disk.wait_until_idle(std::chrono::seconds(10))) {
+    ADD_FAILURE() << "the disk worker never finished";
+  }
+  ::frame(*state_);
 }
 
 void GuiHarness::frames_until_saved() {
   const auto unsaved = [](const StoreFile& disk) { return disk.waiting() && !disk.held(); };
   const LauncherState& s = *state_;
   const bool saved = frames_until([&] {
-    return !unsaved(s.game_settings.disk) && !unsaved(s.launcher_settings.disk) && !unsaved(s.controls.disk);
+    return !unsaved(s.stores.game_settings.disk) && !unsaved(s.stores.launcher_settings.disk) && !unsaved(s.stores.controls.store.disk);
   });
   if (!saved) ADD_FAILURE() << "the settings stores never wrote what they held back";
 }
@@ -95,7 +102,7 @@ bool GuiHarness::frames_until(const std::function<bool()>& done, std::chrono::mi
 
 void GuiHarness::push(SDL_Event event) {
   if (!started_) return;
-  const SDL_WindowID id = SDL_GetWindowID(state_->window);
+  const SDL_WindowID id = SDL_GetWindowID(state_->win.window);
   switch (event.type) {
     case SDL_EVENT_MOUSE_MOTION: event.motion.windowID = id; break;
     case SDL_EVENT_MOUSE_BUTTON_DOWN:
@@ -112,7 +119,7 @@ void GuiHarness::push(SDL_Event event) {
 
 ImVec2 GuiHarness::to_window(ImVec2 p) const {
   int w = kDesignWidth, h = kDesignHeight;
-  if (started_) SDL_GetWindowSize(state_->window, &w, &h);
+  if (started_) SDL_GetWindowSize(state_->win.window, &w, &h);
   if (w == kDesignWidth && h == kDesignHeight) return p;
   return ImVec2(p.x * static_cast<float>(w) / kDesignWidth, p.y * static_cast<float>(h) / kDesignHeight);
 }

@@ -1,0 +1,11 @@
+#include "launcher/folder/game_folder.h"
+
+#include <cstring>
+
+#include "ui/text.h"
+
+void set_game_folder(GameFolderText& field, std::string_view folder) {
+  const std::size_t length = utf8_cut(folder, field.size() - 1);
+  field.fill('\0');
+  std::memcpy(field.data(), folder.data(), length);
+}

@@ -1,0 +1,28 @@
+// The font files of the launcher's three faces: the system's own where it has them, else the
+// one the package carries.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+struct ImFont;
+
+// Font files tried for the regular and the bold faces, best first.
+struct FontCandidates {
+  std::vector<std::filesystem::path> regular;
+  std::vector<std::filesystem::path> bold;
+};
+// `windir` is the Windows directory, when the system has one.
+FontCandidates font_candidates(const std::optional<std::filesystem::path>& windir,
+                               const std::filesystem::path& launcher_dir);
+
+// The three faces, each none when no file could be loaded.
+struct LoadedFonts {
+  ImFont* regular = nullptr;
+  ImFont* bold = nullptr;
+  ImFont* large = nullptr;
+};
+// Loads the faces into the current GUI context's atlas from the first candidates that load;
+// with no regular face, the library's own default font serves.
+LoadedFonts load_fonts(const std::filesystem::path& launcher_dir);
