@@ -180,14 +180,15 @@ TEST(FontLanguage, HanFollowsTheFirstEastAsianLanguageThePlayerPrefers) {
 // Latin text on every tab: no font is looked for, none is read, and the fonts stay as loaded.
 TEST_F(FallbackFontsTest, ALatinStartLoadsNoFont) {
   NamedFonts system;
-  GuiHarness& gui = start(make_game("Caf\xC3\xA9 games/kavri", "Kavri \xE2\x80\x93 \xC3\x89" "dition"), system.finder());
+  const std::string title = "Kavri \xE2\x80\x93 \xC3\x89" "dition";
+  GuiHarness& gui = start(make_game("Caf\xC3\xA9 games/kavri", title), system.finder());
   const int sources = regular()->Sources.Size;
   gui.frame(3);
   for (const char* tab : {"OPTIONS", "CONTROLS", "LAUNCHER"}) {
     gui.click(tab);
     gui.frame(2);
   }
-  EXPECT_TRUE(gui.shows("Game folder found: Kavri \xE2\x80\x93 \xC3\x89" "dition (v01.03)")) << gui.texts();
+  EXPECT_TRUE(gui.shows("Game folder found: " + title + " (v01.03)")) << gui.texts();
   EXPECT_EQ(system.asked, 0);
   EXPECT_TRUE(fonts().loaded().empty());
   EXPECT_FALSE(fonts().waiting());

@@ -70,7 +70,9 @@ std::size_t subtable_of(const std::string& font, std::uint16_t platform, std::ui
   const Spot cmap = table_of(font, "cmap");
   for (std::size_t i = 0; i < get16(font, cmap.offset + 2); ++i) {
     const std::size_t record = cmap.offset + 4 + 8 * i;
-    if (get16(font, record) == platform && get16(font, record + 2) == encoding) return cmap.offset + get32(font, record + 4);
+    if (get16(font, record) == platform && get16(font, record + 2) == encoding) {
+      return cmap.offset + get32(font, record + 4);
+    }
   }
   ADD_FAILURE() << "no subtable " << platform << "," << encoding;
   return 0;
@@ -96,8 +98,12 @@ TEST(FontFile, ReadsTheFacesOfASingleFontAndOfACollection) {
   EXPECT_EQ(latin->units_per_em, 2048);
   EXPECT_GT(latin->em_per_size(), 0.5f);
   EXPECT_LT(latin->em_per_size(), 1.0f);
-  for (const char32_t cp : {U'A', U'\u00E9', U'\u0416', U'\u2026', U'\uFFFD'}) EXPECT_TRUE(latin->characters.has(cp)) << static_cast<std::uint32_t>(cp);
-  for (const char32_t cp : {U'\u65E5', U'\uD55C', U'\u3042', U'\U00020000'}) EXPECT_FALSE(latin->characters.has(cp)) << static_cast<std::uint32_t>(cp);
+  for (const char32_t cp : {U'A', U'\u00E9', U'\u0416', U'\u2026', U'\uFFFD'}) {
+    EXPECT_TRUE(latin->characters.has(cp)) << static_cast<std::uint32_t>(cp);
+  }
+  for (const char32_t cp : {U'\u65E5', U'\uD55C', U'\u3042', U'\U00020000'}) {
+    EXPECT_FALSE(latin->characters.has(cp)) << static_cast<std::uint32_t>(cp);
+  }
   EXPECT_FALSE(read_font_face(view(dejavu), 1)) << "a single font has face 0 only";
   EXPECT_FALSE(read_font_face(view(dejavu), -1));
 
@@ -109,7 +115,9 @@ TEST(FontFile, ReadsTheFacesOfASingleFontAndOfACollection) {
     const std::optional<FontFaceInfo> face = read_font_face(view(*cjk), i);
     ASSERT_TRUE(face) << i;
     EXPECT_TRUE(face->family.starts_with("Noto Sans")) << face->family;
-    for (const char32_t cp : {U'\u65E5', U'\u672C', U'\u3042', U'\uD55C', U'\u4E2D'}) EXPECT_TRUE(face->characters.has(cp)) << i;
+    for (const char32_t cp : {U'\u65E5', U'\u672C', U'\u3042', U'\uD55C', U'\u4E2D'}) {
+      EXPECT_TRUE(face->characters.has(cp)) << i;
+    }
     EXPECT_EQ(face_of_family(view(*cjk), face->family), i) << face->family;
   }
   EXPECT_FALSE(read_font_face(view(*cjk), faces));
@@ -201,7 +209,8 @@ TEST(FontFile, RefusesWhatIsCutShortDamagedOrNoFont) {
       {"no units per em", damaged([&](std::string& f) { put16(f, table_of(f, "head").offset + 18, 0); })},
       {"an unknown location format", damaged([&](std::string& f) { put16(f, table_of(f, "head").offset + 50, 7); })},
       {"no glyphs", damaged([&](std::string& f) { put16(f, table_of(f, "maxp").offset + 4, 0); })},
-      {"more glyphs than locations", damaged([&](std::string& f) { put16(f, table_of(f, "maxp").offset + 4, 0xFFFF); })},
+      {"more glyphs than locations",
+       damaged([&](std::string& f) { put16(f, table_of(f, "maxp").offset + 4, 0xFFFF); })},
       {"no horizontal metrics", damaged([&](std::string& f) { put16(f, table_of(f, "hhea").offset + 34, 0); })},
       {"a glyph beyond the glyph table", damaged([&](std::string& f) {
          const Spot loca = table_of(f, "loca");

@@ -76,16 +76,17 @@ std::uint64_t text_key(const ImFont* font, std::string_view text) {
 // Japanese), then the system's preferred locales.
 std::vector<SystemLocale> preferred_locales_now() {
   const std::string_view code = current_language().code;  // "ja", "zh_TW"
-  const std::size_t separator = code.find('_');
-  std::vector<SystemLocale> locales{{std::string(code.substr(0, separator)),
-                                     separator == std::string_view::npos ? "" : std::string(code.substr(separator + 1))}};
+  const std::size_t separator = std::min(code.find('_'), code.size());
+  std::vector<SystemLocale> locales{
+      {std::string(code.substr(0, separator)), std::string(code.substr(std::min(separator + 1, code.size())))}};
   for (SystemLocale& locale : system_locales()) locales.push_back(std::move(locale));
   return locales;
 }
 
 FontBytes file_bytes(const platform::FileReader& reader) {
-  return FontBytes(reader.size(),
-                   [&reader](std::uint64_t offset, void* out, std::size_t bytes) { return reader.read(offset, out, bytes); });
+  return FontBytes(reader.size(), [&reader](std::uint64_t offset, void* out, std::size_t bytes) {
+    return reader.read(offset, out, bytes);
+  });
 }
 
 // How many pixels of font size the fallback face is asked for per pixel of the launcher's
@@ -100,11 +101,12 @@ float size_ratio(const ImFont* target, const FontFaceInfo& fallback) {
   return own ? own->em_per_size() / fallback.em_per_size() : 1.0f;
 }
 
-// Adds `source` (MergeMode, DstFont `target`) to the atlas. Releases before 1.92.6 merge into
-// the last font added whatever DstFont says, and keep the glyphs looked up so far (a character
-// missing then stays missing), so `target` is made the last font for the call and its glyphs
-// are dropped before it. The fallback and ellipsis characters stay the target's own. The atlas
-// takes the source's data in every case.
+// Adds `source` (MergeMode, DstFont `target`) to the atlas. Dear ImGui 1.92.2 merges into the
+// last font added whatever DstFont says, and keeps the glyphs looked up so far (a character
+// missing then stays missing); so `target` is made the last font for the call and its glyphs
+// are dropped before it (later releases honour DstFont and drop them themselves, and this does
+// no harm there). The fallback and ellipsis characters stay the target's own. The atlas takes
+// the source's data in every case.
 ImFont* add_behind(ImFontAtlas* atlas, ImFont* target, const ImFontConfig& source) {
   ImVector<ImFont*>& fonts = atlas->Fonts;
   ImFont** found = std::find(fonts.begin(), fonts.end(), target);
@@ -216,7 +218,8 @@ void FallbackFonts::give_up_on(char32_t cp) {
 
 void FallbackFonts::forget_drawn() {
   for (auto it = pending_.begin(); it != pending_.end();) {
-    std::erase_if(it->second, [font = it->first](char32_t cp) { return font->IsGlyphInFont(static_cast<ImWchar>(cp)); });
+    ImFont* font = it->first;
+    std::erase_if(it->second, [font](char32_t cp) { return font->IsGlyphInFont(static_cast<ImWchar>(cp)); });
     it = it->second.empty() ? pending_.erase(it) : std::next(it);
   }
 }
@@ -280,7 +283,8 @@ void FallbackFonts::merge(const Candidate& candidate, const std::set<char32_t>& 
   // into. The atlas owns one copy per font it is merged behind.
   const platform::FileReader reader(candidate.face.file);
   const std::uint64_t size = reader.size();
-  void* data = reader.is_open() && size > 0 && size <= kMostFontBytes ? IM_ALLOC(static_cast<std::size_t>(size)) : nullptr;
+  const bool sized = reader.is_open() && size > 0 && size <= kMostFontBytes;
+  void* data = sized ? IM_ALLOC(static_cast<std::size_t>(size)) : nullptr;
   const bool read = data && reader.read(0, data, static_cast<std::size_t>(size)) &&
                     read_font_face(FontBytes::in_memory(data, static_cast<std::size_t>(size)), candidate.face.index);
   if (!read) {
