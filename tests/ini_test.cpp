@@ -104,7 +104,8 @@ TEST_F(IniFixture, LookupRules) {
       {"k=\n", "k", true, ""},
       {"k=a=b\n", "k", true, "a=b"},
       {"=v\n", "", true, "v"},
-      {"\xEF\xBB\xBFk=1\nj=2\n", "k", true, "1"},            // a byte-order mark is no part of the key
+      {"\xEF\xBB\xBFk=1\nj=2\n", "k", false, ""},            // a byte-order mark is part of the first key,
+      {"\xEF\xBB\xBFk=1\nj=2\n", "\xEF\xBB\xBFk", true, "1"},  // as the game reads it
       {"K=1\n", "k", false, ""},
   };
   for (const Case& c : cases) {
