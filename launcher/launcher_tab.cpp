@@ -194,6 +194,10 @@ void draw_launcher_tab(LauncherTab& s, bool focus_first_control) {
     spacer(4);
     coloured_text(kSuccess, s.run.notice);
   }
+  if (!s.run.unsaved_settings.empty()) {
+    spacer(4);
+    wrapped_text(kWarning, s.run.unsaved_settings, kWrapX);
+  }
   const bool failed_log_shown = !s.run.status.empty() && s.run.failed_log;
   if (!s.run.status.empty()) {
     spacer(4);

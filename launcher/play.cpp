@@ -7,7 +7,7 @@ RunSetup run_setup(const Paths& paths, const GameFolderText& field, const Option
 }
 
 RunStart play(RunState& run, Stores& stores, const RunSetup& setup, RunKind kind) {
-  flush_settings(stores);
+  run.unsaved_settings = flush_settings(stores) ? std::string() : unsaved_for_the_game(stores);
   return start_run(run, setup, kind);
 }
 
@@ -16,6 +16,7 @@ std::optional<std::uint32_t> end_of_run(RunState& run, Stores& stores, FolderRep
   const std::optional<std::uint32_t> exit_code = check_child(run);
   if (!exit_code) return std::nullopt;
   stores.game_settings.load();
+  run.unsaved_settings.clear();
   run.keys_found = installed_keys(package_root);
   report = FolderReport{};
   return exit_code;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -51,6 +52,9 @@ class Ini {
   // Reads the file again if another program changed it since the store last read or wrote it,
   // and applies the kept changes on top. A file in its writer's hands is left for next time.
   void reload_if_changed();
+  // The same at most every 700 ms, with the clock's reading for the frame: once a frame while
+  // a tab shows the file, so that it shows what the game will read.
+  void follow(std::int64_t now_ns);
   // Changes are kept because the file cannot be read or written: the tab says so.
   bool held() const { return disk.held(); }
   // The last look at the file found it there but unreadable.
@@ -105,5 +109,6 @@ class Ini {
 
   KeyRule rule_;
   SettingsClock clock_;
+  std::optional<std::int64_t> last_follow_ns_;  // the last look `follow` took
   mutable SettingLookup lookup_;
 };

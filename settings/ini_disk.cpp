@@ -51,16 +51,6 @@ std::optional<std::string> value_in(const Lines& lines, KeyRule rule, const std:
 
 }  // namespace
 
-bool retry_can_succeed(HeldReason reason) {
-  switch (reason) {
-    case HeldReason::in_use:
-    case HeldReason::disk_full:
-    case HeldReason::being_written:
-    case HeldReason::cannot_write: return true;
-    default: return false;
-  }
-}
-
 HeldReason StoreFile::reason() const {
   if (trouble_ == Trouble::unreadable && tried_at_start_ && !ever_read_) return HeldReason::unread_at_start;
   if (trouble_ == Trouble::none || !save_asked_) return HeldReason::none;
@@ -168,6 +158,15 @@ void Ini::sync(std::int64_t now_ns) {
 
 void Ini::reload_if_changed() {
   if (!path.empty()) catch_up(platform::ReadPatience::now, 0);
+}
+
+void Ini::follow(std::int64_t now_ns) {
+  // As often as the CONTROLS tab looks at the bindings file: an outside edit shows within a
+  // second, and a look costs one stamp a frame at most.
+  constexpr std::int64_t kFollowSpacingNs = 700'000'000;
+  if (last_follow_ns_ && now_ns - *last_follow_ns_ < kFollowSpacingNs) return;
+  last_follow_ns_ = now_ns;
+  reload_if_changed();
 }
 
 Ini::Got Ini::read_base(platform::ReadPatience patience, std::int64_t patience_ns, bool always, Base& base,

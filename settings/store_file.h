@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -51,6 +52,11 @@ enum class HeldReason {
 
 // Whether trying again can succeed without the user doing anything.
 bool retry_can_succeed(HeldReason reason);
+// Whether the user can mend the trouble in the file's folder (the tabs offer to open it).
+bool user_can_act(HeldReason reason);
+// What the tabs say of the file named `file` (as the user knows it) for `reason`, in plain
+// words: what happened, and whether the changes will be saved or what to do. Empty for none.
+std::string held_sentence(std::string_view file, HeldReason reason);
 
 class StoreFile {
  public:
