@@ -41,13 +41,19 @@ std::string read_file(const fs::path& file) {
   return bytes.str();
 }
 
-// Written as a program long done with it would leave it, so that no read waits for it to settle;
-// each version a second apart, so that every stamp differs.
-void write_file(const fs::path& file, const std::string& bytes) {
+// Dates the file back, as a program long done with it would leave it, so that no read waits for
+// it to settle; each time a second on, so that every stamp differs.
+void age(const fs::path& file) {
   static int version = 0;
+  std::error_code ec;
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1) + std::chrono::seconds(++version),
+                      ec);
+}
+
+void write_file(const fs::path& file, const std::string& bytes) {
   const fs::path temp = fs::path(file) += ".w";
   std::ofstream(temp, std::ios::binary) << bytes;
-  fs::last_write_time(temp, fs::file_time_type::clock::now() - std::chrono::hours(1) + std::chrono::seconds(++version));
+  age(temp);
   fs::rename(temp, file);
 }
 
@@ -68,9 +74,11 @@ struct Writer {
   }
 };
 
+// A line the launcher may have written: a setting of one of its keys, or one it appended for a
+// key the bindings' rule takes for no key (a comment, blanks around it), which no lookup finds.
 bool is_launcher_line(std::string_view line, KeyRule rule) {
   for (const char* key : kKeys) {
-    if (is_setting_of(line, rule, key)) return true;
+    if (is_setting_of(line, rule, key) || line.starts_with(std::string(key) + "=")) return true;
   }
   return false;
 }
@@ -121,7 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 2: ini.save(); break;
-      case 3: ini.load(); break;
+      case 3:
+        age(file);  // the launcher's own write of a moment ago would be waited for
+        ini.load();
+        break;
       case 4: writer.save(); break;
       case 5: race_armed = true; break;
     }
@@ -134,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ini.sync(ini.now_ns() + (std::int64_t{1} << 40));
   }
+  ini.save();  // a change alone is not saved (the tabs save it): the last one here is
   const bool flushed = ini.flush();
   platform::set_replace_seam({});
   const std::string final_bytes = fs::exists(file) ? read_file(file) : std::string();
@@ -157,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!seen.contains(line)) __builtin_trap();
     }
     // Every value reads back as set, through a fresh store.
-    Ini fresh(file, rule);
-    fresh.load();
+    Ini fresh({}, rule);
+    fresh.lines = lines;
     for (const auto& [key, value] : set) {
       std::string got;
       const std::string_view trimmed = rule == KeyRule::entry ? trim_blanks(value) : std::string_view(value);
