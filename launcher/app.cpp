@@ -12,6 +12,7 @@
 #include "launcher/run/volume_keys.h"
 #include "launcher/window/window.h"
 #include "platform/process.h"
+#include "ui/language.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +24,8 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
   s.stores.controls.Load();
   s.stores.launcher_settings = Ini(launcher_settings_file(s.paths));
   s.stores.launcher_settings.load();
+  // The player's choice, else the system's language; nothing is written until the player chooses.
+  set_language(starting_language(s.stores.launcher_settings.str(kLanguageSettingKey, ""), system_locales()));
   read_game_folder(s.paths.game_folder_file, s.folder.game_folder);
 
   // A close request asks first when changes could not be saved (close_prompt.h): it must not

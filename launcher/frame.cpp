@@ -18,6 +18,7 @@
 #include "ui/colours.h"
 #include "ui/draw_watch.h"
 #include "ui/fonts.h"
+#include "ui/language.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -175,14 +176,14 @@ void draw_content(LauncherState& s) {
 }
 
 void draw_tab_bar(LauncherState& s) {
-  static constexpr const char* kTabLabels[] = {"LAUNCHER", "OPTIONS", "CONTROLS"};
+  static constexpr const char* kTabLabels[] = {N_("LAUNCHER"), N_("OPTIONS"), N_("CONTROLS")};
   const ImVec2 tab_size{140, 46};
   ImGui::SetCursorPos(ImVec2(36, 574));
   {
     const FontScope bold(s.win.font_bold, kBoldFontPx);
     for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
       if (tab != kTabLauncher) ImGui::SameLine(0, 12);
-      if (gw_button(kTabLabels[tab], tab_size, s.tab == tab)) switch_tab(s, tab, false);
+      if (gw_button(tr(kTabLabels[tab]), tab_size, s.tab == tab)) switch_tab(s, tab, false);
     }
   }
 

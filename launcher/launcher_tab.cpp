@@ -91,27 +91,27 @@ void draw_meant_folder(GameFolderText& field, const std::filesystem::path& meant
 }
 
 // The GAME FOLDER row; returns whether the folder is usable this frame.
-bool draw_folder_row(LauncherTab& s) {
+bool draw_folder_row(LauncherTab& tab) {
   coloured_text(kLabel, "GAME FOLDER");
   ImGui::SetNextItemWidth(kFolderFieldWidth);
-  ImGui::InputText("##game", s.folder.game_folder.data(), s.folder.game_folder.size());
+  ImGui::InputText("##game", tab.folder.game_folder.data(), tab.folder.game_folder.size());
 
   ImGui::SameLine();
-  ImGui::BeginDisabled(s.run.child.has_value() || s.folder.picker.open);
-  if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(s.folder.picker, s.win.window, default_folder(s.folder));
+  ImGui::BeginDisabled(tab.run.child.has_value() || tab.folder.picker.open);
+  if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(tab.folder.picker, tab.win.window, default_folder(tab.folder));
   ImGui::EndDisabled();
 
-  const bool found = folder_found(s.folder.game_folder.data());
-  update_folder_report(s.folder.folder_report, s.folder.game_folder.data(), found);
-  if (s.folder.game_folder[0] == '\0') {
+  const bool found = folder_found(tab.folder.game_folder.data());
+  update_folder_report(tab.folder.folder_report, tab.folder.game_folder.data(), found);
+  if (tab.folder.game_folder[0] == '\0') {
     ImGui::TextColored(kWarning, "Choose your extracted %s folder.", kTitleId);
   } else if (found) {
-    draw_found_line(s.folder.folder_report.game);
+    draw_found_line(tab.folder.folder_report.game);
   } else {
     const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
     const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
     coloured_text(kNotFoundRed, text);
-    if (s.folder.folder_report.meant) draw_meant_folder(s.folder.game_folder, *s.folder.folder_report.meant);
+    if (tab.folder.folder_report.meant) draw_meant_folder(tab.folder.game_folder, *tab.folder.folder_report.meant);
   }
   return found;
 }
@@ -171,40 +171,40 @@ void take_folder_answer(GameFolder& folder, RunState& run) {
   }
 }
 
-void draw_launcher_tab(LauncherTab& s, bool focus_first_control) {
-  const bool found = draw_folder_row(s);
+void draw_launcher_tab(LauncherTab& tab, bool focus_first_control) {
+  const bool found = draw_folder_row(tab);
 
   spacer(10);
-  ImGui::BeginDisabled(s.run.child.has_value() || !found);
+  ImGui::BeginDisabled(tab.run.child.has_value() || !found);
   bool play_clicked = false;
   {
-    const FontScope large(s.win.font_large, kLargeFontPx);
+    const FontScope large(tab.win.font_large, kLargeFontPx);
     // With the game there, Enter, Space or the pad's south button starts it.
-    if (focus_first_control && found && !s.run.child) ImGui::SetKeyboardFocusHere();
-    play_clicked = accent_button(play_label(s.run), kPlaySize);
+    if (focus_first_control && found && !tab.run.child) ImGui::SetKeyboardFocusHere();
+    play_clicked = accent_button(play_label(tab.run), kPlaySize);
   }
   bool keys_clicked = false;
-  if (s.run.keys_found < kAllKeysFound) {
-    const FontScope bold(s.win.font_bold, kBoldFontPx);
+  if (tab.run.keys_found < kAllKeysFound) {
+    const FontScope bold(tab.win.font_bold, kBoldFontPx);
     keys_clicked = accent_button("Install Volume Keys...", kInstallKeysSize);
   }
   ImGui::EndDisabled();
 
-  if (!s.run.notice.empty() && s.run.status.empty()) {
+  if (!tab.run.notice.empty() && tab.run.status.empty()) {
     spacer(4);
-    coloured_text(kSuccess, s.run.notice);
+    coloured_text(kSuccess, tab.run.notice);
   }
-  if (!s.run.unsaved_settings.empty()) {
+  if (!tab.run.unsaved_settings.empty()) {
     spacer(4);
-    wrapped_text(kWarning, s.run.unsaved_settings, kWrapX);
+    wrapped_text(kWarning, tab.run.unsaved_settings, kWrapX);
   }
-  const bool failed_log_shown = !s.run.status.empty() && s.run.failed_log;
-  if (!s.run.status.empty()) {
+  const bool failed_log_shown = !tab.run.status.empty() && tab.run.failed_log;
+  if (!tab.run.status.empty()) {
     spacer(4);
-    wrapped_text(kStatusRed, s.run.status, kWrapX);
-    if (failed_log_shown) draw_failed_log(*s.run.failed_log);
-  } else if (s.run.child) {
-    const char* running = s.run.mode == kKeyInstallRun ? "Installing volume keys..."
+    wrapped_text(kStatusRed, tab.run.status, kWrapX);
+    if (failed_log_shown) draw_failed_log(*tab.run.failed_log);
+  } else if (tab.run.child) {
+    const char* running = tab.run.mode == kKeyInstallRun ? "Installing volume keys..."
                                                    : "Game running. This window returns when it closes.";
     coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), running);
   }
@@ -213,14 +213,14 @@ void draw_launcher_tab(LauncherTab& s, bool focus_first_control) {
   // about why the run failed.
   if (!failed_log_shown) {
     spacer(2);
-    draw_update_line(found ? s.folder.folder_report.game : GameInfo{});
+    draw_update_line(found ? tab.folder.folder_report.game : GameInfo{});
   }
 
-  if ((play_clicked || keys_clicked) && found && !s.run.child) {
+  if ((play_clicked || keys_clicked) && found && !tab.run.child) {
     // A game run leaves the desktop to the game at once; a key install keeps the window.
     const RunKind kind = keys_clicked ? kKeyInstallRun : kGameRun;
-    if (play(s.run, s.stores, run_setup(s.paths, s.folder.game_folder, s.options), kind) == RunStart::kGameRun) {
-      minimise_window(s.win.window);
+    if (play(tab.run, tab.stores, run_setup(tab.paths, tab.folder.game_folder, tab.options), kind) == RunStart::kGameRun) {
+      minimise_window(tab.win.window);
     }
   }
 }

@@ -17,6 +17,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache dpkg-dev xz-utils
   libavcodec-dev libavutil-dev libswscale-dev zlib1g-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  gettext  # msgfmt compiles po/*.po into the program; msgcmp and xgettext test them
   clang libclang-rt-14-dev
   fonts-dejavu-core
   librsvg2-bin  # scripts/render-assets.sh

@@ -83,8 +83,9 @@ TEST_F(IniFixture, AReloadThatCannotReadKeepsTheLinesAndNeverWritesOverTheFile) 
 
   // Gone: the next change (in a later frame) writes everything held.
   fs::remove(file);
-  ini.sync(monotonic_ns());
+  ini.sync(monotonic_ns());  // on a slow machine the retry may come due here already
   ini.set("b", "4");
+  ini.flush();
   EXPECT_EQ(on_disk(), lines_of({"a=3", "b=4"}));
   EXPECT_FALSE(ini.unreadable());
 }

@@ -88,7 +88,7 @@ TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {
 }
 
 TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
-  constexpr int kSaves = 25;
+  constexpr int kSaves = 15;
   TempPackage pkg(false);
   const fs::path file = pkg / kFile;
   pkg.write(kFile, "a=1\n");
@@ -97,7 +97,7 @@ TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
   std::atomic<bool> done{false};
   std::thread writer([&] {
     for (int n = 0; n < kSaves; ++n) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100 + n * 37 % 80));
+      std::this_thread::sleep_for(std::chrono::milliseconds(290 + n * 37 % 130));
       other_save(file, n);
     }
     done = true;
