@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/shell.h"
 #include "ui/colours.h"
 
 void coloured_text(const ImVec4& colour, std::string_view text) {
@@ -34,15 +33,17 @@ void row_label(const char* label, float control_x) {
 }
 
 bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x) {
-  bool drawn = false;
+  std::string names;
+  int count = 0;
   for (const KeptFile& file : files) {
-    if (file.reason == HeldReason::none) continue;
-    wrapped_text(kWarning, held_sentence(file.name, file.reason), wrap_x);
-    if (user_can_act(file.reason)) {
-      const std::string label = "Open folder##" + std::string(file.name);
-      if (ImGui::SmallButton(label.c_str())) platform::open_folder(file.folder);
-    }
-    drawn = true;
+    if (!file.kept) continue;
+    if (count++ > 0) names += " and ";
+    names += file.name;
   }
-  return drawn;
+  if (count == 0) return false;
+  wrapped_text(kWarning,
+               "Changes to " + names + " are kept and will be saved when " + (count == 1 ? "the file" : "the files") +
+                   " can be written.",
+               wrap_x);
+  return true;
 }

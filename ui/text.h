@@ -4,11 +4,8 @@
 
 #include <imgui.h>
 
-#include <filesystem>
 #include <initializer_list>
 #include <string_view>
-
-#include "settings/store_file.h"
 
 // `text` in `colour`.
 void coloured_text(const ImVec4& colour, std::string_view text);
@@ -28,16 +25,15 @@ void row_label(const char* label, float control_x);
 // Nothing at all while `text` is empty.
 void status_text(std::string_view text);
 
-// A settings file's name as the user knows it, why its changes are kept (or why what the tab
-// shows is not what it holds), and its folder.
+// A settings file's name as the user knows it, and whether changes to it are being kept
+// because the file cannot be written yet.
 struct KeptFile {
   std::string_view name;
-  HeldReason reason;
-  std::filesystem::path folder;
+  bool kept;
 };
 
-// The warning for changes that wait for their files: for each of `files` in trouble, a line in
-// the warning colour that names it and says why in plain words, wrapped as wrapped_text wraps
-// it, and an "Open folder" button where the user can mend it there. Nothing at all while none
-// is; returns whether it drew anything.
+// The warning for changes that wait for their files: one line in the warning colour, naming
+// each of `files` whose changes are kept and saying they will be saved once the file can be
+// written, wrapped as wrapped_text wraps it. Nothing at all while none is; returns whether it
+// drew the line.
 bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x = 0.0f);
