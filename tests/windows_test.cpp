@@ -624,6 +624,8 @@ TEST(ForeignNames, APackageAndGameFolderNamedInOtherScriptsWorkThroughTheWholeLa
   ASSERT_FALSE(gui.state().run.log_path.empty());
   EXPECT_EQ(gui.state().run.log_path.parent_path(), package / "out" / "QPRD40917" / "user" / "log");
   EXPECT_EQ(bytes_of(gui.state().run.log_path).rfind("Glimwick launcher log\nCommand: ", 0), 0u);
+  // The run's line follows its end once the disk worker has looked at the log.
+  ASSERT_TRUE(gui.frames_until([&] { return !gui.state().run.status.empty(); }));
   EXPECT_EQ(gui.state().run.status,
             "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.");
 
