@@ -575,11 +575,10 @@ TEST(FileReplacement, SettingsAreWrittenWithCrLfAndReadBackWithout) {
 // Letters from three scripts and one character outside the BMP.
 constexpr const char* kForeignName = " P\xC3\xA4" "ck \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAE";
 
-// Frames (without the 16 ms sleep) until the child is found ended and the disk's look after
-// the run has set its lines; false after a time limit.
+// Frames (without the 16 ms sleep) until the child is found ended; false after a time limit.
 bool frames_until_idle(GuiHarness& gui) {
   const auto give_up = std::chrono::steady_clock::now() + 30s;
-  while (gui.state().run.child || gui.state().run.ended_code) {
+  while (gui.state().run.child) {
     if (std::chrono::steady_clock::now() > give_up) return false;
     std::this_thread::sleep_for(5ms);
     gui.frame();
