@@ -16,6 +16,7 @@
 #include "controls/panel.h"
 #include "platform/files.h"
 #include "settings/ini.h"
+#include "settings/key_rules.h"
 #include "settings/store_file.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +78,22 @@ void BM_SplitLines(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
+
+// One change of a key that stands on each of 300,000 lines: every line is rewritten in one pass
+// over the file (each line shifting the rest of it once took half a minute).
+void BM_ChangeAKeyOnEveryLine(benchmark::State& state) {
+  std::string bytes;
+  for (int i = 0; i < 300'000; ++i) bytes += "k=1\n";
+  Lines lines;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lines.assign_split(bytes);
+    state.ResumeTiming();
+    apply_setting(lines, KeyRule::exact, "k", "22");
+    benchmark::DoNotOptimize(lines.text_size());
+  }
+}
+BENCHMARK(BM_ChangeAKeyOnEveryLine)->Unit(benchmark::kMillisecond);
 
 // The settings file under either store.
 Ini& file_of(Ini& store) { return store; }

@@ -119,7 +119,7 @@ void draw_controls_tab(KavriControls::Panel& panel, bool has_picture, bool focus
   using namespace KavriControls;
   if (focus_first_control) ImGui::SetKeyboardFocusHere();
   if (!has_picture) {
-    kept_changes_line({{"kavri_mouse.ini", panel.Held()}});
+    kept_changes_line({{"kavri_mouse.ini", panel.store.reason(), panel.store.path.parent_path()}});
     panel.Draw();
     return;
   }
@@ -139,7 +139,8 @@ void draw_controls_tab(KavriControls::Panel& panel, bool has_picture, bool focus
   ImGui::SameLine(0, 18);
   // While changes wait for the file they are not saved at once: the warning takes the hint's
   // place, in two lines beside the buttons (the status row below has room for the status alone).
-  if (!kept_changes_line({{"kavri_mouse.ini", panel.Held()}}, kPictureLeft + kPictureDesignWidth * kPictureScale)) {
+  if (!kept_changes_line({{"kavri_mouse.ini", panel.store.reason(), panel.store.path.parent_path()}},
+                         kPictureLeft + kPictureDesignWidth * kPictureScale)) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextDisabled("%s", "Click a label, then press a key. Changes save at once.");
   }

@@ -36,6 +36,9 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
   set_language(starting_language(s.stores.launcher_settings.str(kLanguageSettingKey, ""), system_locales()));
   read_game_folder(s.paths.game_folder_file, s.folder.game_folder);
 
+  // A close request asks first when changes could not be saved (close_prompt.h): it must not
+  // end the launcher by itself.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (!create_window(s.win)) return false;
   start_waking();
   // Controllers are welcome but never needed: without the subsystem there are simply none.

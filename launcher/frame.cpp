@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "launcher/close_prompt.h"
 #include "launcher/play.h"
 #include "launcher/state.h"
 #include "launcher/tabs.h"
@@ -105,7 +106,10 @@ void poll_events(LauncherState& s) {
     if (event.type == SDL_EVENT_MOUSE_MOTION) ImGui::SetNavCursorVisible(false);
     mouse_event_to_design_units(s.win, event);
     ImGui_ImplSDL3_ProcessEvent(&event);
-    if (event.type == SDL_EVENT_QUIT || event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) s.quit = true;
+    // The system's own quit (logout, shutdown, a terminate signal) never waits for an answer;
+    // the user's close request (the task bar, Alt+F4) asks first when changes could not be saved.
+    if (event.type == SDL_EVENT_QUIT) s.quit = true;
+    if (event.type == SDL_EVENT_WINDOW_CLOSE_REQUESTED) ask_to_close(s);
     if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED) follow_display_scale(s.win);
     // A renderer that lost its device or its render targets lost what they held too.
     if (event.type == SDL_EVENT_RENDER_TARGETS_RESET || event.type == SDL_EVENT_RENDER_DEVICE_RESET) {
@@ -169,7 +173,7 @@ void draw_window_buttons(LauncherState& s) {
   }
 
   ImGui::SameLine(0, 10);
-  if (ImGui::Button("##close", button_size) && !s.run.child) s.quit = true;
+  if (ImGui::Button("##close", button_size) && !s.run.child) ask_to_close(s);
   {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     draw->AddLine(ImVec2(lo.x + 13, lo.y + 10), ImVec2(hi.x - 13, hi.y - 10), IM_COL32_WHITE, kGlyphThickness);
@@ -252,6 +256,7 @@ void build_gui(LauncherState& s) {
     draw_window_buttons(s);
     draw_content(s);
     draw_tab_bar(s);
+    draw_close_prompt(s);
   }
   ImGui::End();
   ImGui::Render();
@@ -284,13 +289,14 @@ bool window_is_seen(SDL_Window* window) {
 }
 
 // The one piece of a tab body's work that is not drawing: the CONTROLS body asks, before its
-// first caption, whether another program changed the mouse settings file (at most every
-// 700 ms). It goes on while the window is away, so the editor's copy follows the file just as
-// it does on screen. The other bodies only read their models, except the OPTIONS tab's
+// first caption, whether another program changed the mouse settings file, and the OPTIONS body
+// the game settings file (at most every 700 ms). It goes on while the window is away, so the
+// copy follows the file just as it does on screen. The other bodies only read their models, except the OPTIONS tab's
 // correction of a stored output size, which matters only once that tab is on screen: the first
 // visible frame makes it before anything shows.
 void keep_up_unseen_tab(LauncherState& s) {
   if (s.tab == kTabControls) s.stores.controls.ReloadCheck();
+  if (s.tab == kTabOptions) s.stores.game_settings.follow(s.stores.game_settings.now_ns());
 }
 
 // Whether the GAME FOLDER row still waits for the disk to say anything about the field's text.

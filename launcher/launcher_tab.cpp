@@ -220,6 +220,10 @@ void draw_launcher_tab(LauncherTab& tab, bool focus_first_control) {
     tab.fonts.need(tab.run.notice);
     coloured_text(kSuccess, tab.run.notice);
   }
+  if (!tab.run.unsaved_settings.empty()) {
+    spacer(4);
+    wrapped_text(kWarning, tab.run.unsaved_settings, kWrapX);
+  }
   const bool failed_log_shown = !tab.run.status.empty() && tab.run.failed_log;
   const bool log_lines_shown = failed_log_shown && !tab.run.failed_log->last_lines.empty();
   if (!tab.run.status.empty()) {

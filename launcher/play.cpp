@@ -10,7 +10,7 @@ RunSetup run_setup(const Paths& paths, const GameFolderText& field, const Option
 }
 
 RunStart play(RunState& run, Stores& stores, const RunSetup& setup, RunKind kind) {
-  flush_settings(stores);
+  run.unsaved_settings = flush_settings(stores) ? std::string() : unsaved_for_the_game(stores);
   const RunStart started = start_run(run, setup, kind);
   // The child's end wakes the frame loop; without a waiter the loop polls at the frame pace.
   run.child_watched = run.child && platform::watch_child(*run.child, &wake_loop);
@@ -22,6 +22,7 @@ std::optional<std::uint32_t> end_of_run(RunState& run, Stores& stores, GameFolde
   const std::optional<std::uint32_t> exit_code = take_child_end(run);
   if (!exit_code) return std::nullopt;
   stores.game_settings.load();
+  run.unsaved_settings.clear();
   folder.lookout.look_again = true;
   folder.lookout.read_afresh = true;
   const RunEndQuestion question = run_end_question(run, package_root);

@@ -3,6 +3,7 @@
 // it uses, never the whole record.
 #pragma once
 
+#include "launcher/close_prompt.h"
 #include "launcher/folder/game_folder.h"
 #include "launcher/loop/disk_worker.h"
 #include "launcher/loop/pacing.h"
@@ -28,6 +29,7 @@ struct LauncherState {
 
   int tab = kTabLauncher;
   bool quit = false;
+  ClosePrompt close_prompt;  // the question before closing with changes the files could not take
   bool focus_first_control = true;  // the tab shown next puts the keyboard and pad focus on its
                                     // first control (PLAY on the LAUNCHER tab)
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "controls/panel.h"
 #include "settings/ini.h"
@@ -20,5 +21,14 @@ struct Stores {
 void sync_settings(Stores& stores, std::int64_t now_ns);
 
 // Writes every store's waiting changes now: before a run starts, so the game reads what the
-// user chose, and when the launcher ends.
-void flush_settings(Stores& stores);
+// user chose, and when the launcher ends. A file another program is writing is waited for up
+// to two seconds. True when every change is on disk.
+bool flush_settings(Stores& stores);
+
+// The changes the game would read that are not on disk (after a flush that could not write
+// them), as the LAUNCHER tab says it when a run starts; empty when there are none.
+std::string unsaved_for_the_game(const Stores& stores);
+
+// How many changes wait for each file that cannot take them, as the question before the
+// launcher closes names them: "N changes to FILE", joined; empty when none waits.
+std::string unsaved_changes(const Stores& stores);

@@ -3,8 +3,10 @@
 // half written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,16 @@ enum class ReadPatience {
   as_is,
 };
 
+// Why a settings file could not be read or written, as far as the system tells.
+enum class FileTrouble {
+  none,
+  other,          // anything else: links that do not end, not a regular file, a read error
+  no_permission,  // the system refuses this user (or the volume is read-only)
+  in_use,         // another program holds the file open and will not share it
+  disk_full,      // no room (or no inode) left on the volume
+  too_large,      // larger than kMaxSettingsFileBytes
+};
+
 // Reads the regular file at `path` (a link to one is followed) whole, if it is no larger than
 // kMaxSettingsFileBytes. Directories, FIFOs, devices and sockets are recognised from the opened
 // handle itself and never read, and opening one never waits. Only a read across which the
@@ -53,8 +65,9 @@ enum class ReadPatience {
 // that keeps changing gives `changing`, never what a half-done write left. A path whose links
 // do not end (a loop, or more than the system follows) is `unreadable`. `stamp`, when given,
 // receives the version that was read.
+// `why`, when given, receives the reason of an `unreadable`.
 ReadResult read_settings_file(const std::filesystem::path& path, std::string& bytes, FileStamp* stamp = nullptr,
-                              ReadPatience patience = ReadPatience::wait);
+                              ReadPatience patience = ReadPatience::wait, FileTrouble* why = nullptr);
 
 // The stamp of whatever is at `path` now, links followed; none when nothing is there, or when
 // it cannot be looked at (links that do not end).
@@ -89,6 +102,37 @@ bool replace_file(const std::filesystem::path& target, std::string_view bytes, F
 // finished left behind; one that a save still holds stays. Once per start: a save does not
 // look, so that a folder of many entries costs a save nothing.
 void remove_stale_temporaries(const std::filesystem::path& target);
+
+// The version of a file that new contents were made from: a save merges its changes into what
+// the file held, and may replace only that version, never one another program wrote since.
+struct ReplaceBase {
+  std::optional<FileStamp> stamp;  // none: there was no file
+  // The stamp cannot tell a later write in the same time-stamp tick of the same size: the
+  // bytes are compared too, by their std::hash.
+  bool compare_bytes = false;
+  std::size_t bytes_hash = 0;
+};
+
+enum class Replaced {
+  done,
+  moved,   // the file is no longer the base: nothing of it was lost, the caller merges again
+  failed,  // the file stays as it was; `why` says why
+};
+
+// replace_file, only over `base`. Just before the temporary file takes the target's place the
+// target is looked at again; where the system can exchange two names in one step (Linux), the
+// exchange is made and the file it took out is checked to be the base, and put back if it is
+// not. In-place writes check first as well.
+Replaced replace_file_over(const std::filesystem::path& target, std::string_view bytes, const ReplaceBase& base,
+                           FileStamp* written = nullptr, FileTrouble* why = nullptr);
+
+// Where a test may act just before a replace (see set_replace_seam).
+enum class ReplaceStep {
+  before_check,     // the temporary file is complete; the target is about to be looked at again
+  before_exchange,  // the target was found to be the base; the names are about to change
+};
+// For tests: called at each step of every replace_file_over; empty to stop.
+void set_replace_seam(std::function<void(ReplaceStep)> seam);
 
 // For tests: while on, every temporary file replace_file would make fails as on a full disk.
 void fail_temporary_files_as_disk_full(bool on);

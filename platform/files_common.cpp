@@ -1,6 +1,7 @@
 // Settings file access that is the same everywhere.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/files.h"
@@ -47,13 +48,15 @@ bool settled(const std::filesystem::path& path, const FileStamp& stamp, ReadPati
 }  // namespace
 
 ReadResult read_settings_file(const std::filesystem::path& path, std::string& bytes, FileStamp* stamp,
-                              ReadPatience patience) {
+                              ReadPatience patience, FileTrouble* why) {
   const Clock::time_point give_up = Clock::now() + kPatience;
   FileStamp read_stamp;
+  FileTrouble trouble = FileTrouble::none;
   for (int attempt = 1;; ++attempt) {
-    const ReadAttempt result = read_settings_file_once(path, bytes, read_stamp);
+    const ReadAttempt result = read_settings_file_once(path, bytes, read_stamp, trouble);
     if (result == ReadAttempt::missing || result == ReadAttempt::unreadable) {
       bytes.clear();
+      if (why) *why = result == ReadAttempt::missing ? FileTrouble::none : trouble;
       return result == ReadAttempt::missing ? ReadResult::missing : ReadResult::unreadable;
     }
     if (result == ReadAttempt::read && settled(path, read_stamp, patience, give_up)) {
@@ -70,6 +73,35 @@ ReadResult read_settings_file(const std::filesystem::path& path, std::string& by
     }
     if (patience == ReadPatience::wait) std::this_thread::sleep_for(kPause);
   }
+}
+
+namespace {
+std::function<void(ReplaceStep)>& replace_seam() {
+  static std::function<void(ReplaceStep)> seam;
+  return seam;
+}
+}  // namespace
+
+void set_replace_seam(std::function<void(ReplaceStep)> seam) { replace_seam() = std::move(seam); }
+
+void at_replace_step(ReplaceStep step) {
+  if (replace_seam()) replace_seam()(step);
+}
+
+bool is_base(const ReplaceBase& base, const FileStamp& stamp, std::string_view bytes) {
+  return base.stamp && stamp == *base.stamp &&
+         (!base.compare_bytes || std::hash<std::string_view>{}(bytes) == base.bytes_hash);
+}
+
+bool target_is_base(const std::filesystem::path& path, const ReplaceBase& base) {
+  const std::optional<FileStamp> now = file_stamp(path);
+  if (!base.stamp || !now) return !base.stamp && !now;
+  if (*now != *base.stamp) return false;
+  if (!base.compare_bytes) return true;
+  std::string bytes;
+  FileStamp read_stamp;
+  FileTrouble why;
+  return read_settings_file_once(path, bytes, read_stamp, why) == ReadAttempt::read && is_base(base, read_stamp, bytes);
 }
 
 std::uintmax_t end_start(std::uintmax_t size, std::uintmax_t max_bytes, std::uintmax_t from) {

@@ -16,7 +16,16 @@ enum class ReadAttempt { read, missing, unreadable, changed };
 // One attempt of read_settings_file, with the platform's own calls: opens `path` without
 // waiting, checks on the opened handle that it is a regular file of settings size, reads it
 // whole and compares the file's version before and after.
-ReadAttempt read_settings_file_once(const std::filesystem::path& path, std::string& bytes, FileStamp& stamp);
+// `why` receives the reason of an `unreadable`.
+ReadAttempt read_settings_file_once(const std::filesystem::path& path, std::string& bytes, FileStamp& stamp,
+                                    FileTrouble& why);
+
+// Calls the tests' seam, if one is set.
+void at_replace_step(ReplaceStep step);
+// Whether the file of `stamp`, which holds `bytes`, is `base`.
+bool is_base(const ReplaceBase& base, const FileStamp& stamp, std::string_view bytes);
+// Whether what is at `path` now is `base` (nothing, for a base of no file).
+bool target_is_base(const std::filesystem::path& path, const ReplaceBase& base);
 
 // Where read_file_end starts reading in a file of `size` bytes.
 std::uintmax_t end_start(std::uintmax_t size, std::uintmax_t max_bytes, std::uintmax_t from);

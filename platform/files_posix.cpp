@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>  // renameat2
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -87,23 +89,50 @@ bool read_all(int fd, std::string& bytes, std::uintmax_t limit) {
   return true;
 }
 
-ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
-  // O_NONBLOCK: opening a FIFO must not wait for a writer. Regular files ignore it.
-  const Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadAttempt::missing : ReadAttempt::unreadable;
+// What an error number says about a file the launcher could not read or write.
+FileTrouble trouble_of(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return FileTrouble::no_permission;
+    case ENOSPC:
+    case EDQUOT: return FileTrouble::disk_full;
+    case EBUSY:
+    case ETXTBSY: return FileTrouble::in_use;
+    default: return FileTrouble::other;
+  }
+}
+
+ReadAttempt read_open_file(int fd, std::string& bytes, FileStamp& stamp, FileTrouble& why) {
+  why = FileTrouble::other;
   // The checks look at the opened file itself, so nothing can be swapped in after them.
   struct stat before {};
-  if (::fstat(file.fd, &before) != 0 || !S_ISREG(before.st_mode)) return ReadAttempt::unreadable;
+  if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) return ReadAttempt::unreadable;
+  why = FileTrouble::too_large;
   if (static_cast<std::uintmax_t>(before.st_size) > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
   bytes.reserve(static_cast<size_t>(before.st_size) + 1);
-  if (!read_all(file.fd, bytes, kMaxSettingsFileBytes)) return ReadAttempt::unreadable;
+  why = FileTrouble::other;
+  if (!read_all(fd, bytes, kMaxSettingsFileBytes)) return ReadAttempt::unreadable;
+  why = FileTrouble::too_large;
   if (bytes.size() > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
+  why = FileTrouble::other;
   struct stat after {};
-  if (::fstat(file.fd, &after) != 0) return ReadAttempt::unreadable;
+  if (::fstat(fd, &after) != 0) return ReadAttempt::unreadable;
   stamp = stamp_of(after);
   // Another program wrote while we read: what we hold may be half its file.
   if (stamp != stamp_of(before) || bytes.size() != stamp.size) return ReadAttempt::changed;
+  why = FileTrouble::none;
   return ReadAttempt::read;
+}
+
+ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp, FileTrouble& why) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer. Regular files ignore it.
+  const Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.fd < 0) {
+    why = trouble_of(errno);
+    return errno == ENOENT || errno == ENOTDIR ? ReadAttempt::missing : ReadAttempt::unreadable;
+  }
+  return read_open_file(file.fd, bytes, stamp, why);
 }
 
 // The file a chain of symbolic links ends at (the path itself when it is no link). A dangling
@@ -182,6 +211,7 @@ mode_t new_file_mode() {
 
 enum class Renamed {
   done,
+  moved,        // the target is no longer the base: left as it is
   failed,       // out of room, or any other trouble: the file stays as it was
   not_allowed,  // no new file may be made here, or this file may not be replaced
 };
@@ -190,23 +220,115 @@ enum class Renamed {
 // replacing is not allowed here, rather than that something (room, inodes) ran out.
 bool not_allowed(int error) { return error == EACCES || error == EPERM || error == EROFS || error == EBUSY; }
 
-// Writes the bytes to a fresh temporary file beside `target` and renames it over the target.
-// Whatever fails, the target is untouched and the temporary file gone.
-Renamed replace_by_rename(const fs::path& target, std::string_view bytes, mode_t mode, FileStamp* written) {
-  if (g_temporary_files_fail) return Renamed::failed;
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the file now named `path` is `base`, looked at without following a link.
+bool names_base(const std::string& path, const ReplaceBase& base) {
+  const Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.fd < 0) return false;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0 || !base.stamp || stamp_of(st) != *base.stamp) return false;
+  if (!base.compare_bytes) return true;
+  std::string bytes;
+  FileStamp stamp;
+  FileTrouble why;
+  return read_open_file(file.fd, bytes, stamp, why) == ReadAttempt::read && is_base(base, stamp, bytes);
+}
+
+enum class Exchanged { done, moved, unsupported, failed };
+
+// Puts the complete temporary file `temp` (the file `ours`) in the target's place in one step
+// and checks that what it took out was the base: another program's save in the moment between
+// the last look and the exchange is put back, never lost. Where the system or the volume
+// cannot exchange names, `unsupported`, and the caller renames as before.
+Exchanged exchange_into_place(const std::string& temp, const fs::path& target, const ReplaceBase& base,
+                              const struct stat& ours) {
+#ifdef RENAME_EXCHANGE
+  const auto unsupported = [](int error) { return error == ENOSYS || error == EINVAL || error == ENOTSUP; };
+  if (!base.stamp) {  // there was no file: only a new name will do
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return Exchanged::done;
+    if (errno == EEXIST) return Exchanged::moved;
+    return unsupported(errno) ? Exchanged::unsupported : Exchanged::failed;
+  }
+  const auto exchange = [&] {
+    return ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+  };
+  if (!exchange()) {
+    if (errno == ENOENT) return Exchanged::moved;  // the file went away since the last look
+    return unsupported(errno) ? Exchanged::unsupported : Exchanged::failed;
+  }
+  // `temp` now names what the target held.
+  if (names_base(temp, base)) {
+    ::unlink(temp.c_str());
+    return Exchanged::done;
+  }
+  // Another program saved in that moment: its version goes back in place.
+  if (!exchange()) {
+    ::rename(temp.c_str(), target.c_str());
+    return Exchanged::moved;
+  }
+  struct stat out {};
+  if (::lstat(temp.c_str(), &out) == 0 && !same_file(out, ours)) {
+    // Yet another save replaced ours meanwhile: it is the newest, and it stays in place.
+    exchange();
+  }
+  ::unlink(temp.c_str());
+  return Exchanged::moved;
+#else
+  (void)temp, (void)target, (void)base, (void)ours;
+  return Exchanged::unsupported;
+#endif
+}
+
+// Writes the bytes to a fresh temporary file beside `target` and renames it over the target;
+// with a base, only while the target is that base. Whatever fails, the target is untouched and
+// the temporary file gone.
+Renamed replace_by_rename(const fs::path& target, std::string_view bytes, mode_t mode, const ReplaceBase* base,
+                          FileStamp* written, FileTrouble& why) {
+  if (g_temporary_files_fail) {
+    why = FileTrouble::disk_full;
+    return Renamed::failed;
+  }
   std::string temp = (target.parent_path() / (temp_prefix(target) + std::string(kTempRandomChars, 'X'))).native();
   const Fd file(::mkstemp(temp.data()));
-  if (file.fd < 0) return not_allowed(errno) ? Renamed::not_allowed : Renamed::failed;
+  if (file.fd < 0) {
+    why = trouble_of(errno);
+    return not_allowed(errno) ? Renamed::not_allowed : Renamed::failed;
+  }
   // Held until the file is renamed or removed, so no other save takes it for a stale one.
   ::flock(file.fd, LOCK_EX);
   ::fchmod(file.fd, mode);  // mkstemp makes it 0600
   struct stat st {};
   if (!write_all(file.fd, bytes) || ::fsync(file.fd) != 0 || ::fstat(file.fd, &st) != 0) {
+    why = trouble_of(errno);
     ::unlink(temp.c_str());
     return Renamed::failed;
   }
+  if (base) {
+    // Writing and syncing took a while: another program may have saved meanwhile.
+    at_replace_step(ReplaceStep::before_check);
+    if (!target_is_base(target, *base)) {
+      ::unlink(temp.c_str());
+      return Renamed::moved;
+    }
+    at_replace_step(ReplaceStep::before_exchange);
+    switch (exchange_into_place(temp, target, *base, st)) {
+      case Exchanged::done:
+        if (written) *written = stamp_of(st);
+        return Renamed::done;
+      case Exchanged::moved: ::unlink(temp.c_str()); return Renamed::moved;
+      case Exchanged::unsupported: break;
+      case Exchanged::failed: {
+        const int error = errno;
+        why = trouble_of(error);
+        ::unlink(temp.c_str());
+        return not_allowed(error) ? Renamed::not_allowed : Renamed::failed;
+      }
+    }
+  }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
     const int error = errno;
+    why = trouble_of(error);
     ::unlink(temp.c_str());
     return not_allowed(error) ? Renamed::not_allowed : Renamed::failed;
   }
@@ -220,8 +342,8 @@ void remove_stale_temporaries(const fs::path& requested) {
   if (const std::optional<fs::path> target = final_target(requested)) remove_stale_temporaries_beside(*target);
 }
 
-ReadAttempt read_settings_file_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
-  return read_once(path, bytes, stamp);
+ReadAttempt read_settings_file_once(const fs::path& path, std::string& bytes, FileStamp& stamp, FileTrouble& why) {
+  return read_once(path, bytes, stamp, why);
 }
 
 std::optional<FileEnd> read_file_end(const fs::path& path, std::uintmax_t max_bytes, std::uintmax_t from) {
@@ -254,9 +376,14 @@ std::optional<FileStamp> file_stamp(const fs::path& path) {
   return stamp_of(st);
 }
 
-bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* written) {
+namespace {
+
+// replace_file and replace_file_over; `base` none: whatever the file holds is replaced.
+Replaced replace(const fs::path& requested, std::string_view bytes, const ReplaceBase* base, FileStamp* written,
+                 FileTrouble& why) {
+  why = FileTrouble::other;
   const std::optional<fs::path> resolved = final_target(requested);
-  if (!resolved) return false;
+  if (!resolved) return Replaced::failed;
   const fs::path& target = *resolved;
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
@@ -265,24 +392,51 @@ bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* 
   // open refuses (a read-only file, a directory, a FIFO nobody reads) is not ours to replace.
   const Fd existing(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat old {};
+  const auto in_place = [&](auto&& write) {
+    if (base && !target_is_base(target, *base)) return Replaced::moved;
+    if (write()) return Replaced::done;
+    why = trouble_of(errno);
+    return Replaced::failed;
+  };
   if (existing.fd < 0) {
-    if (errno != ENOENT) return false;
+    if (errno != ENOENT) {
+      why = trouble_of(errno);
+      return Replaced::failed;
+    }
   } else {
-    if (::fstat(existing.fd, &old) != 0 || !S_ISREG(old.st_mode)) return false;
+    if (::fstat(existing.fd, &old) != 0 || !S_ISREG(old.st_mode)) return Replaced::failed;
     // Renaming over one name of several would leave the others with the old settings.
-    if (old.st_nlink > 1) return write_in_place(existing.fd, bytes, written);
+    if (old.st_nlink > 1) return in_place([&] { return write_in_place(existing.fd, bytes, written); });
   }
 
   const mode_t mode = existing.fd >= 0 ? (old.st_mode & 07777) : new_file_mode();
-  switch (replace_by_rename(target, bytes, mode, written)) {
-    case Renamed::done: return true;
+  switch (replace_by_rename(target, bytes, mode, base, written, why)) {
+    case Renamed::done: why = FileTrouble::none; return Replaced::done;
+    case Renamed::moved: why = FileTrouble::none; return Replaced::moved;
     // Out of room or of inodes the old file stays whole; writing in place could cut it.
-    case Renamed::failed: return false;
+    case Renamed::failed: return Replaced::failed;
     // No new file may be made here, or this file may not be replaced: the in-place write is
     // all that is left.
     case Renamed::not_allowed: break;
   }
-  return existing.fd >= 0 ? write_in_place(existing.fd, bytes, written) : write_new_file(target, bytes, written);
+  return in_place([&] {
+    return existing.fd >= 0 ? write_in_place(existing.fd, bytes, written) : write_new_file(target, bytes, written);
+  });
+}
+
+}  // namespace
+
+bool replace_file(const fs::path& target, std::string_view bytes, FileStamp* written) {
+  FileTrouble why;
+  return replace(target, bytes, nullptr, written, why) == Replaced::done;
+}
+
+Replaced replace_file_over(const fs::path& target, std::string_view bytes, const ReplaceBase& base,
+                           FileStamp* written, FileTrouble* why) {
+  FileTrouble trouble;
+  const Replaced result = replace(target, bytes, &base, written, trouble);
+  if (why) *why = trouble;
+  return result;
 }
 
 void fail_temporary_files_as_disk_full(bool on) { g_temporary_files_fail = on; }

@@ -72,25 +72,51 @@ bool read_all(HANDLE file, std::string& bytes, std::uintmax_t limit) {
   return true;
 }
 
-ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
+// What a system error says about a file the launcher could not read or write.
+FileTrouble trouble_of(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return FileTrouble::no_permission;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: return FileTrouble::in_use;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return FileTrouble::disk_full;
+    default: return FileTrouble::other;
+  }
+}
+
+ReadAttempt read_once(const fs::path& path, std::string& bytes, FileStamp& stamp, FileTrouble& why) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.
   const Handle file(
       CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return nothing_there(GetLastError()) ? ReadAttempt::missing : ReadAttempt::unreadable;
+  if (!file.valid()) {
+    const DWORD error = GetLastError();
+    why = trouble_of(error);
+    return nothing_there(error) ? ReadAttempt::missing : ReadAttempt::unreadable;
+  }
+  why = FileTrouble::other;
   // The checks look at the opened file itself, so nothing can be swapped in after them.
   BY_HANDLE_FILE_INFORMATION before{};
   if (GetFileType(file.h) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.h, &before) ||
       (before.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return ReadAttempt::unreadable;
   }
+  why = FileTrouble::too_large;
   if (stamp_of(before).size > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
   bytes.reserve(static_cast<size_t>(stamp_of(before).size) + 1);
-  if (!read_all(file.h, bytes, kMaxSettingsFileBytes) || bytes.size() > kMaxSettingsFileBytes) {
+  why = FileTrouble::other;
+  if (!read_all(file.h, bytes, kMaxSettingsFileBytes)) {
+    why = trouble_of(GetLastError());
     return ReadAttempt::unreadable;
   }
+  why = FileTrouble::too_large;
+  if (bytes.size() > kMaxSettingsFileBytes) return ReadAttempt::unreadable;
+  why = FileTrouble::other;
   if (!stamp_of(file.h, stamp)) return ReadAttempt::unreadable;
   // Another program wrote while we read: what we hold may be half its file.
   if (stamp != stamp_of(before) || bytes.size() != stamp.size) return ReadAttempt::changed;
+  why = FileTrouble::none;
   return ReadAttempt::read;
 }
 
@@ -208,6 +234,7 @@ bool write_in_place(const fs::path& file, std::string_view bytes, FileStamp* wri
 
 enum class Renamed {
   done,
+  moved,        // the target is no longer the base: left as it is
   failed,       // out of room, held by another save, any other trouble: the file stays as it was
   not_allowed,  // no new file may be made here, or the file may not be replaced
 };
@@ -219,8 +246,12 @@ bool not_allowed(DWORD error) { return error == ERROR_ACCESS_DENIED || error == 
 
 // Writes the bytes to the temporary file beside `target` and renames it over the target.
 // Whatever fails, the target is untouched and the temporary file gone.
-Renamed replace_by_rename(const fs::path& target, std::string_view bytes, FileStamp* written) {
-  if (g_temporary_files_fail) return Renamed::failed;
+Renamed replace_by_rename(const fs::path& target, std::string_view bytes, const ReplaceBase* base,
+                          FileStamp* written, FileTrouble& why) {
+  if (g_temporary_files_fail) {
+    why = FileTrouble::disk_full;
+    return Renamed::failed;
+  }
   fs::path temp = target;
   temp += kTempSuffix;
   // A save killed earlier left it behind; one another launcher is still writing is held open
@@ -228,15 +259,30 @@ Renamed replace_by_rename(const fs::path& target, std::string_view bytes, FileSt
   DeleteFileW(temp.c_str());
   Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   // Another save holding the temporary file is no reason to write in place: try again later.
-  if (!file.valid()) return GetLastError() == ERROR_ACCESS_DENIED ? Renamed::not_allowed : Renamed::failed;
+  if (!file.valid()) {
+    const DWORD error = GetLastError();
+    why = trouble_of(error);
+    return error == ERROR_ACCESS_DENIED ? Renamed::not_allowed : Renamed::failed;
+  }
   const bool complete = write_over(file.h, bytes);
+  if (!complete) why = trouble_of(GetLastError());
   file.close();
   if (!complete) {
     DeleteFileW(temp.c_str());
     return Renamed::failed;
   }
+  if (base) {
+    // Writing and flushing took a while: another program may have saved meanwhile. (Windows
+    // has no exchange of two names in one step; the look comes as late as it can.)
+    at_replace_step(ReplaceStep::before_check);
+    if (!target_is_base(target, *base)) {
+      DeleteFileW(temp.c_str());
+      return Renamed::moved;
+    }
+  }
   if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
+    why = trouble_of(error);
     DeleteFileW(temp.c_str());
     return not_allowed(error) ? Renamed::not_allowed : Renamed::failed;
   }
@@ -248,8 +294,8 @@ Renamed replace_by_rename(const fs::path& target, std::string_view bytes, FileSt
 
 }  // namespace
 
-ReadAttempt read_settings_file_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
-  return read_once(path, bytes, stamp);
+ReadAttempt read_settings_file_once(const fs::path& path, std::string& bytes, FileStamp& stamp, FileTrouble& why) {
+  return read_once(path, bytes, stamp, why);
 }
 
 std::optional<FileStamp> file_stamp(const fs::path& path) {
@@ -260,17 +306,28 @@ std::optional<FileStamp> file_stamp(const fs::path& path) {
   return stamp;
 }
 
-bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* written) {
+namespace {
+
+// replace_file and replace_file_over; `base` none: whatever the file holds is replaced.
+Replaced replace(const fs::path& requested, std::string_view bytes, const ReplaceBase* base, FileStamp* written,
+                 FileTrouble& why) {
+  why = FileTrouble::other;
+  const auto in_place = [&](const fs::path& file) {
+    if (base && !target_is_base(file, *base)) return Replaced::moved;
+    if (write_in_place(file, bytes, written)) return Replaced::done;
+    why = trouble_of(GetLastError());
+    return Replaced::failed;
+  };
   // Replacing the link's end, not the link, keeps a settings file that the user linked
   // elsewhere where the user put it. A way the system cannot follow has no end to replace,
   // and no name on it may be replaced by a file.
   fs::path target;
   switch (link_end(requested, target)) {
     case LinkEnd::found: break;
-    case LinkEnd::unresolvable: return false;
+    case LinkEnd::unresolvable: return Replaced::failed;
     case LinkEnd::nowhere:
       // A link that leads nowhere is written through, so that it stays a link.
-      if (entry_kind(requested) == EntryKind::link) return write_in_place(requested, bytes, written);
+      if (entry_kind(requested) == EntryKind::link) return in_place(requested);
       target = requested;
       break;
   }
@@ -285,30 +342,58 @@ bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* 
     if (!existing.valid()) {
       const DWORD error = GetLastError();
       // Held open elsewhere without write sharing: the rename below may still get through.
-      if (!nothing_there(error) && error != ERROR_SHARING_VIOLATION) return false;
+      if (!nothing_there(error) && error != ERROR_SHARING_VIOLATION) {
+        why = trouble_of(error);
+        return Replaced::failed;
+      }
     } else {
       BY_HANDLE_FILE_INFORMATION info{};
-      if (GetFileType(existing.h) != FILE_TYPE_DISK || !GetFileInformationByHandle(existing.h, &info)) return false;
+      if (GetFileType(existing.h) != FILE_TYPE_DISK || !GetFileInformationByHandle(existing.h, &info)) {
+        return Replaced::failed;
+      }
       // Windows refuses to open a read-only file for writing; Wine run as root does not.
-      if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return false;
+      if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        why = FileTrouble::no_permission;
+        return Replaced::failed;
+      }
       // Renaming over one name of several would leave the others with the old settings.
       if (info.nNumberOfLinks > 1) {
-        if (!write_over(existing.h, bytes)) return false;
+        if (base && !target_is_base(target, *base)) return Replaced::moved;
+        if (!write_over(existing.h, bytes)) {
+          why = trouble_of(GetLastError());
+          return Replaced::failed;
+        }
         if (written) stamp_of(existing.h, *written);
-        return true;
+        return Replaced::done;
       }
     }
   }
 
-  switch (replace_by_rename(target, bytes, written)) {
-    case Renamed::done: return true;
+  switch (replace_by_rename(target, bytes, base, written, why)) {
+    case Renamed::done: why = FileTrouble::none; return Replaced::done;
+    case Renamed::moved: why = FileTrouble::none; return Replaced::moved;
     // Out of room the old file stays whole; writing in place could cut it.
-    case Renamed::failed: return false;
+    case Renamed::failed: return Replaced::failed;
     // No new file may be made here, or the rename was refused (another program holds the
     // file open without delete sharing): the in-place write is all that is left.
     case Renamed::not_allowed: break;
   }
-  return write_in_place(target, bytes, written);
+  return in_place(target);
+}
+
+}  // namespace
+
+bool replace_file(const fs::path& target, std::string_view bytes, FileStamp* written) {
+  FileTrouble why;
+  return replace(target, bytes, nullptr, written, why) == Replaced::done;
+}
+
+Replaced replace_file_over(const fs::path& target, std::string_view bytes, const ReplaceBase& base,
+                           FileStamp* written, FileTrouble* why) {
+  FileTrouble trouble;
+  const Replaced result = replace(target, bytes, &base, written, trouble);
+  if (why) *why = trouble;
+  return result;
 }
 
 void fail_temporary_files_as_disk_full(bool on) { g_temporary_files_fail = on; }

@@ -5,7 +5,8 @@
 # tree), and runs it for a bounded time (GLIMWICK_FUZZ_SECONDS, default 60) from a seed corpus
 # that fuzz/png_seeds.cpp generates. Then the PSF reader (a game folder's param.sfo) the same
 # way, under the same sanitizers (GLIMWICK_PSF_FUZZ_SECONDS, default 30; seeds from
-# fuzz/psf_seeds.cpp).
+# fuzz/psf_seeds.cpp). Then the settings store (GLIMWICK_STORE_FUZZ_SECONDS, default 20): any
+# file, then any changes, loads and saves with another program saving between them.
 # Exits non-zero when the fuzzer finds a crash, a leak, undefined behaviour, a single
 # allocation over the memory bound, or an input that takes too long; the input that caused it
 # is left in <fuzz build>/artifacts/.
@@ -21,7 +22,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DGLIMWICK_FUZZ=ON -DGLIMWICK_FUZZ_ONLY=ON -DGLIMWICK_TESTS=OFF -DGLIMWICK_BENCH=OFF \
   -DGLIMWICK_FUZZ_FFMPEG_PREFIX="$ffmpeg_prefix" \
   -DGLIMWICK_SDL3_PREFIX="$GLIMWICK_SDL3_PREFIX" -DGLIMWICK_IMGUI_DIR="$GLIMWICK_IMGUI_DIR" > /dev/null
-cmake --build "$build" --target png_fuzz png_seeds psf_fuzz psf_seeds -j 2
+cmake --build "$build" --target png_fuzz png_seeds psf_fuzz psf_seeds store_fuzz -j 2
 
 # Seeds are written afresh each run; the fuzzer adds what it finds to corpus/, which lives in
 # the build tree and so carries over from one run to the next.
@@ -49,3 +50,12 @@ echo "fuzz: psf_fuzz for ${psf_seconds}s" >&2
 "$build/fuzz/psf_fuzz" "$build/psf-corpus" "$psf_seeds" -dict="$root/fuzz/psf.dict" \
   -max_total_time="$psf_seconds" -max_len=65552 -timeout=10 -malloc_limit_mb=64 \
   -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/artifacts/"
+
+# The settings store reads a file of up to 1 KiB (the first bytes say how much), and the rest
+# of the input are its steps. It writes the files in a directory of its own under the temporary
+# directory.
+store_seconds=${GLIMWICK_STORE_FUZZ_SECONDS:-20}
+mkdir -p "$build/store-corpus"
+echo "fuzz: store_fuzz for ${store_seconds}s" >&2
+"$build/fuzz/store_fuzz" "$build/store-corpus" -max_total_time="$store_seconds" -max_len=2048 -timeout=10 \
+  -malloc_limit_mb=64 -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/artifacts/"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -41,7 +42,8 @@ class Ini {
   // returns; code that needs every change on disk at a given moment calls `flush`. While the
   // file cannot be read or written, nothing is written over it and the changes are kept.
   void save();
-  // Writes whatever waits, now. True when nothing waits afterwards.
+  // Writes whatever waits, now, waiting up to two seconds for a file another program is
+  // writing. True when nothing waits afterwards.
   bool flush();
   // Once per frame (the frame loop's settings sync), with the clock's reading for the frame: a
   // new frame begins; what waits for its time is written once that time has come, and a held
@@ -50,10 +52,15 @@ class Ini {
   // Reads the file again if another program changed it since the store last read or wrote it,
   // and applies the kept changes on top. A file in its writer's hands is left for next time.
   void reload_if_changed();
+  // The same at most every 700 ms, with the clock's reading for the frame: once a frame while
+  // a tab shows the file, so that it shows what the game will read.
+  void follow(std::int64_t now_ns);
   // Changes are kept because the file cannot be read or written: the tab says so.
   bool held() const { return disk.held(); }
   // The last look at the file found it there but unreadable.
   bool unreadable() const { return disk.unreadable(); }
+  // Why the changes are kept, or the values shown are not the file's (see HeldReason).
+  HeldReason reason() const { return disk.reason(); }
   // The store's clock, as its pace reads it.
   std::int64_t now_ns() const { return clock_(); }
 
@@ -64,23 +71,44 @@ class Ini {
  private:
   // How bringing the lines up to the file went.
   enum class CatchUp { same, taken, missing, failed, busy };
+  // A version of the file, decoded.
+  struct Base {
+    Lines lines;
+    TextForm form;
+    platform::FileStamp stamp;
+    std::size_t hash = 0;
+  };
+  // How reading a base went.
+  enum class Got { base, same_bytes, missing, unreadable, unusable, busy };
 
   // The disk side (ini_disk.cpp).
-  // Reads the file again (waiting as `patience` says) when it moved since this store last
+  // Reads the file as a base for the lines. A read that looks cut short (empty, ending in the
+  // middle of a line, fewer lines than the version read before) of a file written within the
+  // last second may be another program's write half done: it is no base, and is read again
+  // until it holds still, for at most `patience_ns`. `same_bytes`: the version taken last,
+  // unless `always`. `why` says why a read failed.
+  Got read_base(platform::ReadPatience patience, std::int64_t patience_ns, bool always, Base& base,
+                platform::FileTrouble& why);
+  // Takes `base` as the lines, with the kept changes on top; a kept change whose key the file
+  // has changed since the change was made gives way.
+  void take_base(Base&& base);
+  // No file: the kept changes are all there is.
+  void take_missing();
+  // Reads the file again (waiting as the patience says) when it moved since this store last
   // read or wrote it, and takes it as the new base under the kept changes.
-  CatchUp catch_up(platform::ReadPatience patience);
-  // Takes `bytes`, the file as of `stamp`, as the base of the lines, with the kept changes on
-  // top; only when the bytes differ from the version taken last, unless `always`. False (and
-  // the store unreadable) when the text could not be written back without harm.
-  bool rebase(std::string bytes, const platform::FileStamp& stamp, bool always);
-  // Brings the lines up to the file and writes them; false (and a try later) when it could not.
-  bool write_now(std::int64_t now_ns, platform::ReadPatience patience);
+  CatchUp catch_up(platform::ReadPatience patience, std::int64_t patience_ns);
+  // Brings the lines up to the file and writes them, only over the version they were merged
+  // into; false (and a try later) when it could not.
+  bool write_now(std::int64_t now_ns, platform::ReadPatience patience, std::int64_t patience_ns);
   // Asks for the kept changes to be written: at once when the pace allows, else by `sync`.
   void write_or_wait(std::int64_t now_ns);
   // Schedules the next try of a store in trouble; false.
   bool try_later(std::int64_t now_ns);
+  // The store is in trouble with its file, for `reason`.
+  void trouble(bool reading, HeldReason reason);
 
   KeyRule rule_;
   SettingsClock clock_;
+  std::optional<std::int64_t> last_follow_ns_;  // the last look `follow` took
   mutable SettingLookup lookup_;
 };

@@ -1,5 +1,7 @@
 #include "settings/key_rules.h"
 
+#include <vector>
+
 namespace {
 
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -44,13 +46,14 @@ bool is_setting_of(std::string_view line, KeyRule rule, std::string_view key) {
 
 void apply_setting(Lines& lines, KeyRule rule, const std::string& key, const std::string& value) {
   const std::string line = key + "=" + value;
-  bool matched = false;
+  std::vector<std::size_t> matching;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (is_setting_of(lines[i], rule, key)) {
-      lines.replace(i, line);
-      matched = true;
-    }
+    if (is_setting_of(lines[i], rule, key)) matching.push_back(i);
   }
-  if (!matched) lines.push_back(line);
+  if (matching.empty()) {
+    lines.push_back(line);
+  } else {
+    lines.replace_all(matching, line);
+  }
 }
 

@@ -62,6 +62,30 @@ void Lines::replace(std::size_t i, std::string_view line) {
   for (std::size_t j = i; j < ends_.size(); ++j) ends_[j] += moved;
 }
 
+void Lines::replace_all(const std::vector<std::size_t>& at, std::string_view line) {
+  if (at.empty()) return;
+  if (at.size() == 1) return replace(at.front(), line);
+  std::string text;
+  std::size_t old_bytes = 0;
+  for (const std::size_t i : at) old_bytes += (*this)[i].size();
+  text.reserve(text_.size() - old_bytes + at.size() * line.size());
+  std::size_t next = 0;   // the next of `at`
+  std::size_t begin = 0;  // where line i begins in the old text
+  for (std::size_t i = 0; i < ends_.size(); ++i) {
+    const std::size_t end = ends_[i];
+    if (next < at.size() && at[next] == i) {
+      text += line;
+      ++next;
+    } else {
+      text.append(text_, begin, end - begin);
+    }
+    ends_[i] = static_cast<std::uint32_t>(text.size());
+    begin = end;
+  }
+  text_ = std::move(text);
+  changed();
+}
+
 void Lines::clear() {
   text_.clear();
   ends_.clear();

@@ -79,6 +79,9 @@ class Lines {
   void push_back(std::string_view line);
   // Line `i` becomes `line`; the lines after it move, which takes time in proportion to them.
   void replace(std::size_t i, std::string_view line);
+  // Every line at `at` (ascending) becomes `line`, in one pass over the lines: time in
+  // proportion to them, however many there are.
+  void replace_all(const std::vector<std::size_t>& at, std::string_view line);
   void clear();
   void reserve(std::size_t lines, std::size_t bytes);
 

@@ -176,8 +176,11 @@ void draw_shader_cache(OptionsTab& tab) {
 }  // namespace
 
 void draw_options_tab(OptionsTab& tab) {
+  // Shows what the game will read: an edit another program made is picked up within a second.
+  tab.game_settings.follow(tab.game_settings.now_ns());
   ImGui::BeginChild("##opts", ImVec2(0, 0), ImGuiChildFlags_NavFlattened, ImGuiWindowFlags_NoBackground);
-  kept_changes_line({{"kavri.ini", tab.game_settings.held()}, {"launcher.ini", tab.launcher_settings.held()}});
+  kept_changes_line({{"kavri.ini", tab.game_settings.reason(), tab.game_settings.path.parent_path()},
+                     {"launcher.ini", tab.launcher_settings.reason(), tab.launcher_settings.path.parent_path()}});
   ImGui::Spacing();
   if (tab.focus_first_control) ImGui::SetKeyboardFocusHere();
   draw_game_settings(tab.game_settings);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -28,7 +29,34 @@
 // A change made by the user and not yet on disk.
 struct Change {
   std::string key, value;
+  // The file's value of the key the change was made against (none: the key was not there),
+  // and when it was made (wall clock, the unit of file stamps). A file that holds another
+  // value of the key and was written after the change holds the newer choice: it stands.
+  std::optional<std::string> base;
+  std::int64_t made_ns = 0;
 };
+
+// Why a store keeps its changes instead of writing them, or why what it shows is not the
+// file's: the user is told in plain words.
+enum class HeldReason {
+  none,
+  no_permission,    // the system refuses the launcher the file
+  in_use,           // another program holds the file open
+  disk_full,        // no room on the disk
+  too_large,        // the file, or the file with the changes, is larger than the launcher reads
+  unread_at_start,  // the file was there at start-up but could not be read: the values shown are defaults
+  being_written,    // another program is writing the file right now
+  not_settings,     // the file holds what the launcher cannot write back unchanged, or links that do not end
+  cannot_write,     // the system gave no reason
+};
+
+// Whether trying again can succeed without the user doing anything.
+bool retry_can_succeed(HeldReason reason);
+// Whether the user can mend the trouble in the file's folder (the tabs offer to open it).
+bool user_can_act(HeldReason reason);
+// What the tabs say of the file named `file` (as the user knows it) for `reason`, in plain
+// words: what happened, and whether the changes will be saved or what to do. Empty for none.
+std::string held_sentence(std::string_view file, HeldReason reason);
 
 class StoreFile {
  public:
@@ -38,6 +66,10 @@ class StoreFile {
   bool unreadable() const { return trouble_ == Trouble::unreadable; }
   // A save was asked for and has not reached the disk yet.
   bool waiting() const { return save_asked_; }
+  // Why the changes are kept, or the values shown are not the file's; none while all is well.
+  HeldReason reason() const;
+  // The changes kept, each key once.
+  std::size_t kept_count() const { return save_asked_ ? changes.size() : 0; }
 
   std::vector<Change> changes;  // made since the file was last read or written, in order
   TextForm form;                // how the file's text was stored
@@ -45,6 +77,7 @@ class StoreFile {
   std::size_t seen_hash = 0;                // hash of its bytes
   bool seen_racy = false;  // `seen` was taken so soon after the write that a later write could
                            // still carry the same stamp: only the bytes can tell
+  std::size_t seen_lines = 0;  // lines of that version
 
  private:
   friend class Ini;  // the disk side's work, in ini_disk.cpp
@@ -52,6 +85,10 @@ class StoreFile {
 
   bool save_asked_ = false;
   Trouble trouble_ = Trouble::none;
+  platform::FileTrouble why_ = platform::FileTrouble::none;  // what the system said of the trouble
+  HeldReason reason_ = HeldReason::none;  // why, while in trouble
+  bool ever_read_ = false;          // a version of the file, or its absence, has been taken
+  bool tried_at_start_ = false;     // the first load has been made
   // A version found unreadable for what it holds (not for access): not read again until it moves.
   std::optional<platform::FileStamp> unusable_;
   std::int64_t busy_since_ns_ = -1;  // the file has been in its writer's hands since; -1: it is not

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kUtf32LeBom{"\xFF\xFE\0\0", 4};
@@ -80,14 +79,9 @@ void append_joined(const Lines& lines, std::string& bytes) {
 bool decode_settings_text(std::string bytes, Lines& lines, TextForm& form) {
   form = TextForm{};
   if (bytes.starts_with(kUtf32LeBom) || bytes.starts_with(kUtf32BeBom)) return false;
-  if (bytes.starts_with(kUtf8Bom)) {
-    form.encoding = TextForm::Encoding::utf8_bom;
-    bytes.erase(0, kUtf8Bom.size());
-    lines.assign_split(std::move(bytes));
-    return true;
-  }
   const bool big_endian = bytes.starts_with(kUtf16BeBom);
   if (!big_endian && !bytes.starts_with(kUtf16LeBom)) {
+    form.final_line_end = bytes.empty() || bytes.back() == '\n' || bytes.back() == '\r';
     lines.assign_split(std::move(bytes));
     return true;
   }
@@ -111,7 +105,6 @@ bool decode_settings_text(std::string bytes, Lines& lines, TextForm& form) {
 bool encode_settings_text(const Lines& lines, const TextForm& form, std::string& bytes) {
   bytes.clear();  // the buffer is kept: a store saves into the same one every time
   if (!is_utf16(form.encoding)) {
-    if (form.encoding == TextForm::Encoding::utf8_bom) bytes += kUtf8Bom;
     append_joined(lines, bytes);
     return true;
   }

@@ -8,17 +8,19 @@
 
 // The form a settings file's text came in.
 struct TextForm {
-  enum class Encoding { utf8, utf8_bom, utf16le, utf16be };
+  enum class Encoding { utf8, utf16le, utf16be };
   Encoding encoding = Encoding::utf8;
   // UTF-16 files keep their own line end, and whether their last line has one. UTF-8 files
   // get the platform's text-mode line end after every line.
   std::string line_end;
+  // Whether the last line had a line end when read (a file without lines has none to miss).
   bool final_line_end = true;
   bool operator==(const TextForm&) const = default;
 };
 
 // The lines of a settings file's bytes and the form they came in. A UTF-8 byte-order mark is
-// set aside, so the key after it is a key. UTF-16 with a byte-order mark (either order) is read
+// no mark but the first bytes of the first line, as the game reads it: the key behind it is
+// not that key, and a change of the key is appended as a line of its own. UTF-16 with a byte-order mark (either order) is read
 // as text; false when it would not come back byte for byte (odd length, unpaired surrogates,
 // mixed line ends), or when the file is UTF-32: such a file cannot be written without harm.
 bool decode_settings_text(std::string bytes, Lines& lines, TextForm& form);

@@ -468,7 +468,8 @@ TEST(ControlsTab, OutsideEditsShowWhileTheTabIsShown) {
 // line naming it, beside the picture's status line and atop the plain list; the line goes once
 // they are saved, on top of what the file holds by then.
 TEST(ControlsTab, ChangesKeptForTheFileAreNamedInAWarningLineUntilTheyAreSaved) {
-  constexpr const char* kLine = "Changes to kavri_mouse.ini are kept and will be saved when the file can be written.";
+  constexpr const char* kLine =
+      "Changes to kavri_mouse.ini are kept but not saved: the file is larger than the launcher reads (4 MiB).";
   for (const bool picture : {true, false}) {
     SCOPED_TRACE(picture ? "beside the picture" : "the plain list");
     ControlsTab tab("# kept\nkey_l2=R\n", picture);

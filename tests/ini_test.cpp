@@ -83,8 +83,9 @@ TEST_F(IniFixture, AReloadThatCannotReadKeepsTheLinesAndNeverWritesOverTheFile) 
 
   // Gone: the next change (in a later frame) writes everything held.
   fs::remove(file);
-  ini.sync(monotonic_ns());
+  ini.sync(monotonic_ns());  // on a slow machine the retry may come due here already
   ini.set("b", "4");
+  ini.flush();
   EXPECT_EQ(on_disk(), lines_of({"a=3", "b=4"}));
   EXPECT_FALSE(ini.unreadable());
 }
@@ -104,7 +105,8 @@ TEST_F(IniFixture, LookupRules) {
       {"k=\n", "k", true, ""},
       {"k=a=b\n", "k", true, "a=b"},
       {"=v\n", "", true, "v"},
-      {"\xEF\xBB\xBFk=1\nj=2\n", "k", true, "1"},            // a byte-order mark is no part of the key
+      {"\xEF\xBB\xBFk=1\nj=2\n", "k", false, ""},            // a byte-order mark is part of the first key,
+      {"\xEF\xBB\xBFk=1\nj=2\n", "\xEF\xBB\xBFk", true, "1"},  // as the game reads it
       {"K=1\n", "k", false, ""},
   };
   for (const Case& c : cases) {

@@ -28,6 +28,7 @@
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "launcher/folder/folder_lookout.h"
+#include "platform/files.h"
 #include "launcher/folder/folder_picker.h"
 #include "launcher/frame.h"
 #include "launcher/folder/meant_folder.h"
@@ -241,6 +242,35 @@ TEST_F(LauncherTab, FolderCheckFollowsTheDiskAndTheTypedText) {
   type_after_folder("/../typed");
   EXPECT_EQ(folder_text(), game_dir() + "/../typed");
   EXPECT_TRUE(gui().shows("Game folder found.")) << gui().texts();
+}
+
+// PLAY with a change the game settings file cannot take: the game starts with what the file
+// holds, and the tab says so in the warning colour until the run ends.
+TEST_F(LauncherTab, PlayWithAKeptChangeSaysTheGameStartsWithTheFilesSettings) {
+  constexpr const char* kLine =
+      "Changes to kavri.ini could not be saved, so the game starts with the settings the file holds.";
+  hold_runs(0);
+  start(game_dir());
+  platform::fail_temporary_files_as_disk_full(true);
+  state().stores.game_settings.set("fps_limit", "60");
+  gui().click("PLAY");
+  platform::fail_temporary_files_as_disk_full(false);
+  ASSERT_TRUE(state().run.child) << state().run.status;
+  gui().frame();
+  EXPECT_TRUE(gui().shows(kLine)) << gui().texts();
+  release();
+  ASSERT_TRUE(wait_for_end());
+  gui().frame();
+  EXPECT_FALSE(gui().shows(kLine)) << "the run it was about has ended";
+
+  // Nothing kept: nothing said.
+  hold_runs(0);
+  gui().click("PLAY");
+  ASSERT_TRUE(state().run.child);
+  gui().frame();
+  EXPECT_FALSE(gui().shows(kLine));
+  release();
+  ASSERT_TRUE(wait_for_end());
 }
 
 TEST_F(LauncherTab, PlayStartsAGameRunThatMinimisesAndComesBack) {

@@ -31,6 +31,7 @@
 #include "platform/shell.h"
 #include "settings/choices.h"
 #include "settings/shader_cache.h"
+#include "settings/store_file.h"
 
 namespace fs = std::filesystem;
 
@@ -755,20 +756,24 @@ void write_old(const TempPackage& pkg, const fs::path& file, const std::string& 
   fs::last_write_time(pkg / file, fs::file_time_type::clock::now() - std::chrono::seconds(10));
 }
 
-// While a file cannot take the changes made to it, the tab says so in one line naming it; the
-// line goes once they are saved, on top of what the file holds by then.
+// While a file cannot take the changes made to it, or could not be read at start, the tab says
+// so in a line naming it and saying why; the line goes once the changes are saved, on top of
+// what the file holds by then.
 TEST_F(OptionsTab, ChangesKeptForAFileAreNamedInAWarningLineUntilTheyAreSaved) {
+  constexpr const char* kGameUnread =
+      "kavri.ini could not be read at start, so the values shown are defaults. Changes are kept and not saved over "
+      "the file.";
+  constexpr const char* kLauncherUnread =
+      "launcher.ini could not be read at start, so the values shown are defaults. Changes are kept and not saved "
+      "over the file.";
   const struct {
     const char* what;
     bool game_kept, launcher_kept;
-    const char* line;
+    std::vector<const char*> lines;
   } cases[] = {
-      {"the game's settings", true, false,
-       "Changes to kavri.ini are kept and will be saved when the file can be written."},
-      {"the launcher's own", false, true,
-       "Changes to launcher.ini are kept and will be saved when the file can be written."},
-      {"both", true, true,
-       "Changes to kavri.ini and launcher.ini are kept and will be saved when the files can be written."},
+      {"the game's settings", true, false, {kGameUnread}},
+      {"the launcher's own", false, true, {kLauncherUnread}},
+      {"both", true, true, {kGameUnread, kLauncherUnread}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -778,11 +783,12 @@ TEST_F(OptionsTab, ChangesKeptForAFileAreNamedInAWarningLineUntilTheyAreSaved) {
     if (c.game_kept) make_unreadable(pkg_, kGameIni);
     if (c.launcher_kept) make_unreadable(pkg_, kLauncherIni);
     open();
-    EXPECT_FALSE(gui().shows("are kept and will be saved")) << "nothing was changed yet";
+    for (const char* line : c.lines) EXPECT_TRUE(gui().shows(line)) << "the values shown are defaults";
+    EXPECT_TRUE(gui().item("Open folder##" + std::string(c.game_kept ? "kavri.ini" : "launcher.ini")));
     click("##show_fps");
     click("##log");
     gui().frame();
-    EXPECT_TRUE(gui().shows(c.line)) << gui().texts();
+    for (const char* line : c.lines) EXPECT_TRUE(gui().shows(line)) << gui().texts();
     for (const auto& [file, kept] : {std::pair{kGameIni, c.game_kept}, std::pair{kLauncherIni, c.launcher_kept}}) {
       if (kept) EXPECT_EQ(fs::file_size(pkg_ / file), platform::kMaxSettingsFileBytes + 1) << "written over";
     }
@@ -792,10 +798,82 @@ TEST_F(OptionsTab, ChangesKeptForAFileAreNamedInAWarningLineUntilTheyAreSaved) {
     if (c.launcher_kept) write_old(pkg_, kLauncherIni, lines_of({"other=1"}));
     ASSERT_TRUE(gui().frames_until([&] { return !state().stores.game_settings.held() && !state().stores.launcher_settings.held(); }));
     gui().frame();
-    EXPECT_FALSE(gui().shows("are kept and will be saved")) << gui().texts();
+    EXPECT_FALSE(gui().shows("could not be read at start")) << gui().texts();
     EXPECT_EQ(game_ini(), lines_of({"fps_limit=30", "show_fps=1"}));
     EXPECT_EQ(saved(kLauncherIni), lines_of({"other=1", "log_to_file=0"}));
   }
+}
+
+// Each reason the tab gives for changes it keeps, in plain words; "will be saved" only where
+// trying again can succeed by itself, and "Open folder" where the user can mend it there.
+TEST_F(OptionsTab, TheWarningLineSaysWhyAndWhatToDo) {
+  const struct {
+    HeldReason reason;
+    const char* line;
+    bool will_be_saved, open_folder;
+  } rows[] = {
+      {HeldReason::no_permission,
+       "Changes to kavri.ini are kept but not saved: the launcher has no permission to write the file. Allow it to, "
+       "and they are saved.",
+       false, true},
+      {HeldReason::in_use,
+       "Changes to kavri.ini are kept: another program holds the file open. They will be saved when it lets go of "
+       "the file.",
+       true, false},
+      {HeldReason::disk_full,
+       "Changes to kavri.ini are kept: the disk is full. They will be saved when there is room again.", true, true},
+      {HeldReason::too_large,
+       "Changes to kavri.ini are kept but not saved: the file is larger than the launcher reads (4 MiB). Make it "
+       "smaller, and they are saved.",
+       false, true},
+      {HeldReason::unread_at_start,
+       "kavri.ini could not be read at start, so the values shown are defaults. Changes are kept and not saved over "
+       "the file.",
+       false, true},
+      {HeldReason::being_written,
+       "Changes to kavri.ini are kept: another program keeps writing the file. They will be saved when it is done.",
+       true, false},
+      {HeldReason::not_settings,
+       "Changes to kavri.ini are kept but not saved: the file holds what the launcher cannot write back unchanged. "
+       "Repair or remove it, and they are saved.",
+       false, true},
+      {HeldReason::cannot_write, "Changes to kavri.ini are kept and will be saved when the file can be written.", true,
+       false},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(held_sentence("kavri.ini", row.reason), row.line);
+    EXPECT_EQ(retry_can_succeed(row.reason), row.will_be_saved) << row.line;
+    EXPECT_EQ(std::string(row.line).find("will be saved") != std::string::npos, row.will_be_saved) << row.line;
+    EXPECT_EQ(user_can_act(row.reason), row.open_folder) << row.line;
+  }
+  EXPECT_EQ(held_sentence("kavri.ini", HeldReason::none), "");
+
+  // On the tab: the disk fills while the launcher runs.
+  const RecordingOpener opener;
+  write_old(pkg_, kGameIni, lines_of({"fps_limit=30"}));
+  open();
+  {
+    platform::fail_temporary_files_as_disk_full(true);
+    click("##show_fps");
+    gui().frame();
+    platform::fail_temporary_files_as_disk_full(false);
+  }
+  EXPECT_TRUE(gui().shows(rows[2].line)) << gui().texts();
+  gui().click("Open folder##kavri.ini");
+  ASSERT_EQ(g_opened.size(), 1u);
+  EXPECT_EQ(fs::weakly_canonical(g_opened[0]), fs::weakly_canonical(pkg_ / kGameIni.parent_path()));
+}
+
+// Another program's edit of the game settings shows on the tab within a second, as the game
+// will read it.
+TEST_F(OptionsTab, AnOutsideEditShowsOnTheTab) {
+  write_old(pkg_, kGameIni, lines_of({"show_fps=0"}));
+  open();
+  EXPECT_EQ(state().stores.game_settings.str("show_fps", "?"), "0");
+  write_old(pkg_, kGameIni, lines_of({"show_fps=1", "fps_limit=60"}));
+  ASSERT_TRUE(gui().frames_until([&] { return state().stores.game_settings.str("show_fps", "?") == "1"; }));
+  EXPECT_EQ(state().stores.game_settings.str("fps_limit", "?"), "60");
+  EXPECT_EQ(game_ini(), lines_of({"show_fps=1", "fps_limit=60"})) << "nothing was written";
 }
 
 // A click at every third frame, far quicker than a hand: every one counts, and the last one is

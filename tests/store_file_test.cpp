@@ -364,14 +364,33 @@ TEST_P(StoreFileTest, TwoLaunchersOnOneFileKeepEachOthersChanges) {
   EXPECT_EQ(first.get("second_key"), "2") << "the first launcher took the second's lines when it saved";
 }
 
-// Windows editors begin a file with a byte-order mark: it stays, and the key behind it is a key.
-TEST_P(StoreFileTest, AByteOrderMarkStaysAndTheKeyBehindItIsAKey) {
-  write_old(pkg, kFile, "\xEF\xBB\xBFkey_l2=R\r\nx=1\r\n");
-  AnyStore s = store();
-  s.load();
-  EXPECT_EQ(s.get("key_l2"), "R");
-  s.set("key_l2", "T");
-  EXPECT_EQ(on_disk(), "\xEF\xBB\xBF" + nl("key_l2=T\nx=1\n"));
+// The game reads a file that begins with a UTF-8 byte-order mark byte for byte: the mark is
+// part of the first line's key, so that line is no setting of the plain key. A change of the
+// key is appended as a line of its own, which the game and the launcher both read, the last
+// line of a key winning; the first line stays as it was.
+TEST_P(StoreFileTest, AByteOrderMarkBelongsToTheFirstKeyAndAChangeIsAppended) {
+  const struct {
+    const char* what;
+    std::string before;
+    std::string value;  // of key_l2 as loaded
+    std::string after;  // once key_l2 is set to T
+  } rows[] = {
+      {"the key right behind the mark", "\xEF\xBB\xBFkey_l2=R\r\nx=1\r\n", "<absent>",
+       "\xEF\xBB\xBFkey_l2=R\nx=1\nkey_l2=T\n"},
+      {"the plain key further down", "\xEF\xBB\xBFkey_l2=R\nkey_l2=S\n", "S", "\xEF\xBB\xBFkey_l2=R\nkey_l2=T\n"},
+      {"the mark on a line of its own", "\xEF\xBB\xBF\nkey_l2=R\n", "R", "\xEF\xBB\xBF\nkey_l2=T\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_old(pkg, kFile, row.before);
+    AnyStore s = store();
+    s.load();
+    EXPECT_EQ(s.get("key_l2"), row.value);
+    s.set("key_l2", "T");
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(on_disk(), nl(row.after));
+    EXPECT_EQ(s.get("key_l2"), "T");
+  }
 }
 
 // Notepad's "Unicode" is UTF-16 with a byte-order mark: read as text, and written back in the
@@ -433,16 +452,18 @@ TEST_P(StoreFileTest, Utf16ThatWouldNotComeBackWholeIsLeftAlone) {
 // A file at the size cap, a million short lines, reads and saves whole. (Its speed is
 // bench/store_bench.cpp's.)
 TEST_P(StoreFileTest, AMillionLinesLoadAndSaveWhole) {
-  std::string bytes = "key_l2=R\n";
-  while (bytes.size() < platform::kMaxSettingsFileBytes) bytes += "a=1\n";
-  bytes.resize(platform::kMaxSettingsFileBytes);
+  // In the platform's own line ends, so that the saved file is no larger than the one read.
+  const std::string line = nl("a=1\n");
+  std::string bytes = nl("key_l2=R\n");
+  std::size_t count = 1;
+  for (; bytes.size() + line.size() <= platform::kMaxSettingsFileBytes; ++count) bytes += line;
   write_old(pkg, kFile, bytes);
   AnyStore s = store();
   s.load();
-  EXPECT_EQ(s.lines().size(), 1'048'575u);
+  EXPECT_EQ(s.lines().size(), count);
   s.set("key_l2", "T");
-  s.flush();
-  EXPECT_TRUE(on_disk() == nl("key_l2=T" + bytes.substr(8) + "\n")) << "the saved file differs";
+  EXPECT_TRUE(s.flush());
+  EXPECT_TRUE(on_disk() == nl("key_l2=T\n") + bytes.substr(nl("key_l2=R\n").size())) << "the saved file differs";
 }
 
 // A store writes at most once a frame: the first change of a frame at once, a second one by
@@ -491,6 +512,220 @@ TEST_P(StoreFileTest, QuickChangesAreWrittenOnceAFrameAndNoneIsLeftBehind) {
   s.set("fifth", "5");
   EXPECT_TRUE(s.flush());
   EXPECT_EQ(on_disk(), nl("first=1\nsecond=2\nthird=3\nfourth=4\nfifth=5\n"));
+}
+
+// Another program's save in the moment between a save's merge and its replace: the save looks
+// again just before the replace (and, where the system exchanges names in one step, checks what
+// the exchange took out) and merges into the newer version; nothing of it is lost.
+TEST_P(StoreFileTest, ASaveNeverReplacesAVersionWrittenAfterItsMerge) {
+  const struct {
+    const char* what;
+    platform::ReplaceStep step;
+    bool in_place;
+  } rows[] = {
+      {"before the look, by rename", platform::ReplaceStep::before_check, false},
+      {"before the look, in place", platform::ReplaceStep::before_check, true},
+      {"after the look, by rename", platform::ReplaceStep::before_exchange, false},
+      {"after the look, in place", platform::ReplaceStep::before_exchange, true},
+  };
+  constexpr int kRaces = 3;  // the other program saves in the first three replaces
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_old(pkg, kFile, "a=1\n");
+    AnyStore s = store();
+    s.load();
+    int races = 0;
+    platform::set_replace_seam([&](platform::ReplaceStep step) {
+      if (step != row.step || races == kRaces) return;
+      const std::string bytes = on_disk() + "other_" + std::to_string(++races) + "=1\n";
+      if (row.in_place) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+      } else {
+        pkg.write(kFile.parent_path() / "other.tmp", bytes);
+        fs::rename(pkg / kFile.parent_path() / "other.tmp", file);
+      }
+    });
+    s.set("mine", "1");
+    const bool flushed = s.flush() || s.flush();
+    platform::set_replace_seam({});
+    EXPECT_TRUE(flushed);
+    std::string expected = "a=1\n";
+    for (int i = 1; i <= races; ++i) expected += "other_" + std::to_string(i) + "=1\n";
+    std::string held = on_disk();
+    EXPECT_EQ(held, nl(expected + "mine=1\n")) << races << " saves of the other program";
+    if (row.step == platform::ReplaceStep::before_check) EXPECT_EQ(races, kRaces);
+  }
+}
+
+// A writer that cuts the file to nothing (or writes part of it), pauses, and writes the rest:
+// what the launcher reads in the pause is no base, and the launcher never writes over it. Its
+// change is kept and lands on top of the writer's whole file.
+TEST_P(StoreFileTest, AFileCutShortByAWriterThatPausesIsNeverABase) {
+  std::string whole;
+  for (int i = 0; i < 40; ++i) whole += "key_" + std::to_string(i) + "=" + std::string(30, 'v') + "\n";
+  const struct {
+    const char* what;
+    std::string first;  // written at once; the rest after the pause
+    int pause_ms;
+    bool flush;  // saved by a flush (as before a run or at the end), else in frames
+  } rows[] = {
+      {"cut to nothing, 400 ms, frames", "", 400, false},
+      {"cut to nothing, 200 ms, a flush", "", 200, true},
+      {"cut mid-line, 400 ms, frames", whole.substr(0, 100), 400, false},
+      {"half the lines, 400 ms, frames", whole.substr(0, whole.find("key_20")), 400, false},
+      {"half the lines, 300 ms, a flush", whole.substr(0, whole.find("key_20")), 300, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_old(pkg, kFile, whole);
+    AnyStore s = store();
+    s.load();
+    std::atomic<bool> cut{false};
+    std::thread writer([&] {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << row.first << std::flush;
+      cut = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(row.pause_ms));
+      out << whole.substr(row.first.size());
+    });
+    while (!cut) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(row.pause_ms / 2));
+    s.set("mine", "1");
+    if (row.flush) {
+      EXPECT_TRUE(s.flush());
+    } else {
+      for (int frame = 0; frame < 40 && s.disk().waiting(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        s.sync();
+      }
+    }
+    writer.join();
+    s.flush();
+    EXPECT_EQ(on_disk(), nl(whole + "mine=1\n"));
+  }
+}
+
+// The newer change wins: a change kept while the file could not be written gives way when the
+// file has since changed the same key (the game's own menu, say), and the tab shows the file's
+// value; a change of another key, or an older one of the same key, merges as before.
+TEST_P(StoreFileTest, AKeptChangeGivesWayToANewerValueOfItsKey) {
+  const struct {
+    const char* what;
+    std::string file_then;  // what the file holds when it can be written again
+    bool written_after;     // by another program after the change was made
+    std::string after;
+    std::string value;
+  } rows[] = {
+      {"the same key, after the change", "a=1\nkey_l2=G\n", true, "a=1\nkey_l2=G\n", "G"},
+      {"the same key, before the change", "a=1\nkey_l2=G\n", false, "a=1\nkey_l2=T\n", "T"},
+      {"another key, after the change", "a=2\nkey_l2=R\n", true, "a=2\nkey_l2=T\n", "T"},
+      {"the key gone, after the change", "a=1\n", true, "a=1\n", "<absent>"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    write_old(pkg, kFile, kGood);
+    AnyStore s = store();
+    s.load();
+    {
+      const DiskFull full;
+      s.set("key_l2", "T");
+      ASSERT_TRUE(s.disk().held());
+    }
+    if (row.written_after) {
+      // File times may lag the clock by a tick: well after the change.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      pkg.write(kFile, row.file_then);
+    } else {
+      write_old(pkg, kFile, row.file_then);
+    }
+    EXPECT_TRUE(s.flush());
+    EXPECT_FALSE(s.disk().held());
+    // Only what the launcher writes has the platform's line ends.
+    EXPECT_EQ(on_disk(), row.after == row.file_then ? row.after : nl(row.after));
+    EXPECT_EQ(s.get("key_l2"), row.value) << "the tab shows what the file holds";
+  }
+}
+
+// A change that would take the file past what the launcher reads is not made: the file stays,
+// the change is kept, and the store says why.
+TEST_P(StoreFileTest, ASaveThatWouldPassTheReadCapIsNotMade) {
+  const std::string old_bytes = file_of_size(platform::kMaxSettingsFileBytes - 64);
+  write_old(pkg, kFile, old_bytes);
+  AnyStore s = store();
+  s.load();
+  ASSERT_FALSE(s.disk().unreadable());
+  s.set("added", std::string(100, 'x'));
+  s.sync();
+  EXPECT_TRUE(s.disk().held());
+  EXPECT_EQ(s.disk().reason(), HeldReason::too_large);
+  EXPECT_FALSE(retry_can_succeed(s.disk().reason()));
+  EXPECT_TRUE(on_disk() == old_bytes) << "the file was written";
+  s.set("added", "");  // small enough again (on LF systems)
+  if (nl("\n") == "\n") {
+    EXPECT_TRUE(s.flush());
+    EXPECT_TRUE(on_disk() == old_bytes + "added=\n");
+  }
+}
+
+// A key that stands on every one of 300,000 lines: one change rewrites them all, in one pass
+// (its cost is bench/store_bench.cpp's), and the file comes back with only those lines changed.
+TEST_P(StoreFileTest, AKeyOnThreeHundredThousandLinesIsRewrittenOnEveryLine) {
+  std::string before, after;
+  for (int i = 0; i < 300'000; ++i) {
+    before += i % 3 == 1 ? "[s]\n" : "k=1\n";
+    after += i % 3 == 1 ? "[s]\n" : "k=22\n";
+  }
+  write_old(pkg, kFile, before);
+  AnyStore s = store();
+  s.load();
+  s.set("k", "22");
+  ASSERT_TRUE(s.flush());
+  EXPECT_TRUE(on_disk() == nl(after));
+  EXPECT_EQ(s.get("k"), "22");
+}
+
+// Why changes are kept, as the tabs tell it.
+TEST_P(StoreFileTest, AHeldStoreSaysWhy) {
+  write_old(pkg, kFile, kGood);
+  {
+    AnyStore s = store();
+    s.load();
+    const DiskFull full;
+    s.set("key_l2", "T");
+    EXPECT_EQ(s.disk().reason(), HeldReason::disk_full);
+    EXPECT_TRUE(retry_can_succeed(HeldReason::disk_full));
+  }
+  {
+    write_old(pkg, kFile, utf16(u"a=\xDC00\r\n"));
+    AnyStore s = store();
+    s.load();
+    s.set("key_l2", "T");
+    EXPECT_EQ(s.disk().reason(), HeldReason::unread_at_start);
+    write_old(pkg, kFile, kGood);
+    s.sync();
+    EXPECT_EQ(s.disk().reason(), HeldReason::none);
+  }
+#ifndef _WIN32
+  run_unprivileged(pkg.root(), [&] {
+    write_old(pkg, kFile, kGood);
+    {
+      AnyStore s = store();
+      s.load();
+      ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+      s.set("key_l2", "T");
+      EXPECT_EQ(s.disk().reason(), HeldReason::no_permission);
+      EXPECT_FALSE(retry_can_succeed(HeldReason::no_permission));
+      ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    }
+    {
+      ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+      AnyStore s = store();
+      s.load();
+      EXPECT_EQ(s.disk().reason(), HeldReason::unread_at_start) << "the values shown are defaults";
+      ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    }
+  });
+#endif
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/shell.h"
 #include "ui/colours.h"
 
 std::size_t utf8_cut(std::string_view text, std::size_t at) {
@@ -42,17 +43,15 @@ void row_label(const char* label, float control_x) {
 }
 
 bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x) {
-  std::string names;
-  int count = 0;
+  bool drawn = false;
   for (const KeptFile& file : files) {
-    if (!file.kept) continue;
-    if (count++ > 0) names += " and ";
-    names += file.name;
+    if (file.reason == HeldReason::none) continue;
+    wrapped_text(kWarning, held_sentence(file.name, file.reason), wrap_x);
+    if (user_can_act(file.reason)) {
+      const std::string label = "Open folder##" + std::string(file.name);
+      if (ImGui::SmallButton(label.c_str())) platform::open_folder(file.folder);
+    }
+    drawn = true;
   }
-  if (count == 0) return false;
-  wrapped_text(kWarning,
-               "Changes to " + names + " are kept and will be saved when " + (count == 1 ? "the file" : "the files") +
-                   " can be written.",
-               wrap_x);
-  return true;
+  return drawn;
 }

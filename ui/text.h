@@ -5,8 +5,11 @@
 #include <imgui.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <initializer_list>
 #include <string_view>
+
+#include "settings/store_file.h"
 
 // Where `text` may be cut at or before byte `at` without cutting into a UTF-8 character: `at`
 // itself, or the start of the character that byte `at` lies inside. The GUI library's text
@@ -32,15 +35,16 @@ void row_label(const char* label, float control_x);
 // Nothing at all while `text` is empty.
 void status_text(std::string_view text);
 
-// A settings file's name as the user knows it, and whether changes to it are being kept
-// because the file cannot be written yet.
+// A settings file's name as the user knows it, why its changes are kept (or why what the tab
+// shows is not what it holds), and its folder.
 struct KeptFile {
   std::string_view name;
-  bool kept;
+  HeldReason reason;
+  std::filesystem::path folder;
 };
 
-// The warning for changes that wait for their files: one line in the warning colour, naming
-// each of `files` whose changes are kept and saying they will be saved once the file can be
-// written, wrapped as wrapped_text wraps it. Nothing at all while none is; returns whether it
-// drew the line.
+// The warning for changes that wait for their files: for each of `files` in trouble, a line in
+// the warning colour that names it and says why in plain words, wrapped as wrapped_text wraps
+// it, and an "Open folder" button where the user can mend it there. Nothing at all while none
+// is; returns whether it drew anything.
 bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x = 0.0f);

@@ -33,6 +33,7 @@ struct RunState {
   std::uintmax_t log_header_bytes = 0;   // the launcher's header before the child's output
   std::string status;                    // red error line of the LAUNCHER tab
   std::string notice;                    // green success line of the LAUNCHER tab
+  std::string unsaved_settings;          // amber line: changes the started game does not see
   std::optional<FailedRunLog> failed_log;  // shown under `status` until the next run starts
   int keys_found = 0;                    // volume-key folders installed, counted again after a run
   // A run that ended and waits for the disk's look after it (RunEndLook) before its line is set.

@@ -1,0 +1,120 @@
+// Another program saving the game settings file while the launcher saves it: a writer that
+// reacts to the launcher's save (it saves the moment the launcher's temporary file appears)
+// and an ordinary one that saves every few hundred milliseconds. Each writer adds a line of
+// its own per save, read, changed and renamed into place as programs do; none of its lines may
+// be lost to a launcher save.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "settings/ini.h"
+#include "temp_package.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFile = fs::path("out") / "QPRD40917" / "kavri.ini";
+
+// Another program's save: the file as it is now, with one line added, renamed into place.
+void other_save(const fs::path& file, int n) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(file, std::ios::binary).rdbuf();
+  const fs::path temp = fs::path(file) += ".other";
+  std::ofstream(temp, std::ios::binary) << bytes.str() << "w_" << n << "=1\n";
+  std::error_code ec;
+  fs::rename(temp, file, ec);
+}
+
+int lost_lines(const std::string& bytes, int saves) {
+  int lost = 0;
+  for (int n = 0; n < saves; ++n) lost += bytes.find("w_" + std::to_string(n) + "=1\n") == std::string::npos;
+  return lost;
+}
+
+// Whether a temporary file of a launcher save stands beside `file`.
+bool launcher_saving(const fs::path& file) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+    if (entry.path().filename().string().find("kavri.ini.glimwick-") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {
+  constexpr int kSaves = 21;
+  TempPackage pkg(false);
+  const fs::path file = pkg / kFile;
+  pkg.write(kFile, "a=1\n");
+  Ini ini(file);
+  ini.load();
+  std::atomic<int> round{-1};
+  std::atomic<int> reacted{-1};
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done) {
+      const int r = round;
+      if (r > reacted && launcher_saving(file)) {
+        other_save(file, r);
+        reacted = r;
+      }
+    }
+  });
+  for (int r = 0; r < kSaves; ++r) {
+    round = r;
+    ini.set("mine", std::to_string(r));
+    ini.flush();
+    // A writer that did not catch the launcher's file saves a moment late.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (reacted < r) {
+      other_save(file, r);
+      reacted = r;
+    }
+    ini.flush();
+  }
+  done = true;
+  writer.join();
+  while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const int lost = lost_lines(pkg.read(kFile), kSaves);
+  std::cout << "reacting writer: " << lost << " of " << kSaves << " saves lost\n";
+  EXPECT_EQ(lost, 0);
+}
+
+TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
+  constexpr int kSaves = 15;
+  TempPackage pkg(false);
+  const fs::path file = pkg / kFile;
+  pkg.write(kFile, "a=1\n");
+  Ini ini(file);
+  ini.load();
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int n = 0; n < kSaves; ++n) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(290 + n * 37 % 130));
+      other_save(file, n);
+    }
+    done = true;
+  });
+  // The launcher at its frame pace, a change every frame (a slider dragged).
+  std::int64_t now_ns = 0;
+  for (int frame = 0; !done; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    now_ns += 16'000'000;
+    ini.sync(now_ns);
+    ini.set("mine", std::to_string(frame));
+  }
+  writer.join();
+  while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const int lost = lost_lines(pkg.read(kFile), kSaves);
+  std::cout << "ordinary writer: " << lost << " of " << kSaves << " saves lost\n";
+  EXPECT_EQ(lost, 0);
+}
+
+}  // namespace
