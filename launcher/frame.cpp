@@ -162,7 +162,7 @@ void draw_content(LauncherState& s) {
     case kTabOptions: {
       OptionsTab options{s.stores.game_settings, s.stores.launcher_settings, s.options.log_to_file,
                          s.options.shader_cache_message, s.paths.log_dir, s.paths.title_dir,
-                         s.run.child.has_value(), focus};
+                         s.run.child.has_value(), focus, s.options.language_choice};
       draw_options_tab(options);
       break;
     }
@@ -173,19 +173,26 @@ void draw_content(LauncherState& s) {
 
 void draw_tab_bar(LauncherState& s) {
   static constexpr const char* kTabLabels[] = {N_("LAUNCHER"), N_("OPTIONS"), N_("CONTROLS")};
+  // The ids stay whatever the language, so a language switch keeps the focus where it was.
+  static constexpr const char* kTabIds[] = {"###tab_launcher", "###tab_options", "###tab_controls"};
   const ImVec2 tab_size{140, 46};
   ImGui::SetCursorPos(ImVec2(36, 574));
   {
     const FontScope bold(s.win.font_bold, kBoldFontPx);
     for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
       if (tab != kTabLauncher) ImGui::SameLine(0, 12);
-      if (gw_button(tr(kTabLabels[tab]), tab_size, s.tab == tab)) switch_tab(s, tab, false);
+      // A longer word widens its button rather than spilling out of it.
+      const char* label = tr(kTabLabels[tab]);
+      const float width = std::max(tab_size.x, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
+      if (gw_button((std::string(label) + kTabIds[tab]).c_str(), ImVec2(width, tab_size.y), s.tab == tab)) {
+        switch_tab(s, tab, false);
+      }
     }
   }
 
   ImGui::SameLine(0, 18);
   ImGui::AlignTextToFramePadding();
-  ImGui::TextDisabled("Glimwick %s", kVersion);
+  coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), std::string("Glimwick ") + kVersion);
   if (s.pads.controllers.connected()) {
     ImGui::SameLine(0, 18);
     const std::string hint = s.pads.controllers.hint();
@@ -194,6 +201,8 @@ void draw_tab_bar(LauncherState& s) {
 }
 
 void build_gui(LauncherState& s) {
+  // A language chosen in the last frame speaks from this one on, in every text of it.
+  if (const Language* chosen = std::exchange(s.options.language_choice, nullptr)) set_language(*chosen);
   ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always, ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(kDesignWidth, kDesignHeight), ImGuiCond_Always);
   ImGui::Begin("##launcher", nullptr,
