@@ -128,3 +128,102 @@ TEST_P(EveryLanguage, FitsOnEveryTab) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, EveryLanguage, ::testing::Values(1.0f, 2.0f));
+
+// The OPTIONS row lists every language by its own name; a choice shows from the next frame on,
+// without a restart, and is kept under its code.
+TEST(LanguageChoice, RedrawsEveryTextAndIsKept) {
+  TempPackage pkg;
+  {
+    GuiHarness gui(pkg);
+    gui.frame();
+    gui.click("OPTIONS");
+    gui.frame();
+    ASSERT_TRUE(gui.shows("Window mode"));
+    gui.wheel(kOptionsColumn, -60);
+    gui.frame(2);
+    gui.click("##language");
+    gui.frame();
+    for (const Language& language : kLanguages) EXPECT_NE(gui.item(language.own_name), nullptr) << language.code;
+    gui.click("Deutsch");
+    gui.frame();
+    EXPECT_TRUE(gui.shows("Sprache"));
+    EXPECT_FALSE(gui.shows("Language"));
+    gui.wheel(kOptionsColumn, 60);
+    gui.frame(2);
+    EXPECT_TRUE(gui.shows("Fenstermodus"));
+    EXPECT_FALSE(gui.shows("Window mode"));
+    EXPECT_NE(gui.item("OPTIONEN"), nullptr);
+    EXPECT_EQ(gui.state().tab, kTabOptions);
+    gui.frames_until_saved();
+  }
+  EXPECT_NE(read_file(pkg.root() / kLauncherIni).find("language=de\n"), std::string::npos);
+  // The next start speaks the choice, whatever the system prefers.
+  GuiHarness again(pkg, HarnessSystem{"ja-JP"});
+  EXPECT_STREQ(current_language().code, "de");
+  set_language(kEnglish);
+}
+
+// The first start speaks the first of the system's languages the launcher has, by its closest
+// kin, else English; a stored value that names no language counts as none. Nothing is written.
+TEST(LanguageChoice, FirstStartFollowsTheSystem) {
+  struct Case {
+    const char* stored;   // launcher.ini's language line, or null for none
+    const char* locales;  // SDL's preferred locales
+    const char* expected;
+  };
+  const Case cases[] = {
+      {nullptr, "de-CH,en", "de"},      {nullptr, "pt-PT", "pt_BR"},   {nullptr, "zh-HK", "zh_TW"},
+      {nullptr, "zh-Hans-SG", "zh_CN"}, {nullptr, "xx,fr-CA", "fr"},   {nullptr, "", "en"},
+      {nullptr, "ko-KR", "ko"},         {"", "ru-RU", "ru"},           {"../../etc/passwd", "ja", "ja"},
+      {"pt-br", "en", "pt_BR"},         {"klingon", "es-MX", "es"},
+  };
+  for (const Case& c : cases) {
+    TempPackage pkg;
+    const std::string stored = c.stored ? std::string("log_to_file=1\nlanguage=") + c.stored + "\n" : "";
+    if (c.stored) pkg.write(kLauncherIni, stored);
+    {
+      GuiHarness gui(pkg, HarnessSystem{c.locales});
+      gui.frame(2);
+      EXPECT_STREQ(current_language().code, c.expected) << c.locales << " / " << (c.stored ? c.stored : "none");
+    }
+    EXPECT_EQ(read_file(pkg.root() / kLauncherIni), stored) << c.locales;
+  }
+  set_language(kEnglish);
+}
+
+// The same clicks write the same bytes in every language: the files hold values, never labels.
+TEST(LanguageChoice, SettingsFilesAreTheSameInEveryLanguage) {
+  auto files_after_clicks = [](const Language& language) {
+    TempPackage pkg;
+    {
+      GuiHarness gui(pkg);
+      gui.state().options.language_choice = &language;
+      gui.frame();
+      gui.state().tab = kTabOptions;
+      gui.frame(2);
+      gui.click("##display_mode");
+      gui.frame();
+      std::vector<std::string> rows;
+      for (const HarnessItem& item : gui.items()) {
+        if (item.label.find("###row") != std::string::npos) rows.push_back(item.label);
+      }
+      EXPECT_EQ(rows.size(), 3u) << language.code;
+      if (rows.size() > 1) gui.click(rows[1]);
+      gui.frame();
+      gui.click("##show_fps");
+      gui.frame();
+      gui.state().tab = kTabControls;
+      gui.frame(2);
+      gui.click("###mouse_look");
+      gui.frame();
+      gui.frames_until_saved();
+    }
+    set_language(kEnglish);
+    const fs::path title = pkg.root() / "out" / "QPRD40917";
+    return read_file(title / "kavri.ini") + "|" + read_file(title / "kavri_mouse.ini") + "|" +
+           read_file(pkg.root() / kLauncherIni);
+  };
+  const std::string english = files_after_clicks(kEnglish);
+  EXPECT_NE(english.find("display_mode=borderless"), std::string::npos) << english;
+  for (const Language& language : kLanguages) EXPECT_EQ(files_after_clicks(language), english) << language.code;
+}
