@@ -2,15 +2,19 @@
 
 #include <SDL3/SDL.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "launcher/frame.h"
+#include "launcher/loop/wake.h"
 #include "launcher/paths.h"
 #include "launcher/stores.h"
 #include "launcher/state.h"
 #include "launcher/run/volume_keys.h"
 #include "launcher/window/window.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "ui/language.h"
 
@@ -24,11 +28,16 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
   s.stores.controls.Load();
   s.stores.launcher_settings = Ini(launcher_settings_file(s.paths));
   s.stores.launcher_settings.load();
+  // What saves killed in an earlier run left beside the files, once per start.
+  for (const Ini* store : {&s.stores.game_settings, &s.stores.launcher_settings, &s.stores.controls.store}) {
+    platform::remove_stale_temporaries(store->path);
+  }
   // The player's choice, else the system's language; nothing is written until the player chooses.
   set_language(starting_language(s.stores.launcher_settings.str(kLanguageSettingKey, ""), system_locales()));
   read_game_folder(s.paths.game_folder_file, s.folder.game_folder);
 
   if (!create_window(s.win)) return false;
+  start_waking();
   // Controllers are welcome but never needed: without the subsystem there are simply none.
   SDL_InitSubSystem(SDL_INIT_GAMEPAD);
   set_up_gui(s.win, s.paths.launcher_dir);
@@ -39,6 +48,9 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
 }
 
 void shut_down(LauncherState& s) {
+  // A look at a folder that never answers keeps its thread; the launcher closes all the same.
+  s.disk.abandon();
+  stop_waking();
   flush_settings(s.stores);
   if (s.run.child) {
     platform::release_child(*s.run.child);  // the game keeps running
@@ -48,16 +60,30 @@ void shut_down(LauncherState& s) {
   shut_down_gui();
 }
 
+namespace {
+
+// A launcher that cannot open its window has nowhere else to say so: the system's message box
+// (which may work where the window did not) and standard error, with SDL's reason.
+int no_window(const char* what) {
+  const std::string reason = std::string("Glimwick could not start: ") + what + " (" + SDL_GetError() + ").";
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Glimwick", reason.c_str(), nullptr);
+  return kExitNoWindow;
+}
+
+}  // namespace
+
 int run_launcher() {
-  if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return kExitNoWindow;
+  if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) return no_window("the display could not be opened");
 
   std::error_code ec;
   const fs::path root = package_root_from(SDL_GetBasePath(), fs::current_path(ec));
   // The state holds a mutex and large buffers; keep it off the stack.
   auto state = std::make_unique<LauncherState>();
   if (!start_up(*state, root)) {
+    const int code = no_window("its window could not be made");
     SDL_Quit();
-    return kExitNoWindow;
+    return code;
   }
   run_frame_loop(*state);
   shut_down(*state);

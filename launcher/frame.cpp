@@ -24,7 +24,6 @@
 namespace {
 
 constexpr const char* kVersion = "0.7 Beta";
-constexpr Uint32 kFrameSleepMs = 16;
 
 // A key press in a text field is typing; anywhere else Enter and Space act on the focused
 // control, and then its focus should show.
@@ -44,9 +43,50 @@ int tab_after(int tab, int step) {
   return ((tab + step) % kTabs + kTabs) % kTabs;
 }
 
+// Input of any kind: it can change what the GUI shows, and the GUI settles for a while after it.
+// A pad's axes and sensors report every tremor of a stick at rest; the pads' own state says
+// when they hold anything.
+bool is_input(Uint32 type) {
+  switch (type) {
+    case SDL_EVENT_JOYSTICK_AXIS_MOTION:
+    case SDL_EVENT_JOYSTICK_BALL_MOTION:
+    case SDL_EVENT_GAMEPAD_AXIS_MOTION:
+    case SDL_EVENT_GAMEPAD_SENSOR_UPDATE:
+    case SDL_EVENT_SENSOR_UPDATE: return false;
+    case SDL_EVENT_WINDOW_MOUSE_ENTER:
+    case SDL_EVENT_WINDOW_MOUSE_LEAVE:
+    case SDL_EVENT_WINDOW_FOCUS_GAINED:
+    case SDL_EVENT_WINDOW_FOCUS_LOST: return true;
+    default: return type >= SDL_EVENT_KEY_DOWN && type < SDL_EVENT_CLIPBOARD_UPDATE;
+  }
+}
+
+// The system's requests to draw the window anew: what it showed may be gone.
+bool asks_redraw(Uint32 type) {
+  switch (type) {
+    case SDL_EVENT_WINDOW_EXPOSED:
+    case SDL_EVENT_WINDOW_SHOWN:
+    case SDL_EVENT_WINDOW_RESTORED:
+    case SDL_EVENT_WINDOW_MAXIMIZED:
+    case SDL_EVENT_WINDOW_RESIZED:
+    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
+    case SDL_EVENT_WINDOW_DISPLAY_CHANGED:
+    case SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED:
+    case SDL_EVENT_RENDER_TARGETS_RESET:
+    case SDL_EVENT_RENDER_DEVICE_RESET: return true;
+    default: return false;
+  }
+}
+
+void note_for_pace(FrameLoop& loop, const SDL_Event& event) {
+  if (is_input(event.type)) loop.last_input_ns = monotonic_ns();
+  if (asks_redraw(event.type)) loop.redraw = true;
+}
+
 void poll_events(LauncherState& s) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    note_for_pace(s.loop, event);
     s.pads.controllers.handle(event);
     const bool key_down = event.type == SDL_EVENT_KEY_DOWN;
     if ((key_down || event.type == SDL_EVENT_TEXT_INPUT) && !s.pads.input_gate.open()) {
@@ -150,6 +190,8 @@ void begin_content(const LauncherState& s) {
                     ImGuiWindowFlags_NoBackground);
 }
 
+bool folder_answer_pending(const GameFolder& folder);
+
 void draw_content(LauncherState& s) {
   begin_content(s);
   const bool focus = std::exchange(s.focus_first_control, false);
@@ -157,6 +199,8 @@ void draw_content(LauncherState& s) {
     case kTabLauncher: {
       LauncherTab launcher{s.folder, s.run, s.stores, s.paths, s.options, s.win};
       draw_launcher_tab(launcher, focus);
+      // PLAY takes the focus once the disk has said whether the game is there.
+      if (focus && folder_answer_pending(s.folder)) s.focus_first_control = true;
       break;
     }
     case kTabOptions: {
@@ -232,7 +276,11 @@ void render(LauncherState& s) {
   FrameScene scene;
   if (!SDL_GetRenderOutputSize(s.win.renderer, &scene.output_w, &scene.output_h)) scene.output_w = scene.output_h = 0;
   scene.backdrop = s.tab == kTabControls ? BackdropScene::kControls : BackdropScene::kHome;
-  show_frame(s.win.kept_frame, s.win.renderer, scene, *ImGui::GetDrawData(), [&] { draw_frame(s, scene); });
+  const bool redraw = std::exchange(s.loop.redraw, false);
+  // A picture that is the one on screen is not presented again: the window keeps it.
+  s.loop.drew = show_frame(s.win.kept_frame, s.win.renderer, scene, *ImGui::GetDrawData(), redraw,
+                           [&] { draw_frame(s, scene); });
+  if (!s.loop.drew) return;
   tell_draw_watcher(DrawCall::kPresent);
   SDL_RenderPresent(s.win.renderer);
 }
@@ -254,6 +302,17 @@ void keep_up_unseen_tab(LauncherState& s) {
   if (s.tab == kTabControls) s.stores.controls.ReloadCheck();
 }
 
+// Whether the GAME FOLDER row still waits for the disk to say anything about the field's text.
+bool folder_answer_pending(const GameFolder& folder) {
+  return folder.game_folder[0] != '\0' && (!folder.lookout.answered || folder.view.checking);
+}
+
+// The GAME FOLDER row's answer from the disk worker, and its next question.
+void look_at_game_folder(LauncherState& s, bool seen) {
+  s.folder.view = keep_folder_looked_at(s.folder.lookout, s.folder.folder_report, s.folder.game_folder.data(), s.disk,
+                                        monotonic_ns(), seen);
+}
+
 }  // namespace
 
 void switch_tab(LauncherState& s, int tab, bool focus_first_control) {
@@ -267,27 +326,96 @@ void frame(LauncherState& s) {
   take_folder_answer(s.folder, s.run);
   // Whatever the run was and however it ended, the window comes back; so whether it is seen
   // is looked at only afterwards. What the user holds or presses meanwhile is not for us.
-  if (end_of_run(s.run, s.stores, s.folder.folder_report, s.paths.package_root)) {
+  if (end_of_run(s.run, s.stores, s.folder, s.paths.package_root, &s.disk)) {
     bring_window_back(s.win.window);
     s.pads.input_gate.close(static_cast<std::int64_t>(SDL_GetTicksNS()));
     s.focus_first_control = true;
   }
+  take_run_end_answer(s.run);
   take_controller_input(s);
   sync_settings(s.stores, monotonic_ns());
-  if (!window_is_seen(s.win.window)) {
+  const bool seen = window_is_seen(s.win.window);
+  look_at_game_folder(s, seen);
+  if (!seen) {
     keep_up_unseen_tab(s);
+    s.loop.redraw = true;  // whatever the window showed before it went away, it shows anew
+    s.loop.drew = false;
     return;
   }
   begin_backend_frame(s.win);
   s.pads.controllers.feed_gui();  // what the pads hold, as the GUI's own input for this frame
   ImGui::NewFrame();
   build_gui(s);
+  look_at_game_folder(s, seen);  // a folder typed or taken in this frame is asked about at once
   render(s);
 }
 
+namespace {
+
+constexpr std::int64_t kBindingsCheckNs = 700'000'000;   // the CONTROLS tab's look at its file
+constexpr std::int64_t kHeldStoreRetryNs = 250'000'000;  // a store whose file is held tries again
+constexpr std::int64_t kDialogPollNs = 100'000'000;      // SDL hands some dialogs' answers over in
+                                                         // its event pump
+
+bool mouse_button_held() { return SDL_GetMouseState(nullptr, nullptr) != 0; }
+
+Motion motion_of(LauncherState& s) {
+  Motion m;
+  m.seen = window_is_seen(s.win.window);
+  m.drew = s.loop.drew;
+  m.key_held = any_key_held() || s.pads.controllers.held();
+  m.button_held = mouse_button_held();
+  m.popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  m.typing = ImGui::GetIO().WantTextInput;
+  m.child_unwatched = s.run.child && !s.run.child_watched;
+  return m;
+}
+
+// The nearest deadline of the launcher's own clocks after a frame that began at `start`.
+std::int64_t clocks_deadline(const LauncherState& s, bool seen, std::int64_t start, std::int64_t now) {
+  const auto when = [](bool due, std::int64_t at) { return due ? at : std::int64_t{-1}; };
+  const Stores& st = s.stores;
+  const bool store_waits = st.game_settings.disk.waiting() || st.launcher_settings.disk.waiting() ||
+                           st.controls.store.disk.waiting();
+  const bool store_held = st.game_settings.held() || st.launcher_settings.held() || st.controls.store.held();
+  return nearest_deadline({
+      folder_deadline_ns(s.folder.lookout, seen, now),
+      when(seen && s.tab == kTabControls, start + kBindingsCheckNs),
+      when(store_waits && !store_held, start + kFramePaceNs),  // a coalesced save
+      when(store_held, start + kHeldStoreRetryNs),
+      when(s.folder.picker.open, start + kDialogPollNs),
+      when(!s.pads.input_gate.open(), start + InputGate::kQuietNs),
+  });
+}
+
+// After a frame that began at `start`: sleeps at the frame pace while something moves, or
+// waits for an event or the nearest deadline while nothing does.
+void wait_for_next_frame(LauncherState& s, std::int64_t start) {
+  PaceInput in;
+  in.now_ns = monotonic_ns();
+  in.frame_start_ns = start;
+  in.last_input_ns = s.loop.last_input_ns;
+  in.motion = motion_of(s);
+  in.deadline_ns = clocks_deadline(s, in.motion.seen, start, in.now_ns);
+  const Pace pace = next_pace(in);
+  if (pace.kind == Pace::kSleep) {
+    SDL_DelayNS(static_cast<Uint64>(pace.ns));
+    return;
+  }
+  constexpr std::int64_t kNsPerMs = 1'000'000;
+  const Sint32 timeout_ms = pace.ns < 0 ? -1 : static_cast<Sint32>((pace.ns + kNsPerMs - 1) / kNsPerMs);
+  SDL_WaitEventTimeout(nullptr, timeout_ms);
+  // Events come in bursts (a pointer moving): one frame takes a frame pace's worth of them.
+  const std::int64_t since = monotonic_ns() - start;
+  if (since >= 0 && since < kFramePaceNs) SDL_DelayNS(static_cast<Uint64>(kFramePaceNs - since));
+}
+
+}  // namespace
+
 void run_frame_loop(LauncherState& s) {
   while (!s.quit) {
+    const std::int64_t start = monotonic_ns();
     frame(s);
-    SDL_Delay(kFrameSleepMs);
+    if (!s.quit) wait_for_next_frame(s, start);
   }
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/folder/folder_check.h"
 #include "launcher/folder/game_folder.h"
 #include "launcher/folder/meant_folder.h"
 #include "launcher/play.h"
@@ -78,14 +77,44 @@ void draw_meant_folder(GameFolderText& field, const std::filesystem::path& meant
   const ImGuiStyle& style = ImGui::GetStyle();
   const float button_width = ImGui::CalcTextSize(take_label).x + 2 * style.FramePadding.x;
   const float room = ImGui::GetContentRegionAvail().x - button_width - style.ItemSpacing.x;
-  ImGui::AlignTextToFramePadding();
   coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_Text),
                 fit_to_width(fill_in(tr("Did you mean {0}?"), {short_folder_name(meant)}), room));
   ImGui::SameLine();
+  // A button one text line high: the row keeps the height of the lines it stands for.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.x, 0));
   if (accent_button((std::string(take_label) + "###use_meant").c_str())) set_game_folder(field, platform::utf8_from_path(meant));
+  ImGui::PopStyleVar();
 }
 
-// The GAME FOLDER row; returns whether the folder is usable this frame.
+// The lines under the field take the room of their tallest case (two text lines: another
+// game's folder, or the did-you-mean row under the not-found line), so that PLAY below never
+// moves as the answer changes.
+void keep_folder_lines_room(float top) {
+  const float room = 2 * ImGui::GetTextLineHeightWithSpacing();
+  ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + room));
+}
+
+// What the row says under the field: the last answer about the folder, or that it is looking
+// while that answer is late.
+void draw_folder_lines(LauncherTab& tab) {
+  const FolderReport& report = tab.folder.folder_report;
+  if (tab.folder.game_folder[0] == '\0') {
+    coloured_text(kWarning, fill_in(tr("Choose your extracted {0} folder."), {kTitleId}));
+  } else if (tab.folder.view.checking) {
+    hint_text(tr("Checking the game folder\u2026"));
+  } else if (!tab.folder.lookout.answered) {
+    // The first answer is on its way: nothing to say for the few moments before it is late.
+  } else if (report.found) {
+    draw_found_line(report.game);
+  } else {
+    const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
+    const std::string text = fill_in(tr("No {0} in that folder."), {platform::utf8_from_path(param_sfo)});
+    coloured_text(kNotFoundRed, text);
+    if (report.meant) draw_meant_folder(tab.folder.game_folder, *report.meant);
+  }
+}
+
+// The GAME FOLDER row; returns whether the answer shown says the folder is usable.
 bool draw_folder_row(LauncherTab& tab) {
   coloured_text(kLabel, tr("GAME FOLDER"));
   ImGui::SetNextItemWidth(kFolderFieldWidth + kBrowseWidth - browse_width());
@@ -96,19 +125,11 @@ bool draw_folder_row(LauncherTab& tab) {
   if (accent_button((std::string(tr("Browse")) + "###browse").c_str(), ImVec2(browse_width(), 0))) open_folder_dialog(tab.folder.picker, tab.win.window, default_folder(tab.folder));
   ImGui::EndDisabled();
 
-  const bool found = folder_found(tab.folder.game_folder.data());
-  update_folder_report(tab.folder.folder_report, tab.folder.game_folder.data(), found);
-  if (tab.folder.game_folder[0] == '\0') {
-    coloured_text(kWarning, fill_in(tr("Choose your extracted {0} folder."), {kTitleId}));
-  } else if (found) {
-    draw_found_line(tab.folder.folder_report.game);
-  } else {
-    const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
-    const std::string text = fill_in(tr("No {0} in that folder."), {platform::utf8_from_path(param_sfo)});
-    coloured_text(kNotFoundRed, text);
-    if (tab.folder.folder_report.meant) draw_meant_folder(tab.folder.game_folder, *tab.folder.folder_report.meant);
-  }
-  return found;
+  const float top = ImGui::GetCursorPosY();
+  draw_folder_lines(tab);
+  keep_folder_lines_room(top);
+  return tab.folder.game_folder[0] != '\0' && tab.folder.lookout.answered && !tab.folder.view.checking &&
+         tab.folder.folder_report.found;
 }
 
 std::string play_label(const RunState& run) {
@@ -159,7 +180,7 @@ void draw_update_line(const GameInfo& game) {
 void take_folder_answer(GameFolder& folder, RunState& run) {
   const FolderAnswer answer = take_folder_answer(folder.picker);
   switch (answer.kind) {
-    case FolderAnswer::kFailed: run.say_problem(tr(kNoFolderDialog)); break;
+    case FolderAnswer::kFailed: run.dialog_problem = kNoFolderDialog; break;
     case FolderAnswer::kChosen:
       set_game_folder(folder.game_folder, answer.folder);
       run.clear_problem();
@@ -193,10 +214,15 @@ void draw_launcher_tab(LauncherTab& tab, bool focus_first_control) {
     coloured_text(kSuccess, tab.run.notice);
   }
   const bool failed_log_shown = !tab.run.status.empty() && tab.run.failed_log;
+  const bool log_lines_shown = failed_log_shown && !tab.run.failed_log->last_lines.empty();
   if (!tab.run.status.empty()) {
     spacer(4);
     wrapped_text(kStatusRed, tab.run.status, kWrapX);
     if (failed_log_shown) draw_failed_log(*tab.run.failed_log);
+    if (!tab.run.dialog_problem.empty()) wrapped_text(kStatusRed, tr(tab.run.dialog_problem.c_str()), kWrapX);
+  } else if (!tab.run.dialog_problem.empty()) {
+    spacer(4);
+    wrapped_text(kStatusRed, tr(tab.run.dialog_problem.c_str()), kWrapX);
   } else if (tab.run.child) {
     const char* running = tab.run.mode == kKeyInstallRun ? tr("Installing volume keys...")
                                                          : tr("Game running. This window returns when it closes.");
@@ -204,13 +230,15 @@ void draw_launcher_tab(LauncherTab& tab, bool focus_first_control) {
   }
 
   // A failed run's log lines take the room of the line under the buttons, which says nothing
-  // about why the run failed.
-  if (!failed_log_shown) {
+  // about why the run failed; without lines to show, the line stays.
+  if (!log_lines_shown) {
     spacer(2);
     draw_update_line(found ? tab.folder.folder_report.game : GameInfo{});
   }
 
-  if ((play_clicked || keys_clicked) && found && !tab.run.child) {
+  // PLAY acts on the answer the user sees, and only once that answer is for the text in the
+  // field: a click in the moment between a change and its answer starts nothing.
+  if ((play_clicked || keys_clicked) && found && tab.folder.view.current && !tab.run.child) {
     // A game run leaves the desktop to the game at once; a key install keeps the window.
     const RunKind kind = keys_clicked ? kKeyInstallRun : kGameRun;
     if (play(tab.run, tab.stores, run_setup(tab.paths, tab.folder.game_folder, tab.options), kind) == RunStart::kGameRun) {

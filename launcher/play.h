@@ -20,8 +20,12 @@ RunSetup run_setup(const Paths& paths, const GameFolderText& field, const Option
 RunStart play(RunState& run, Stores& stores, const RunSetup& setup, RunKind kind);
 
 // Once a frame before the GUI: when the child has ended, the game settings are read again (the
-// game's own menu edits them), the volume keys counted again and what the game folder holds
+// game's own menu edits them), and the disk is asked (on `worker`, or here when it is null)
+// for the volume keys now installed and the failed run's log; what the game folder holds is
 // looked at anew (the run may have updated the game's files). Returns the exit code of a run
 // that ended; the caller brings the window back then.
-std::optional<std::uint32_t> end_of_run(RunState& run, Stores& stores, FolderReport& report,
-                                        const std::filesystem::path& package_root);
+std::optional<std::uint32_t> end_of_run(RunState& run, Stores& stores, GameFolder& folder,
+                                        const std::filesystem::path& package_root, DiskWorker* worker);
+
+// Once a frame: the disk's look after the run that ended, once it has come, sets the run's line.
+void take_run_end_answer(RunState& run);

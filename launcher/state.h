@@ -4,6 +4,8 @@
 #pragma once
 
 #include "launcher/folder/game_folder.h"
+#include "launcher/loop/disk_worker.h"
+#include "launcher/loop/pacing.h"
 #include "launcher/pads/pads.h"
 #include "launcher/paths.h"
 #include "launcher/run/run_state.h"
@@ -21,6 +23,8 @@ struct LauncherState {
   OptionsState options;  // the OPTIONS tab's own switches and answers
   LauncherWindow win;    // window, renderer, fonts, pictures, kept frames
   Pads pads;             // game controllers and the gate after a run
+  DiskWorker disk;       // file-system work the frame must not wait for
+  FrameLoop loop;        // what the loop's pace follows: input, redraw requests
 
   int tab = kTabLauncher;
   bool quit = false;

@@ -80,10 +80,15 @@ bool written_within(const FileStamp& stamp, std::int64_t span_ns);
 // file whose replacement the system refuses (held open elsewhere on Windows, a mount point).
 // Even then the room for the new contents is taken before any old byte is touched, so a full
 // disk leaves the old file whole. Out of space or of inodes, nothing is written and false is
-// returned. Temporary files that a killed save left behind are removed by the next save.
-// Missing parent directories are created first. `written`, when given, receives the stamp of
+// returned. Temporary files that a killed save left behind are left to
+// remove_stale_temporaries. Missing parent directories are created first. `written`, when given, receives the stamp of
 // the file as written.
 bool replace_file(const std::filesystem::path& target, std::string_view bytes, FileStamp* written = nullptr);
+
+// Removes the temporary files beside `target` (at a link's end) that saves killed before they
+// finished left behind; one that a save still holds stays. Once per start: a save does not
+// look, so that a folder of many entries costs a save nothing.
+void remove_stale_temporaries(const std::filesystem::path& target);
 
 // For tests: while on, every temporary file replace_file would make fails as on a full disk.
 void fail_temporary_files_as_disk_full(bool on);

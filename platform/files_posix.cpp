@@ -129,7 +129,7 @@ std::string temp_prefix(const fs::path& target) { return "." + target.filename()
 
 // A save holds a lock on its temporary file until it is done with it; the lock goes with the
 // process. A temporary file of ours that nobody holds was left by a save that was killed.
-void remove_stale_temporaries(const fs::path& target) {
+void remove_stale_temporaries_beside(const fs::path& target) {
   const std::string prefix = temp_prefix(target);
   const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   DIR* listing = ::opendir(dir.c_str());
@@ -216,6 +216,10 @@ Renamed replace_by_rename(const fs::path& target, std::string_view bytes, mode_t
 
 }  // namespace
 
+void remove_stale_temporaries(const fs::path& requested) {
+  if (const std::optional<fs::path> target = final_target(requested)) remove_stale_temporaries_beside(*target);
+}
+
 ReadAttempt read_settings_file_once(const fs::path& path, std::string& bytes, FileStamp& stamp) {
   return read_once(path, bytes, stamp);
 }
@@ -256,7 +260,6 @@ bool replace_file(const fs::path& requested, std::string_view bytes, FileStamp* 
   const fs::path& target = *resolved;
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
-  remove_stale_temporaries(target);
 
   // Opened as the plain in-place write would open it (without cutting it short): what that
   // open refuses (a read-only file, a directory, a FIFO nobody reads) is not ours to replace.

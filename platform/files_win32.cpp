@@ -364,4 +364,8 @@ bool remove_entry(const fs::path& path) {
   return SetFileInformationByHandle(entry.h, FileDispositionInfo, &dispose, sizeof dispose);
 }
 
+// A save's temporary file has one fixed name here, which the next save takes over whatever a
+// killed save left in it: there is nothing to look for.
+void remove_stale_temporaries(const fs::path&) {}
+
 }  // namespace platform

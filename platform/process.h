@@ -50,6 +50,12 @@ SpawnResult spawn_child(const SpawnRequest& request);
 // 128 + S.
 std::optional<std::uint32_t> poll_child(Child child);
 
+// Calls `on_end` once, from a thread of its own, when the child ends, so that a frame loop
+// that sleeps hears of it at once instead of polling. The wait neither reaps the child nor
+// takes its handle: poll_child still reads the exit code. A child that has ended already is
+// told at once. False when no such thread can be had: then the caller keeps polling.
+bool watch_child(Child child, void (*on_end)());
+
 // Lets go of a child without waiting for it or stopping it.
 void release_child(Child child);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 #include "platform/process.h"
 #include "platform/process_common.h"
@@ -117,6 +118,23 @@ std::optional<std::uint32_t> poll_child(Child child) {
   // taken as "still running" and asked again next frame.
   if (got < 0 && errno == ECHILD) return 0u;
   return std::nullopt;
+}
+
+bool watch_child(Child child, void (*on_end)()) {
+  const pid_t pid = static_cast<pid_t>(child.native);
+  if (pid <= 0 || !on_end) return false;
+  try {
+    std::thread([pid, on_end] {
+      // WNOWAIT leaves the ended child as it is for poll_child's waitpid to reap.
+      siginfo_t info{};
+      while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+      }
+      on_end();
+    }).detach();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
 }
 
 void release_child(Child) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <system_error>
+#include <thread>
 
 #include "platform/process.h"
 #include "platform/process_common.h"
@@ -98,6 +99,26 @@ std::optional<std::uint32_t> poll_child(Child child) {
   if (!GetExitCodeProcess(handle_of(child), &code)) code = 0;
   CloseHandle(handle_of(child));
   return static_cast<std::uint32_t>(code);
+}
+
+bool watch_child(Child child, void (*on_end)()) {
+  if (!on_end) return false;
+  // A handle of the waiter's own, so that poll_child may close the launcher's at any time.
+  HANDLE own = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), handle_of(child), GetCurrentProcess(), &own, SYNCHRONIZE, FALSE, 0)) {
+    return false;
+  }
+  try {
+    std::thread([own, on_end] {
+      WaitForSingleObject(own, INFINITE);
+      CloseHandle(own);
+      on_end();
+    }).detach();
+  } catch (const std::system_error&) {
+    CloseHandle(own);
+    return false;
+  }
+  return true;
 }
 
 void release_child(Child child) { CloseHandle(handle_of(child)); }

@@ -74,7 +74,7 @@ class NoMouse : public ::testing::Test {
   NoMouse() {
     install_waiting_game(pkg_, 0);
     gui_ = std::make_unique<GuiHarness>(pkg_);
-    gui_->frame(2);
+    gui_->frame(3);  // the folder's answer comes in the second frame; the focus lands in the third
   }
   ~NoMouse() override {
     if (s().run.child) end_run();

@@ -161,10 +161,12 @@ TEST_F(Idle, AChildThatEndsWhileMinimisedIsNoticedOnTheNextFrame) {
   EXPECT_FALSE(s().run.child);
   EXPECT_EQ(g_sdl.restore, 1);
   EXPECT_EQ(g_sdl.away, SDL_WindowFlags{0});
+  // The window came back within that same frame, so the frame drew.
+  EXPECT_EQ(g_sdl.presents, presents + 1);
+  // The next frame has the disk's look at the log, and the line.
+  gui().frame();
   EXPECT_EQ(s().run.status,
             "The game closed unexpectedly (exit code 0x00000003). Details were saved to the log file.");
-  // The window came back within that same frame, so the frame drew, message line included.
-  EXPECT_EQ(g_sdl.presents, presents + 1);
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000003).")) << gui().texts();
   EXPECT_TRUE(gui().item("PLAY"));
 }
@@ -360,19 +362,32 @@ std::vector<std::uint8_t> next_frame_drawn_straight(GuiHarness& gui) {
   return read_output(s.win.renderer);
 }
 
-TEST_F(Idle, AFrameThatChangesNothingShowsTheKeptPictureWithOneCopy) {
+TEST_F(Idle, AFrameThatChangesNothingPresentsNothingUntilTheSystemAsksForTheWindow) {
   for (int tab : {kTabLauncher, kTabOptions, kTabControls}) {
     SCOPED_TRACE("tab " + std::to_string(tab));
     s().tab = tab;
     gui().frame(2);
     ASSERT_NE(s().win.kept_frame.target.texture, nullptr);
-    const int draws = g_sdl.draws, geometry = g_sdl.geometry;
+    const int draws = g_sdl.draws, geometry = g_sdl.geometry, presents = g_sdl.presents;
     g_sdl.watched = s().win.kept_frame.target.texture;
     g_sdl.watched_copies = 0;
     gui().frame(3);
     EXPECT_EQ(g_sdl.geometry, geometry);
-    EXPECT_EQ(g_sdl.watched_copies, 3);
-    EXPECT_EQ(g_sdl.draws, draws + 3);  // nothing but that copy
+    EXPECT_EQ(g_sdl.draws, draws);  // the window keeps its picture
+    EXPECT_EQ(g_sdl.presents, presents);
+
+    // Each of the system's requests to draw the window anew shows the kept picture once.
+    for (const SDL_EventType request : {SDL_EVENT_WINDOW_EXPOSED, SDL_EVENT_WINDOW_RESTORED,
+                                        SDL_EVENT_WINDOW_DISPLAY_CHANGED, SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED}) {
+      SDL_Event event{};
+      event.type = request;
+      gui().push(event);
+      const int copies = g_sdl.watched_copies, shown = g_sdl.presents;
+      gui().frame(2);
+      EXPECT_EQ(g_sdl.watched_copies, copies + 1) << request;
+      EXPECT_EQ(g_sdl.presents, shown + 1) << request;
+      EXPECT_EQ(g_sdl.geometry, geometry) << request;
+    }
     const std::vector<std::uint8_t> shown = read_output(s().win.renderer);
     EXPECT_EQ(shown, next_frame_drawn_straight(gui()));
   }

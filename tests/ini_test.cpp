@@ -192,7 +192,7 @@ TEST_F(IniFixture, ASettingsFileThatIsALinkIsReplacedAtItsTarget) {
 }
 
 // A writer killed at any moment leaves either the old file or the new one, never a part; the
-// temporary file of a killed save goes with the next save.
+// temporary file of a killed save goes with the next start.
 TEST_F(IniFixture, AKilledWriteNeverLeavesAPartialFileNorATemporaryOneForLong) {
   const std::string big_value(256 * 1024, 'v');
   Ini ini(file);
@@ -259,8 +259,9 @@ TEST_F(IniFixture, SavingRespectsTheFileAsAnInPlaceWriteWould) {
   });
 }
 
-// Only temporary files by our own naming are taken, and only once no save holds them.
-TEST_F(IniFixture, ASaveClearsTheTemporaryFilesOfKilledSavesAndNothingElse) {
+// Only temporary files by our own naming are taken, and only once no save holds them; at
+// start, never by a save (a folder of many entries would cost every save its listing).
+TEST_F(IniFixture, AStartClearsTheTemporaryFilesOfKilledSavesAndNothingElse) {
   pkg.write("out/kavri.ini", "k=1\n");
   struct Case {
     const char* name;
@@ -286,6 +287,8 @@ TEST_F(IniFixture, ASaveClearsTheTemporaryFilesOfKilledSavesAndNothingElse) {
   Ini ini(file);
   ini.load();
   ini.set("k", "2");
+  for (const Case& c : cases) EXPECT_TRUE(pkg.exists(fs::path("out") / c.name)) << c.name << ": a save leaves it";
+  platform::remove_stale_temporaries(file);
   for (const Case& c : cases) EXPECT_EQ(pkg.exists(fs::path("out") / c.name), c.stays) << c.name;
   for (int fd : holders) ::close(fd);
   EXPECT_EQ(on_disk(), "k=2\n");

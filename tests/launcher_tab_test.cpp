@@ -9,8 +9,10 @@
 #include <SDL3/SDL.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,6 +27,7 @@
 
 #include "fake_interpreter.h"
 #include "gui_harness.h"
+#include "launcher/folder/folder_lookout.h"
 #include "launcher/folder/folder_picker.h"
 #include "launcher/frame.h"
 #include "launcher/folder/meant_folder.h"
@@ -127,14 +130,18 @@ class LauncherTab : public ::testing::Test {
   }
   void release() { pkg_.write("release", ""); }
 
-  // Frames until the child is found ended; false after the time limit.
+  // Frames until the child is found ended, and one more, in which the disk's look after the
+  // run (the volume keys, the log) has come in; false after the time limit.
   bool wait_for_end(std::chrono::seconds limit = 30s) {
     const auto give_up = std::chrono::steady_clock::now() + limit;
+    bool ran = false;
     while (gui_->state().run.child) {
       if (std::chrono::steady_clock::now() > give_up) return false;
       std::this_thread::sleep_for(2ms);
       gui_->frame();
+      ran = true;
     }
+    if (ran) gui_->frame();
     return true;
   }
 
@@ -146,7 +153,7 @@ class LauncherTab : public ::testing::Test {
     gui().key(SDL_SCANCODE_END);
     gui().frame();
     gui().type(text);
-    gui().frame(2);
+    gui().frame(3);  // the text reaches the field (after the key's release), then its answer
   }
 
   // Clicks PLAY and runs frames until the run is over and its end is drawn; false when it never
@@ -223,12 +230,11 @@ TEST_F(LauncherTab, FolderRowSaysWhetherTheFolderIsUsable) {
 TEST_F(LauncherTab, FolderCheckFollowsTheDiskAndTheTypedText) {
   start(game_dir());
   EXPECT_TRUE(gui().shows("Game folder found."));
+  // Looked at again a quarter of a second after each answer while the window is seen.
   fs::remove(pkg_ / "game" / "sce_sys" / "param.sfo");
-  gui().frame();
-  EXPECT_FALSE(gui().shows("Game folder found."));
+  EXPECT_TRUE(gui().frames_until([&] { return !gui().shows("Game folder found."); }, 2s));
   pkg_.write("game/sce_sys/param.sfo", "sfo");
-  gui().frame();
-  EXPECT_TRUE(gui().shows("Game folder found."));
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Game folder found."); }, 2s));
 
   pkg_.write("typed/sce_sys/param.sfo", "sfo");
   type_after_folder("/../typed");
@@ -312,7 +318,7 @@ TEST_F(LauncherTab, KeyInstallKeepsTheWindowAndDropsTheButtonOnceThreeKeysExist)
   gui().frame();
   EXPECT_TRUE(gui().item("Install Volume Keys..."));  // counted again only when the run ends
   release();
-  ASSERT_TRUE(wait_for_end());  // the last frame of this loop is the one that noticed the end
+  ASSERT_TRUE(wait_for_end());
   EXPECT_FALSE(gui().item("Install Volume Keys..."));
   EXPECT_TRUE(gui().shows("Volume keys installed. They take effect the next time the game starts."));
   EXPECT_EQ(g_calls.bring_back, 1);  // even though it was never minimised
@@ -394,7 +400,7 @@ TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
   gui().frame();
   EXPECT_FALSE(state().folder.picker.open);
   EXPECT_EQ(folder_text(), "");
-  EXPECT_EQ(state().run.status, kNoFolderDialog);
+  EXPECT_EQ(state().run.dialog_problem, kNoFolderDialog);
   EXPECT_TRUE(gui().shows("No folder dialog is available on this system;")) << gui().texts();
 
   // A cancel, an empty list, is no failure: the line stays as it was.
@@ -402,15 +408,16 @@ TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
   gui().click("Browse");
   gui().frame();
   EXPECT_FALSE(state().folder.picker.open);
-  EXPECT_EQ(state().run.status, kNoFolderDialog);
+  EXPECT_EQ(state().run.dialog_problem, kNoFolderDialog);
 
   // A folder from a dialog that works after all takes the line away.
   g_calls.inside_answer = std::vector<std::string>{game_dir()};
   gui().click("Browse");
   ASSERT_EQ(g_calls.dialogs.size(), 3u);
-  gui().frame();
+  gui().frame(2);  // the folder taken, then the disk's answer about it
   EXPECT_EQ(folder_text(), game_dir());
-  EXPECT_EQ(state().run.status, "");
+  EXPECT_EQ(state().run.dialog_problem, "");
+  EXPECT_FALSE(gui().shows("No folder dialog"));
   EXPECT_TRUE(gui().shows("Game folder found."));
 }
 
@@ -492,11 +499,10 @@ TEST_F(LauncherTab, ParamSfoIsReadOncePerFolderChangeAndAfterARun) {
 
   // A folder that is found again after it was not.
   fs::remove(pkg_ / "game" / "sce_sys" / "param.sfo");
-  gui().frame();
-  EXPECT_FALSE(gui().shows("Game folder found"));
+  EXPECT_TRUE(gui().frames_until([&] { return !gui().shows("Game folder found"); }, 2s));
   version("01.05");
-  gui().frame();
-  EXPECT_TRUE(gui().shows("Game folder found: Kavri (v01.05)")) << gui().texts();
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Game folder found: Kavri (v01.05)"); }, 2s))
+      << gui().texts();
 
   // A run may update the game: its end reads the file again.
   hold_runs(0);
@@ -558,7 +564,8 @@ TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
   start(game_dir());
   ASSERT_TRUE(play_to_the_end());
   ASSERT_FALSE(state().run.log_path.empty());
-  for (const char* line : {"fake python: out 1", "fake python: err 1", "fake python: out 2"}) {
+  // The newest lines, as many as the room under the buttons holds.
+  for (const char* line : {"fake python: err 1", "fake python: out 2"}) {
     EXPECT_TRUE(gui().shows(line)) << line << "\n" << gui().texts();
   }
   EXPECT_FALSE(gui().shows(kFirstRunHint)) << "the log lines take its room";
@@ -591,8 +598,51 @@ TEST_F(LauncherTab, FailedRunShowsItsLastLogLinesAndOpensThatLog) {
   EXPECT_EQ(g_calls.opened_files.size(), 1u);
 }
 
+// Where each control stands, by its label, in the last frame.
+std::vector<std::pair<std::string, ImVec2>> control_places(const GuiHarness& gui) {
+  std::vector<std::pair<std::string, ImVec2>> places;
+  for (const char* label : {"##game", "Browse", "PLAY", "Install Volume Keys...", "LAUNCHER", "OPTIONS"}) {
+    const HarnessItem* item = gui.item(label);
+    if (item) places.emplace_back(label, item->min);
+  }
+  return places;
+}
+
+TEST_F(LauncherTab, LinesThatComeAndGoNeverMoveTheControls) {
+  write_sfo("other", psf_writing::bytes_of(psf_writing::game_table("Other", "CUSA00001", "01.03")));
+  write_sfo("holder/Game", "sfo");
+  const struct {
+    const char* name;
+    std::string folder;
+    std::string line;
+  } cases[] = {
+      {"no folder", "", "Choose your extracted"},
+      {"found", game_dir(), "Game folder found."},
+      {"another game's folder", platform::utf8_from_path(pkg_ / "other"), "This folder holds another game"},
+      {"not found", platform::utf8_from_path(pkg_ / "nowhere"), "in that folder."},
+      {"did you mean", platform::utf8_from_path(pkg_ / "holder"), "Did you mean"},
+  };
+  std::vector<std::pair<std::string, ImVec2>> first;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.folder);
+    EXPECT_TRUE(gui().shows(c.line)) << gui().texts();
+    const auto places = control_places(gui());
+    if (first.empty()) first = places;
+    ASSERT_EQ(places.size(), first.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].first, first[i].first);
+      EXPECT_EQ(places[i].second.x, first[i].second.x) << places[i].first;
+      EXPECT_EQ(places[i].second.y, first[i].second.y) << places[i].first;
+    }
+    EXPECT_EQ(content_overflow(), 0.0f);
+    gui_.reset();
+  }
+}
+
 TEST_F(LauncherTab, LogLinesThatDoNotFitAreLeftOutRatherThanScrolled) {
-  // Another game's folder adds a line above the buttons: the oldest log line makes room for it.
+  // The folder row keeps room for another game's line whether or not it shows; the log lines
+  // take what is left under the buttons, newest first.
   write_sfo("game", psf_writing::bytes_of(psf_writing::game_table("Other", "CUSA00001", "01.03")));
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
@@ -607,7 +657,7 @@ TEST_F(LauncherTab, LogLinesThatDoNotFitAreLeftOutRatherThanScrolled) {
 }
 
 TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
-  pkg_.write("output.txt", std::string(500, 'L') + "\nshort\n" + std::string(300, 'M') + "\n");
+  pkg_.write("output.txt", std::string(300, 'M') + "\n" + std::string(500, 'L') + "\nshort\n");
   configure_fake_interpreter(pkg_, "exit 1\nprint " + platform::utf8_from_path(pkg_ / "output.txt") + "\n");
   start(game_dir());
   ASSERT_TRUE(play_to_the_end());
@@ -615,7 +665,7 @@ TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
   ASSERT_TRUE(button);
   EXPECT_LE(button->max.x, 36 + 452) << "the button stays inside the column";
   EXPECT_TRUE(shows_line("short")) << gui().texts();
-  for (const char letter : {'L', 'M'}) {
+  for (const char letter : {'L'}) {
     const std::size_t start = gui().texts().find(std::string(10, letter));
     ASSERT_NE(start, std::string::npos) << letter;
     const std::string shown = gui().texts().substr(start, gui().texts().find('\n', start) - start);
@@ -625,17 +675,156 @@ TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
   EXPECT_EQ(content_overflow(), 0.0f);
 }
 
-TEST_F(LauncherTab, DialogFailureReplacesAFailedRunsLineAndItsLogLines) {
+TEST_F(LauncherTab, DialogFailureGoesBesideAFailedRunsReportAndLeavesIt) {
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
   ASSERT_TRUE(play_to_the_end());
+  const std::string report = state().run.status;
   ASSERT_TRUE(gui().item("Open log file"));
   g_calls.answer_inside_call = true;  // with no list: no dialog could be shown
   gui().click("Browse");
   gui().frame();
-  EXPECT_EQ(state().run.status, kNoFolderDialog);
+  EXPECT_EQ(state().run.status, report);
+  EXPECT_EQ(state().run.dialog_problem, kNoFolderDialog);
+  EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000001).")) << gui().texts();
+  EXPECT_TRUE(gui().shows("No folder dialog is available on this system;"));
+  EXPECT_TRUE(gui().item("Open log file"));
+  EXPECT_TRUE(gui().shows("fake python: out 2"));
+  EXPECT_EQ(content_overflow(), 0.0f);
+}
+
+TEST_F(LauncherTab, AFailedRunsLogThatIsGoneOrEmptyLeavesNoButtonOrKeepsTheHint) {
+  configure_fake_interpreter(pkg_, "exit 1\n");
+  start(game_dir());
+  // The stand-in takes its log away before it ends: nothing to open, the hint stays.
+  configure_fake_interpreter(pkg_, "exit 1\n");
+  ASSERT_TRUE(play_to_the_end());
+  fs::remove(state().run.log_path);
+  state().run.status.clear();
+  state().run.failed_log.reset();
+  finish_run_end(state().run, 1, look_after_run(run_end_question(state().run, {})));
+  gui().frame();
+  EXPECT_TRUE(gui().shows("The log file is no longer there")) << gui().texts();
+  EXPECT_FALSE(gui().shows("Details were saved"));
   EXPECT_FALSE(gui().item("Open log file"));
-  EXPECT_FALSE(gui().shows("fake python:"));
+  EXPECT_TRUE(gui().shows(kFirstRunHint));
+
+  // A log that is there but holds nothing after its header: its button, and the hint.
+  pkg_.write(state().run.log_path, std::string(state().run.log_header_bytes, 'h'));
+  state().run.status.clear();
+  finish_run_end(state().run, 1, look_after_run(run_end_question(state().run, {})));
+  gui().frame();
+  EXPECT_TRUE(gui().shows("Details were saved to the log file."));
+  EXPECT_TRUE(gui().item("Open log file"));
+  EXPECT_TRUE(gui().shows(kFirstRunHint));
+}
+
+// A disk that answers only when the test lets it: each look at a folder waits at the gate.
+struct SlowDisk {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  std::vector<std::string> asked;  // the texts looked at, in order
+};
+SlowDisk& slow_disk() {
+  static SlowDisk* disk = new SlowDisk;  // outlives a worker thread abandoned at a closed gate
+  return *disk;
+}
+FolderReport slow_look(std::string_view folder, FolderReport previous) {
+  SlowDisk& disk = slow_disk();
+  {
+    std::unique_lock<std::mutex> lock(disk.mutex);
+    disk.asked.emplace_back(folder);
+    disk.opened.wait(lock, [&] { return disk.open; });
+  }
+  return look_at_folder(folder, std::move(previous));
+}
+void set_gate(bool open) {
+  std::lock_guard<std::mutex> lock(slow_disk().mutex);
+  slow_disk().open = open;
+  slow_disk().opened.notify_all();
+}
+std::size_t looks() {
+  std::lock_guard<std::mutex> lock(slow_disk().mutex);
+  return slow_disk().asked.size();
+}
+
+class SlowFolder : public LauncherTab {
+ protected:
+  void SetUp() override {
+    LauncherTab::SetUp();
+    {
+      std::lock_guard<std::mutex> lock(slow_disk().mutex);
+      slow_disk().asked.clear();
+    }
+    set_gate(false);
+    previous_look_ = set_folder_look(&slow_look);
+  }
+  void TearDown() override {
+    LauncherTab::TearDown();
+    set_gate(true);  // lets a worker left at the gate finish
+    set_folder_look(previous_look_);
+  }
+  // The launcher on a game folder whose disk does not answer yet; frames never wait for it.
+  GuiHarness& start_slow(const std::string& folder_line) {
+    remember_folder(folder_line);
+    gui_ = std::make_unique<GuiHarness>(pkg_);
+    gui_->wait_for_disk(false);
+    gui_->frame(2);
+    return *gui_;
+  }
+  FolderLook previous_look_ = nullptr;
+};
+
+TEST_F(SlowFolder, FramesGoOnTheRowSaysItIsLookingAndPlayWaitsForTheAnswer) {
+  start_slow(game_dir());
+  EXPECT_FALSE(gui().shows("Game folder found.")) << gui().texts();
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s))
+      << gui().texts();
+  // Clicks land while the disk keeps its answer: the tabs switch, PLAY starts nothing.
+  gui().click("OPTIONS");
+  EXPECT_EQ(state().tab, kTabOptions);
+  gui().click("LAUNCHER");
+  gui().frame();
+  gui().click("PLAY");
+  EXPECT_FALSE(state().run.child);
+  EXPECT_FALSE(fake_record(pkg_));
+
+  set_gate(true);
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Game folder found."); }, 5s)) << gui().texts();
+  EXPECT_FALSE(gui().shows("Checking the game folder"));
+  hold_runs(0);
+  gui().click("PLAY");
+  EXPECT_TRUE(state().run.child) << state().run.status;
+  release();
+}
+
+TEST_F(SlowFolder, OnlyTheNewestTextIsAnsweredAfterAHundredChanges) {
+  start_slow(game_dir());
+  ASSERT_EQ(looks(), 1u);  // the first look waits at the gate
+  for (int i = 0; i < 100; ++i) {
+    set_game_folder(state().folder.game_folder, game_dir() + "/../game" + std::string(i % 2, '/'));
+    gui().frame();
+  }
+  set_game_folder(state().folder.game_folder, platform::utf8_from_path(pkg_ / "nowhere"));
+  gui().frame();
+  set_gate(true);
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("in that folder."); }, 5s)) << gui().texts();
+  EXPECT_TRUE(state().folder.view.current);
+  EXPECT_EQ(state().folder.folder_report.folder, platform::utf8_from_path(pkg_ / "nowhere"));
+  // The look in flight, then the newest text alone; the ninety-nine between were never read.
+  std::lock_guard<std::mutex> lock(slow_disk().mutex);
+  ASSERT_GE(slow_disk().asked.size(), 2u);
+  EXPECT_LE(slow_disk().asked.size(), 3u);
+  EXPECT_EQ(slow_disk().asked[1], platform::utf8_from_path(pkg_ / "nowhere"));
+}
+
+TEST_F(SlowFolder, AFolderThatNeverAnswersDoesNotHoldTheLauncherAtExit) {
+  start_slow(game_dir());
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s));
+  EXPECT_TRUE(state().disk.busy());
+  gui_.reset();  // shuts down, SDL gone, with the look still waiting at the gate: never joined
+  EXPECT_EQ(looks(), 1u);
 }
 
 #ifndef _WIN32

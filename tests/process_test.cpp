@@ -3,6 +3,7 @@
 // them back.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "fake_interpreter.h"
 #include "launcher/run/runner.h"
+#include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/process_common.h"
 #include "temp_package.h"
@@ -107,6 +109,50 @@ TEST(LogFiles, NoLogAskedForOpensNothing) {
   EXPECT_EQ(files.null_input, platform::kNoHandle);
   EXPECT_EQ(g_system.written_to_log, "");
   EXPECT_TRUE(g_system.closed.empty());
+}
+
+std::atomic<int> g_ends{0};
+void count_end() { ++g_ends; }
+
+bool ends_told(int count) {
+  for (int i = 0; i < 5000 && g_ends.load() < count; ++i) std::this_thread::sleep_for(2ms);
+  return g_ends.load() >= count;
+}
+
+// The waiter tells of the child's end, whether the child ends before or after it starts, and
+// leaves the exit code for the poll.
+TEST(Process, TheWaiterTellsOfTheEndAndLeavesTheExitCodeToThePoll) {
+  TempPackage pkg;
+  install_fake_interpreter(pkg, "exit 5\n");
+  platform::SpawnRequest request;
+  request.program = interpreter_path(pkg.root());
+  request.argv = {platform::utf8_from_path(request.program)};
+  request.command_line = quote(request.program.u16string());
+  request.working_dir = pkg.root();
+  g_ends = 0;
+
+  const platform::SpawnResult quick = platform::spawn_child(request);
+  ASSERT_TRUE(quick.child);
+  ASSERT_TRUE(wait_for_fake_record(pkg));
+  std::this_thread::sleep_for(100ms);  // most likely over before the waiter starts
+  ASSERT_TRUE(platform::watch_child(*quick.child, &count_end));
+  ASSERT_TRUE(ends_told(1));
+  EXPECT_EQ(platform::poll_child(*quick.child), 5u);
+
+  configure_fake_interpreter(pkg, "wait " + platform::utf8_from_path(pkg / "release") + "\nexit 6\n");
+  const platform::SpawnResult held = platform::spawn_child(request);
+  ASSERT_TRUE(held.child);
+  ASSERT_TRUE(platform::watch_child(*held.child, &count_end));
+  EXPECT_FALSE(platform::poll_child(*held.child));
+  EXPECT_EQ(g_ends.load(), 1);
+  pkg.write("release", "");
+  ASSERT_TRUE(ends_told(2));
+  std::optional<std::uint32_t> code;
+  for (int i = 0; i < 5000 && !code; ++i) {
+    code = platform::poll_child(*held.child);
+    if (!code) std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_EQ(code, 6u);
 }
 
 #ifndef _WIN32

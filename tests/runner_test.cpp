@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <set>
@@ -18,6 +19,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -822,5 +824,54 @@ TEST_F(RunnerTest, FailedStartNamesTheSystemErrorAndKeepsTheHeader) {
 }
 
 #endif
+
+}  // namespace
+
+namespace {
+
+// The line of a failed run names its log, and its button opens it, only while the log is there
+// as a file when the run ends.
+TEST(RunEndLine, NamesTheLogOnlyWhileItIsThereAsAFile) {
+  TempPackage pkg;
+  const fs::path log = pkg / "logs" / "Glimwick-20260101-000000.log";
+  const struct {
+    const char* name;
+    RunKind kind;
+    std::function<void()> make;
+    bool shown;
+    const char* suffix;
+  } cases[] = {
+      {"a log file", kGameRun, [&] { pkg.write(log, "header\nlast words\n"); }, true, " Details were saved to the log file."},
+      {"deleted", kGameRun, [] {}, false, " The log file is no longer there, so no details can be shown."},
+      {"a folder in its place", kGameRun, [&] { fs::create_directories(log); }, false,
+       " The log file is no longer there, so no details can be shown."},
+#ifndef _WIN32
+      {"a pipe in its place", kGameRun,
+       [&] { fs::create_directories(log.parent_path()); ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, false,
+       " The log file is no longer there, so no details can be shown."},
+#endif
+      {"a key install's log file", kKeyInstallRun, [&] { pkg.write(log, "header\nlast words\n"); }, true,
+       " Details are in the log file."},
+      {"a key install's deleted log", kKeyInstallRun, [] {}, false,
+       " The log file is no longer there, so no details can be shown."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(log, ec);
+    c.make();
+    RunState run;
+    run.mode = c.kind;
+    run.log_path = log;
+    run.log_opened = true;
+    run.log_header_bytes = 7;
+    finish_run_end(run, 1, look_after_run(run_end_question(run, pkg.root())));
+    ASSERT_GE(run.status.size(), std::strlen(c.suffix));
+    EXPECT_EQ(run.status.substr(run.status.size() - std::strlen(c.suffix)), c.suffix);
+    ASSERT_EQ(run.failed_log.has_value(), c.shown);
+    if (c.shown) EXPECT_EQ(run.failed_log->last_lines, std::vector<std::string>{"last words"});
+    EXPECT_EQ(run.keys_found, 0);
+  }
+}
 
 }  // namespace

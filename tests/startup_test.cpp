@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "controls/panel.h"
 #include "gui_harness.h"
@@ -126,7 +127,23 @@ TEST(StartUp, LogToFileFollowsTheLauncherSettings) {
   }
 }
 
-TEST(StartUp, NoVideoGivesExitCodeTwoAndWritesNothing) {
+#ifndef _WIN32
+// What saves killed in an earlier run left beside the three settings files goes at start.
+TEST(StartUp, ClearsWhatKilledSavesLeftBesideTheSettingsFiles) {
+  TempPackage pkg(false);
+  const Paths paths = derive_paths(pkg.root());
+  std::vector<fs::path> left;
+  for (const fs::path& file : {game_settings_file(paths), launcher_settings_file(paths), mouse_settings_file(paths)}) {
+    const fs::path temp = file.parent_path() / ("." + file.filename().string() + ".glimwick-a1B2c3");
+    pkg.write(temp.lexically_relative(pkg.root()), "left over");
+    left.push_back(temp);
+  }
+  GuiHarness gui(pkg);
+  for (const fs::path& temp : left) EXPECT_FALSE(fs::exists(temp)) << temp;
+}
+#endif
+
+TEST(StartUp, NoVideoSaysWhyGivesExitCodeTwoAndWritesNothing) {
   TempPackage pkg(false);
   fs::copy(fs::path(GLIMWICK_PACKAGE_LAUNCHER_DIR), pkg / "launcher", fs::copy_options::recursive |
                                                                           fs::copy_options::overwrite_existing);
@@ -137,7 +154,10 @@ TEST(StartUp, NoVideoGivesExitCodeTwoAndWritesNothing) {
   const std::string command = "set SDL_VIDEO_DRIVER=no-such-driver&& \"" + exe + "\"";
 #else
   const std::string exe = (pkg / "launcher" / "glimwick").string();
-  const std::string command = "SDL_VIDEO_DRIVER=no-such-driver '" + exe + "' ignored-argument 2>/dev/null";
+  const fs::path said = pkg.root().parent_path() / (pkg.root().filename().string() + "-stderr.txt");
+  // Without a display the message box has nowhere to go; standard error still tells.
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEO_DRIVER=no-such-driver '" + exe +
+                              "' ignored-argument 2>'" + said.string() + "'";
 #endif
   const int status = std::system(command.c_str());
 #ifdef _WIN32
@@ -145,6 +165,11 @@ TEST(StartUp, NoVideoGivesExitCodeTwoAndWritesNothing) {
 #else
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream said_file(said);
+  const std::string reason((std::istreambuf_iterator<char>(said_file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(reason.find("Glimwick could not start: the display could not be opened ("), std::string::npos) << reason;
+  EXPECT_NE(reason.find("no-such-driver"), std::string::npos) << "SDL's own reason: " << reason;
+  fs::remove(said);
 #endif
   EXPECT_EQ(pkg.listing(), before);
   EXPECT_EQ(pkg.read("out/QPRD40917/kavri.ini"), "k=1\n");

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "launcher/loop/wake.h"
+
 namespace {
 
 FolderDialog g_folder_dialog = &SDL_ShowOpenFolderDialog;
@@ -17,6 +19,7 @@ void SDLCALL folder_cb(void* user, const char* const* file_list, int) {
   picker->path = chosen;
   picker->failed = file_list == nullptr;
   picker->done = true;
+  wake_loop();  // a frame loop asleep in its event wait takes the answer now
 }
 
 void open_folder_dialog(FolderPicker& picker, SDL_Window* window, const char* default_location) {

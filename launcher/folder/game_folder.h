@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "launcher/folder/folder_picker.h"
+#include "launcher/folder/folder_lookout.h"
 #include "launcher/folder/folder_report.h"
 
 inline constexpr std::size_t kGameFolderBytes = 4096;
@@ -15,7 +16,9 @@ using GameFolderText = std::array<char, kGameFolderBytes>;  // UTF-8, NUL-termin
 struct GameFolder {
   GameFolderText game_folder{};
   FolderPicker picker;
-  FolderReport folder_report;
+  FolderReport folder_report;  // the last answer about the folder, as the row shows it
+  FolderLookout lookout;        // the questions to the disk worker behind it
+  FolderView view;              // this frame's view of that answer
 };
 
 // Puts `folder` (UTF-8) into the field, cut to fit.

@@ -7,6 +7,7 @@
 
 #include "ui/language.h"
 #include "launcher/run/log_tail.h"
+#include "launcher/run/volume_keys.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 
@@ -174,6 +175,8 @@ RunStart start_run(RunState& run, const RunSetup& setup, RunKind kind) {
   run.status.clear();
   run.notice.clear();
   run.failed_log.reset();
+  run.dialog_problem.clear();
+  run.ended_code.reset();  // a look after the last run that has not come in is no longer wanted
   run.log_path = plan_log(setup, kind);
 
   if (!is_present_file(interpreter_path(setup.package_root)) || !is_present_file(launch_script_path(setup.package_root))) {
@@ -205,9 +208,12 @@ RunStart start_run(RunState& run, const RunSetup& setup, RunKind kind) {
   return kind == kKeyInstallRun ? RunStart::kKeyInstallRun : RunStart::kGameRun;
 }
 
-void report_run_end(RunState& run, std::uint32_t exit_code) {
+void report_run_end(RunState& run, std::uint32_t exit_code, bool log_gone) {
   // A log was planned but could not be opened: the child ran without one, so the line must
   // not send the user looking for details that were never saved.
+  // A log that was written and then deleted or replaced (by a folder, a pipe) by the time the
+  // run ended: its details cannot be shown either.
+  const bool log_there = run.log_opened && !log_gone;
   // A written log gets its own button under the line (launcher_tab.cpp), so the line need not
   // send the user through OPTIONS to find it. Each line is one whole sentence pair, so that a
   // language can word the second sentence to follow its first.
@@ -216,10 +222,13 @@ void report_run_end(RunState& run, std::uint32_t exit_code) {
     if (exit_code == kKeysInstalledExitCode) {
       run.notice = tr("Volume keys installed. They take effect the next time the game starts.");
     } else if (exit_code != 0) {
-      run.status = fill_in(run.log_opened ? tr("Installing the volume keys failed (exit code {0}). Details are in the log file.")
-                                          : tr("Installing the volume keys failed (exit code {0}). The log file could not be "
-                                               "written, so no details were saved."),
-                           {code});
+      run.status = fill_in(
+          log_there ? tr("Installing the volume keys failed (exit code {0}). Details are in the log file.")
+          : log_gone ? tr("Installing the volume keys failed (exit code {0}). The log file is no longer there, so no "
+                          "details can be shown.")
+                     : tr("Installing the volume keys failed (exit code {0}). The log file could not be written, so no "
+                          "details were saved."),
+          {code});
     }
     return;
   }
@@ -228,21 +237,51 @@ void report_run_end(RunState& run, std::uint32_t exit_code) {
       run.log_path.empty()
           ? tr("The game closed unexpectedly (exit code {0}). Turn on \"Write log file\" in Options to capture details "
                "next time.")
-      : run.log_opened ? tr("The game closed unexpectedly (exit code {0}). Details were saved to the log file.")
-                       : tr("The game closed unexpectedly (exit code {0}). The log file could not be written, so no "
-                            "details were saved.");
+      : log_there ? tr("The game closed unexpectedly (exit code {0}). Details were saved to the log file.")
+      : log_gone  ? tr("The game closed unexpectedly (exit code {0}). The log file is no longer there, so no details "
+                       "can be shown.")
+                  : tr("The game closed unexpectedly (exit code {0}). The log file could not be written, so no "
+                       "details were saved.");
   run.status = fill_in(pattern, {code});
 }
 
-std::optional<std::uint32_t> check_child(RunState& run) {
+std::optional<std::uint32_t> take_child_end(RunState& run) {
   if (!run.child) return std::nullopt;
   const std::optional<std::uint32_t> exit_code = platform::poll_child(*run.child);
   if (!exit_code) return std::nullopt;
   run.child.reset();
-  report_run_end(run, *exit_code);
-  // A red line for a run whose output went to a log: its last lines, read once, here.
-  if (!run.status.empty() && run.log_opened && !run.log_path.empty()) {
-    run.failed_log = FailedRunLog{run.log_path, read_log_tail(run.log_path, run.log_header_bytes)};
+  return exit_code;
+}
+
+RunEndQuestion run_end_question(const RunState& run, const fs::path& package_root) {
+  RunEndQuestion question;
+  question.package_root = package_root;
+  if (run.log_opened && !run.log_path.empty()) question.log = run.log_path;
+  question.body_offset = run.log_header_bytes;
+  return question;
+}
+
+RunEndLook look_after_run(const RunEndQuestion& question) {
+  RunEndLook look;
+  if (!question.package_root.empty()) look.keys_found = installed_keys(question.package_root);
+  if (!question.log.empty()) {
+    std::error_code ec;
+    look.log_is_file = fs::is_regular_file(question.log, ec);
+    if (look.log_is_file) look.last_lines = read_log_tail(question.log, question.body_offset);
   }
+  return look;
+}
+
+void finish_run_end(RunState& run, std::uint32_t exit_code, const RunEndLook& look) {
+  if (look.keys_found) run.keys_found = *look.keys_found;
+  const bool logged = run.log_opened && !run.log_path.empty();
+  report_run_end(run, exit_code, logged && !look.log_is_file);
+  // A red line for a run whose output went to a log that is still there: its last lines.
+  if (!run.status.empty() && logged && look.log_is_file) run.failed_log = FailedRunLog{run.log_path, look.last_lines};
+}
+
+std::optional<std::uint32_t> check_child(RunState& run) {
+  const std::optional<std::uint32_t> exit_code = take_child_end(run);
+  if (exit_code) finish_run_end(run, *exit_code, look_after_run(run_end_question(run, {})));
   return exit_code;
 }

@@ -60,9 +60,28 @@ struct RunSetup {
 RunStart start_run(RunState& run, const RunSetup& setup, RunKind kind);
 
 // Sets `status` or `notice` for a run of the current `mode` that ended with `exit_code`.
-void report_run_end(RunState& run, std::uint32_t exit_code);
+// `log_gone`: the run's log was written but is no longer there as a file, so the line must
+// not send the user to it.
+void report_run_end(RunState& run, std::uint32_t exit_code, bool log_gone = false);
 
-// The per-frame check of the running child, before the GUI frame: nothing while it runs (or
-// when none runs); once it has ended, its exit code, after `child` is cleared, the line set
-// and a failed run's last log lines read.
+// Zero-time-out check of the running child: nothing while it runs (or when none runs); once it
+// has ended, its exit code, after `child` is cleared. The line waits for finish_run_end.
+std::optional<std::uint32_t> take_child_end(RunState& run);
+
+// What to look at on disk after a run: the package's volume keys (none: not counted) and the
+// run's log when it wrote one.
+struct RunEndQuestion {
+  std::filesystem::path package_root;  // empty: the keys are not counted
+  std::filesystem::path log;            // empty: no log to look at
+  std::uintmax_t body_offset = 0;       // the launcher's header before the child's output
+};
+RunEndQuestion run_end_question(const RunState& run, const std::filesystem::path& package_root);
+// The look itself: file-system work, run off the UI thread.
+RunEndLook look_after_run(const RunEndQuestion& question);
+// Sets the line of the run that ended with `exit_code` from what the disk said: the log's
+// sentence and its last lines only while the log is there as a file.
+void finish_run_end(RunState& run, std::uint32_t exit_code, const RunEndLook& look);
+
+// take_child_end, look_after_run (without the keys) and finish_run_end in one go, on this
+// thread: for callers that may wait on the disk.
 std::optional<std::uint32_t> check_child(RunState& run);

@@ -76,35 +76,37 @@ void copy_out(const OutputTarget& kept, SDL_Renderer* renderer) {
 
 }  // namespace
 
-void show_frame(KeptFrame& kept, SDL_Renderer* renderer, const FrameScene& scene, const ImDrawData& gui,
+bool show_frame(KeptFrame& kept, SDL_Renderer* renderer, const FrameScene& scene, const ImDrawData& gui, bool redraw,
                 const std::function<void()>& draw) {
   const bool textures_settled = !textures_change(gui);
   if (textures_settled) describe(scene, gui, kept.wanted);
   const bool unchanged = textures_settled && !kept.drawn_from.empty() && kept.wanted == kept.drawn_from;
   const TargetFit fit = fit_output_target(kept.target, renderer, scene.output_w, scene.output_h);
   if (fit == TargetFit::kKept && unchanged) {
+    if (!redraw) return false;
     copy_out(kept.target, renderer);
-    return;
+    return true;
   }
 
   kept.drawn_from.clear();
   if (fit == TargetFit::kNone) {
     draw();
-    return;
+    return true;
   }
   if (!SDL_SetRenderTarget(renderer, kept.target.texture)) {
     give_up_output_target(kept.target);
     draw();
-    return;
+    return true;
   }
   draw();
   if (!SDL_SetRenderTarget(renderer, nullptr)) {
     // Still drawing into the texture: this frame shows nothing new; the next draws straight on.
     give_up_output_target(kept.target);
-    return;
+    return false;
   }
   copy_out(kept.target, renderer);
   if (textures_settled) kept.drawn_from.swap(kept.wanted);
+  return true;
 }
 
 void forget_kept_frame(KeptFrame& kept) {

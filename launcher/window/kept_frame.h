@@ -28,11 +28,13 @@ struct FrameScene {
   BackdropScene backdrop = BackdropScene::kHome;
 };
 
-// Shows the frame made of `scene` and `gui`: one copy of the kept picture when both are what it
-// was drawn from; otherwise `draw` draws the whole frame into the kept texture (from its clear
-// on), which is then copied out, or straight onto the window when the renderer cannot keep one.
-// The caller presents.
-void show_frame(KeptFrame& kept, SDL_Renderer* renderer, const FrameScene& scene, const ImDrawData& gui,
+// Shows the frame made of `scene` and `gui`: nothing at all when both are what the kept picture
+// was drawn from, for the window still shows it (unless `redraw`: the system asked for the
+// window anew, and the kept picture is copied out); otherwise `draw` draws the whole frame
+// into the kept texture (from its clear on), which is then copied out, or straight onto the
+// window when the renderer cannot keep one. Returns whether anything was drawn for the caller
+// to present.
+bool show_frame(KeptFrame& kept, SDL_Renderer* renderer, const FrameScene& scene, const ImDrawData& gui, bool redraw,
                 const std::function<void()>& draw);
 
 // Drops the texture, as when the renderer has lost what its render targets held.

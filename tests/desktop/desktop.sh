@@ -8,7 +8,7 @@
 #
 #   flow_example() {
 #     start_launcher "$(make_package example)" || return 1
-#     click_at 256 333 || return 1
+#     click_at 256 359 || return 1
 #     wait_for "the window to iconify" 10 window_state_is Iconic || return 1
 #   }
 #

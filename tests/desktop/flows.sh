@@ -10,13 +10,13 @@ readonly tab_face_probes=("45 597" "197 597" "349 597")
 readonly selected_face="153,69,224"                   # kPurple
 readonly minimise_centre="1058 35"
 readonly close_centre="1108 35"
-readonly play_centre="256 333"
+readonly play_centre="256 359"
 readonly content_area="452x364+36+188"                # LAUNCHER and OPTIONS tab bodies
 readonly logo_area="390x135+34+22"
 readonly tab_bar_and_footer="664x46+36+574"
 readonly status_red="255,158,158"                     # the red error line, (1.00, 0.62, 0.62)
 readonly footer_text="140x24+496+586"                 # "Glimwick 0.7 Beta"
-readonly play_ring="452x80+32+295"                    # PLAY with the focus ring around it
+readonly play_ring="452x80+32+321"                    # PLAY with the focus ring around it
 readonly focus_amber="240,179,51"                     # the keyboard and pad focus ring
 readonly design_size=1152x648
 # At 200 % a glyph edge may carry this many times the grey pixels it has at 100 % before the

@@ -74,7 +74,14 @@ void GuiHarness::on_end_frame(ImGuiContext* ctx, ImGuiContextHook* hook) {
 
 void GuiHarness::frame(int count) {
   if (!started_) return;
-  for (int i = 0; i < count; ++i) ::frame(*state_);
+  for (int i = 0; i < count; ++i) one_frame();
+}
+
+void GuiHarness::one_frame() {
+  if (wait_for_disk_ && !state_->disk.wait_until_idle(std::chrono::seconds(10))) {
+    ADD_FAILURE() << "the disk worker never finished";
+  }
+  ::frame(*state_);
 }
 
 void GuiHarness::frames_until_saved() {

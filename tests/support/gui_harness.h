@@ -55,8 +55,11 @@ class GuiHarness {
 
   LauncherState& state() { return *state_; }
 
-  // Runs `count` frames (without the 16 ms sleep).
+  // Runs `count` frames (without the pacing wait). Before each, the harness lets the disk
+  // worker answer what it was asked, as a quick disk would, unless a test turns that off to
+  // stand in a slow one.
   void frame(int count = 1);
+  void wait_for_disk(bool wait) { wait_for_disk_ = wait; }
   // Runs frames until no settings store holds back a write it could make: the harness clicks
   // far quicker than a hand, and a store keeps its pace by writing a quick second change a few
   // milliseconds later. Stores that keep their changes for a file they cannot write do not
@@ -108,7 +111,10 @@ class GuiHarness {
   static void on_new_frame(ImGuiContext* ctx, struct ImGuiContextHook* hook);
   static void on_end_frame(ImGuiContext* ctx, struct ImGuiContextHook* hook);
 
+  void one_frame();
+
   std::unique_ptr<LauncherState> state_;
+  bool wait_for_disk_ = true;
   std::vector<HarnessItem> items_, pending_items_;
   std::string texts_;
   bool started_ = false;

@@ -15,5 +15,5 @@ inline RunStart play(LauncherState& s, RunKind kind) {
 
 // The frame's look at the child: its exit code once it has ended, with what comes back then.
 inline std::optional<std::uint32_t> end_of_run(LauncherState& s) {
-  return end_of_run(s.run, s.stores, s.folder.folder_report, s.paths.package_root);
+  return end_of_run(s.run, s.stores, s.folder, s.paths.package_root, nullptr);
 }

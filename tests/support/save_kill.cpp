@@ -12,6 +12,8 @@
 #include <random>
 #include <system_error>
 
+#include "platform/files.h"
+
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -59,6 +61,7 @@ SaveKillTally kill_saves(const fs::path& file, const std::string& old_bytes, con
     const std::string now = bytes_of(file);
     tally.torn += now != old_bytes && now != new_bytes;
     tally.left_temporary += others_beside(file) > 0;
+    platform::remove_stale_temporaries(file);  // as the next start does
     reset_and_save();
     tally.temporaries_after_save += others_beside(file);
   }
