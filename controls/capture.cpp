@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "controls/panel.h"
+#include "ui/language.h"
 
 namespace KavriControls {
 
@@ -60,11 +61,11 @@ bool Panel::OnKey(SDL_Scancode scancode) {
     case SDL_SCANCODE_F9:
     case SDL_SCANCODE_INSERT:
       // The game keeps these for itself (F8 frees the mouse while playing).
-      status = "F8, F9 and Insert are reserved. Press another key.";
+      status = tr("F8, F9 and Insert are reserved. Press another key.");
       return true;
     case SDL_SCANCODE_DELETE:
       Set(key_of(c), "", true);
-      EndCapture(std::string(kBindings[c].label) + " is now unbound.");
+      EndCapture(fill_in(tr("{0} is now unbound."), {tr(kBindings[c].label)}));
       return true;
     default:
       break;
@@ -73,7 +74,7 @@ bool Panel::OnKey(SDL_Scancode scancode) {
   const char* sdl_name = SDL_GetScancodeName(scancode);
   const std::string name = sdl_name ? sdl_name : "";
   if (name.empty()) {
-    status = "That key cannot be used.";
+    status = tr("That key cannot be used.");
     return true;
   }
 
@@ -85,7 +86,8 @@ bool Panel::OnKey(SDL_Scancode scancode) {
     conflict = kBindings[i].label;
   }
   Set(key_of(c), name, true);
-  EndCapture(conflict.empty() ? std::string() : name + " was bound to \"" + conflict + "\"; that one is now unbound.");
+  EndCapture(conflict.empty() ? std::string()
+                             : fill_in(tr("{0} was bound to \"{1}\"; that one is now unbound."), {name, tr(conflict.c_str())}));
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "controls/controls_tab.h"
 #include "controls/panel.h"
+#include "ui/language.h"
 #include "ui/text.h"
 
 namespace KavriControls {
@@ -22,6 +23,9 @@ namespace {
 constexpr float kCaptionPadX = 14;
 constexpr float kCaptionPadY = 8;
 constexpr float kCaptionMinWidth = 44;
+// Wider captions would run into their neighbours on the picture: a longer one is cut short,
+// and its tooltip names the button and its key in full.
+constexpr float kCaptionMaxTextWidth = 90;
 constexpr float kCaptionRounding = 6;
 
 struct CaptionColours {
@@ -51,10 +55,11 @@ void Panel::Cap(int index, ImVec2 centre, const char* caption) {
   const std::string key_name = KeyName(index);
   std::string text;
   if (waiting) {
-    text = "press key";
+    text = tr("press key");
   } else {
-    text = caption ? std::string(caption) + ": " + ShortName(key_name) : ShortName(key_name);
+    text = caption ? fill_in(tr("{0}: {1}"), {tr(caption), ShortName(key_name)}) : ShortName(key_name);
   }
+  text = fit_to_width(text, kCaptionMaxTextWidth);
   const char* begin = text.c_str();
   const char* end = begin + text.size();
   const ImVec2 text_size = ImGui::CalcTextSize(begin, end);
@@ -75,16 +80,17 @@ void Panel::Cap(int index, ImVec2 centre, const char* caption) {
   draw->AddText(centre - text_size * 0.5f, colours.text, begin, end);
 
   if (hovered) {
-    const char* detail = waiting ? "press the new key (Esc cancels, Delete unbinds)"
-                                 : key_name.empty() ? "(none)" : key_name.c_str();
-    ImGui::SetTooltip("%s: %s", kBindings[index].label, detail);
+    const char* detail = waiting ? tr("press the new key (Esc cancels, Delete unbinds)")
+                                 : key_name.empty() ? tr("(none)") : key_name.c_str();
+    const std::string tip = fill_in(tr("{0}: {1}"), {tr(kBindings[index].label), detail});
+    ImGui::SetTooltip("%s", tip.c_str());
   }
   if (clicked) ToggleCapture(index);
 }
 
 void Panel::Draw() {
   DrawMouse();
-  ImGui::TextDisabled("%s", "Click a key, then press the new one. Esc cancels, Delete unbinds.");
+  hint_text(tr("Click a key, then press the new one. Esc cancels, Delete unbinds."));
   for (const char* group : kAllGroups) DrawGroup(group);
   status_text(status);
   DrawResets();
@@ -142,7 +148,7 @@ void draw_controls_tab(KavriControls::Panel& panel, bool has_picture, bool focus
   if (!kept_changes_line({{"kavri_mouse.ini", panel.store.reason(), panel.store.path.parent_path()}},
                          kPictureLeft + kPictureDesignWidth * kPictureScale)) {
     ImGui::AlignTextToFramePadding();
-    ImGui::TextDisabled("%s", "Click a label, then press a key. Changes save at once.");
+    hint_text(tr("Click a label, then press a key. Changes save at once."), kPictureLeft + kPictureDesignWidth * kPictureScale);
   }
 
   ImGui::SetCursorPos(ImVec2(16, below_picture + 40));

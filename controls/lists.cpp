@@ -10,6 +10,7 @@
 
 #include "controls/panel.h"
 #include "controls/widgets.h"
+#include "ui/language.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -47,14 +48,18 @@ void set_flag(Panel& panel, const MouseSetting& setting, bool on) { panel.Set(se
 float row_control_x() { return ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - kRowControlInset; }
 
 int button_combo(const char* id, const std::string& current) {
-  const char* preview = current.empty() ? kPsNames[0].label : current.c_str();
+  const char* preview = current.empty() ? tr(kPsNames[0].label) : current.c_str();
   for (const PsName& choice : kPsNames) {
-    if (current == choice.value) preview = choice.label;
+    if (current == choice.value) preview = tr(choice.label);
   }
   int chosen = -1;
   if (!begin_combo(id, preview)) return chosen;
   for (int i = 0; i < kPsNameCount; ++i) {
-    if (ImGui::Selectable(kPsNames[i].label, current == kPsNames[i].value)) chosen = i;
+    ImGui::PushID(i);  // the row's id is its place, whatever its words
+    if (ImGui::Selectable((std::string(tr(kPsNames[i].label)) + "###row").c_str(), current == kPsNames[i].value)) {
+      chosen = i;
+    }
+    ImGui::PopID();
   }
   ImGui::EndCombo();
   return chosen;
@@ -62,7 +67,7 @@ int button_combo(const char* id, const std::string& current) {
 
 void Panel::DrawGroup(const char* title) {
   ReloadCheck();
-  ImGui::SeparatorText(title);
+  ImGui::SeparatorText(tr(title));
   const bool weapons = std::string(title) == kWeaponGroup;
   if (weapons) WeaponSwitchRow();
 
@@ -70,13 +75,13 @@ void Panel::DrawGroup(const char* title) {
   for (int i = 0; i < kBindingCount; ++i) {
     if (std::string(kBindings[i].group) != title) continue;
     ImGui::PushID(i + 1000);
-    row_label(kBindings[i].label, row_control_x());
+    row_label(tr(kBindings[i].label), row_control_x());
     std::string text;
     if (capture == i) {
-      text = "Press a key...";
+      text = tr("Press a key...");
     } else {
       text = KeyName(i);
-      if (text.empty()) text = "(none)";
+      if (text.empty()) text = tr("(none)");
     }
     // Shown whole, since key names may hold "#" ("Keypad #"); "###key" keeps the button's
     // identity while its text changes.
@@ -88,30 +93,36 @@ void Panel::DrawGroup(const char* title) {
 
 void Panel::DrawMouse() {
   ReloadCheck();
-  ImGui::SeparatorText("Mouse");
+  ImGui::SeparatorText(tr("Mouse"));
 
   bool look = read_flag(*this, kMouseLook);
-  if (ImGui::Checkbox("Mouse look (the camera follows the mouse)", &look)) set_flag(*this, kMouseLook, look);
+  if (wrapped_checkbox(tr("Mouse look (the camera follows the mouse)"), "###mouse_look", &look)) {
+    set_flag(*this, kMouseLook, look);
+  }
 
   float sensitivity = read_sensitivity(*this);
-  ImGui::SetNextItemWidth(kSensitivityWidth);
-  if (ImGui::SliderFloat("Sensitivity", &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f") &&
+  // The slider gives way to a label longer than the English one rather than push it out of the list.
+  const char* sensitivity_label = tr("Sensitivity");
+  ImGui::SetNextItemWidth(std::min(kSensitivityWidth, ImGui::GetContentRegionAvail().x -
+                                                          ImGui::CalcTextSize(sensitivity_label).x -
+                                                          ImGui::GetStyle().ItemInnerSpacing.x));
+  if (ImGui::SliderFloat((std::string(sensitivity_label) + "###sensitivity").c_str(), &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f") &&
       storable_sensitivity(sensitivity)) {
     Set(kMouseSensitivity.key, Num(sensitivity), true);
   }
 
   bool invert = read_flag(*this, kMouseInvertY);
-  if (ImGui::Checkbox("Invert vertical look", &invert)) set_flag(*this, kMouseInvertY, invert);
+  if (wrapped_checkbox(tr("Invert vertical look"), "###invert_look", &invert)) set_flag(*this, kMouseInvertY, invert);
 
   // Wrapped: beside the picture the list is narrower than this sentence.
-  hint_text("F8 frees or recaptures the mouse while playing. A controller is not affected.");
+  hint_text(tr("F8 frees or recaptures the mouse while playing. A controller is not affected."));
 
-  ImGui::SeparatorText("Mouse buttons");
+  ImGui::SeparatorText(tr("Mouse buttons"));
   for (int r = 0; r < kMouseButtonCount; ++r) {
     const MouseButton& button = kMouseButtons[r];
     const std::string current = Get(button.key, button.fallback);
     ImGui::PushID(r);
-    row_label(button.label, row_control_x());
+    row_label(tr(button.label), row_control_x());
     ImGui::SetNextItemWidth(kRowControlWidth);
     const int chosen = button_combo("##mb", current);
     if (chosen >= 0) Set(button.key, kPsNames[chosen].value, true);
@@ -121,7 +132,7 @@ void Panel::DrawMouse() {
 
 void Panel::DrawResets() {
   ImGui::Spacing();
-  if (ImGui::Button("Reset keys")) {
+  if (ImGui::Button((std::string(tr("Reset keys")) + "###reset_keys").c_str())) {
     for (const Binding& binding : kBindings) {
       Set(std::string("key_") + binding.name, SDL_GetScancodeName(binding.key), false);
     }
@@ -130,14 +141,14 @@ void Panel::DrawResets() {
       Set("weapon" + std::to_string(slot + 1), kWeaponDefaults[slot], false);
     }
     Save();
-    EndCapture("Keys and weapon slots are back to their defaults.");
+    EndCapture(tr("Keys and weapon slots are back to their defaults."));
   }
   ImGui::SameLine();
-  if (ImGui::Button("Reset mouse")) {
+  if (ImGui::Button((std::string(tr("Reset mouse")) + "###reset_mouse").c_str())) {
     for (const MouseSetting& setting : kMouseSettings) Set(setting.key, setting.fallback, false);
     for (const MouseButton& button : kMouseButtons) Set(button.key, button.fallback, false);
     Save();
-    status = "Mouse settings are back to their defaults.";
+    status = tr("Mouse settings are back to their defaults.");
   }
 }
 

@@ -4,17 +4,18 @@
 // views and the tests all read these tables.
 #pragma once
 
+#include "ui/language.h"
 #include <SDL3/SDL_scancode.h>
 
 namespace KavriControls {
 
 // ---- list groups --------------------------------------------------------------------------
 
-inline constexpr const char* kMovementGroup = "Movement (left stick)";
-inline constexpr const char* kCameraGroup = "Camera keys (right stick)";
-inline constexpr const char* kButtonsGroup = "Buttons";
-inline constexpr const char* kDpadGroup = "D-pad";
-inline constexpr const char* kWeaponGroup = "Weapon slots";
+inline constexpr const char* kMovementGroup = N_("Movement (left stick)");
+inline constexpr const char* kCameraGroup = N_("Camera keys (right stick)");
+inline constexpr const char* kButtonsGroup = N_("Buttons");
+inline constexpr const char* kDpadGroup = N_("D-pad");
+inline constexpr const char* kWeaponGroup = N_("Weapon slots");
 
 // The plain list (no picture) shows every group, in this order.
 inline constexpr const char* kAllGroups[] = {kMovementGroup, kCameraGroup, kButtonsGroup, kDpadGroup, kWeaponGroup};
@@ -33,39 +34,39 @@ struct Binding {
 // The row number is the binding's index everywhere: capture, widget ids, conflict and reset order.
 inline constexpr int kBindingCount = 33;
 inline constexpr Binding kBindings[kBindingCount] = {
-    {"move_up", "Forward (left stick up)", SDL_SCANCODE_W, kMovementGroup},
-    {"move_left", "Left", SDL_SCANCODE_A, kMovementGroup},
-    {"move_down", "Back", SDL_SCANCODE_S, kMovementGroup},
-    {"move_right", "Right", SDL_SCANCODE_D, kMovementGroup},
-    {"look_up", "Camera up (right stick up)", SDL_SCANCODE_UP, kCameraGroup},
-    {"look_left", "Camera left", SDL_SCANCODE_LEFT, kCameraGroup},
-    {"look_down", "Camera down", SDL_SCANCODE_DOWN, kCameraGroup},
-    {"look_right", "Camera right", SDL_SCANCODE_RIGHT, kCameraGroup},
-    {"cross", "Cross", SDL_SCANCODE_SPACE, kButtonsGroup},
-    {"circle", "Circle", SDL_SCANCODE_LSHIFT, kButtonsGroup},
-    {"square", "Square", SDL_SCANCODE_E, kButtonsGroup},
-    {"triangle", "Triangle", SDL_SCANCODE_Q, kButtonsGroup},
+    {"move_up", N_("Forward (left stick up)"), SDL_SCANCODE_W, kMovementGroup},
+    {"move_left", N_("Left"), SDL_SCANCODE_A, kMovementGroup},
+    {"move_down", N_("Back"), SDL_SCANCODE_S, kMovementGroup},
+    {"move_right", N_("Right"), SDL_SCANCODE_D, kMovementGroup},
+    {"look_up", N_("Camera up (right stick up)"), SDL_SCANCODE_UP, kCameraGroup},
+    {"look_left", N_("Camera left"), SDL_SCANCODE_LEFT, kCameraGroup},
+    {"look_down", N_("Camera down"), SDL_SCANCODE_DOWN, kCameraGroup},
+    {"look_right", N_("Camera right"), SDL_SCANCODE_RIGHT, kCameraGroup},
+    {"cross", N_("Cross"), SDL_SCANCODE_SPACE, kButtonsGroup},
+    {"circle", N_("Circle"), SDL_SCANCODE_LSHIFT, kButtonsGroup},
+    {"square", N_("Square"), SDL_SCANCODE_E, kButtonsGroup},
+    {"triangle", N_("Triangle"), SDL_SCANCODE_Q, kButtonsGroup},
     {"l1", "L1", SDL_SCANCODE_LCTRL, kButtonsGroup},
     {"r1", "R1", SDL_SCANCODE_G, kButtonsGroup},
     {"l2", "L2", SDL_SCANCODE_R, kButtonsGroup},
     {"r2", "R2", SDL_SCANCODE_F, kButtonsGroup},
-    {"l3", "L3 (left stick click)", SDL_SCANCODE_Z, kButtonsGroup},
-    {"r3", "R3 (right stick click)", SDL_SCANCODE_C, kButtonsGroup},
-    {"options", "Options", SDL_SCANCODE_RETURN, kButtonsGroup},
-    {"touchpad_left", "Touchpad (left)", SDL_SCANCODE_TAB, kButtonsGroup},
-    {"touchpad_right", "Touchpad (right)", SDL_SCANCODE_BACKSPACE, kButtonsGroup},
-    {"dpad_up", "D-pad up", SDL_SCANCODE_I, kDpadGroup},
-    {"dpad_down", "D-pad down", SDL_SCANCODE_K, kDpadGroup},
-    {"dpad_left", "D-pad left", SDL_SCANCODE_J, kDpadGroup},
-    {"dpad_right", "D-pad right", SDL_SCANCODE_L, kDpadGroup},
-    {"weapon1", "Weapon slot 1", SDL_SCANCODE_1, kWeaponGroup},
-    {"weapon2", "Weapon slot 2", SDL_SCANCODE_2, kWeaponGroup},
-    {"weapon3", "Weapon slot 3", SDL_SCANCODE_3, kWeaponGroup},
-    {"weapon4", "Weapon slot 4", SDL_SCANCODE_4, kWeaponGroup},
-    {"weapon5", "Weapon slot 5", SDL_SCANCODE_5, kWeaponGroup},
-    {"weapon6", "Weapon slot 6", SDL_SCANCODE_6, kWeaponGroup},
-    {"weapon7", "Weapon slot 7", SDL_SCANCODE_7, kWeaponGroup},
-    {"weapon8", "Weapon slot 8", SDL_SCANCODE_8, kWeaponGroup},
+    {"l3", N_("L3 (left stick click)"), SDL_SCANCODE_Z, kButtonsGroup},
+    {"r3", N_("R3 (right stick click)"), SDL_SCANCODE_C, kButtonsGroup},
+    {"options", N_("Options"), SDL_SCANCODE_RETURN, kButtonsGroup},
+    {"touchpad_left", N_("Touchpad (left)"), SDL_SCANCODE_TAB, kButtonsGroup},
+    {"touchpad_right", N_("Touchpad (right)"), SDL_SCANCODE_BACKSPACE, kButtonsGroup},
+    {"dpad_up", N_("D-pad up"), SDL_SCANCODE_I, kDpadGroup},
+    {"dpad_down", N_("D-pad down"), SDL_SCANCODE_K, kDpadGroup},
+    {"dpad_left", N_("D-pad left"), SDL_SCANCODE_J, kDpadGroup},
+    {"dpad_right", N_("D-pad right"), SDL_SCANCODE_L, kDpadGroup},
+    {"weapon1", N_("Weapon slot 1"), SDL_SCANCODE_1, kWeaponGroup},
+    {"weapon2", N_("Weapon slot 2"), SDL_SCANCODE_2, kWeaponGroup},
+    {"weapon3", N_("Weapon slot 3"), SDL_SCANCODE_3, kWeaponGroup},
+    {"weapon4", N_("Weapon slot 4"), SDL_SCANCODE_4, kWeaponGroup},
+    {"weapon5", N_("Weapon slot 5"), SDL_SCANCODE_5, kWeaponGroup},
+    {"weapon6", N_("Weapon slot 6"), SDL_SCANCODE_6, kWeaponGroup},
+    {"weapon7", N_("Weapon slot 7"), SDL_SCANCODE_7, kWeaponGroup},
+    {"weapon8", N_("Weapon slot 8"), SDL_SCANCODE_8, kWeaponGroup},
 };
 
 // ---- controller buttons -------------------------------------------------------------------
@@ -77,24 +78,24 @@ struct PsName {
 };
 inline constexpr int kPsNameCount = 18;
 inline constexpr PsName kPsNames[kPsNameCount] = {
-    {"", "(nothing)"},
-    {"cross", "Cross"},
-    {"circle", "Circle"},
-    {"square", "Square"},
-    {"triangle", "Triangle"},
+    {"", N_("(nothing)")},
+    {"cross", N_("Cross")},
+    {"circle", N_("Circle")},
+    {"square", N_("Square")},
+    {"triangle", N_("Triangle")},
     {"l1", "L1"},
     {"r1", "R1"},
     {"l2", "L2"},
     {"r2", "R2"},
     {"l3", "L3"},
     {"r3", "R3"},
-    {"options", "Options"},
-    {"touchpad_left", "Touchpad (left)"},
-    {"touchpad_right", "Touchpad (right)"},
-    {"up", "D-pad up"},
-    {"down", "D-pad down"},
-    {"left", "D-pad left"},
-    {"right", "D-pad right"},
+    {"options", N_("Options")},
+    {"touchpad_left", N_("Touchpad (left)")},
+    {"touchpad_right", N_("Touchpad (right)")},
+    {"up", N_("D-pad up")},
+    {"down", N_("D-pad down")},
+    {"left", N_("D-pad left")},
+    {"right", N_("D-pad right")},
 };
 
 // ---- mouse --------------------------------------------------------------------------------
@@ -122,13 +123,13 @@ struct MouseButton {
 };
 inline constexpr int kMouseButtonCount = 7;
 inline constexpr MouseButton kMouseButtons[kMouseButtonCount] = {
-    {"mouse_left", "Left button", "r2"},
-    {"mouse_right", "Right button", "l2"},
-    {"mouse_middle", "Middle button", "r3"},
-    {"mouse_x1", "Side button 1 (back)", "l1"},
-    {"mouse_x2", "Side button 2 (forward)", "r1"},
-    {"mouse_wheel_up", "Wheel up", ""},
-    {"mouse_wheel_down", "Wheel down", ""},
+    {"mouse_left", N_("Left button"), "r2"},
+    {"mouse_right", N_("Right button"), "l2"},
+    {"mouse_middle", N_("Middle button"), "r3"},
+    {"mouse_x1", N_("Side button 1 (back)"), "l1"},
+    {"mouse_x2", N_("Side button 2 (forward)"), "r1"},
+    {"mouse_wheel_up", N_("Wheel up"), ""},
+    {"mouse_wheel_down", N_("Wheel down"), ""},
 };
 
 // ---- weapon slots -------------------------------------------------------------------------
@@ -167,8 +168,8 @@ inline constexpr Hotspot kHotspots[] = {
     {"r2", 885, 30, "R2"},
     {"r1", 885, 88, "R1"},
     {"options", 772, 142, nullptr},
-    {"touchpad_left", 460, 190, "Pad L"},
-    {"touchpad_right", 640, 190, "Pad R"},
+    {"touchpad_left", 460, 190, N_("Pad L")},
+    {"touchpad_right", 640, 190, N_("Pad R")},
     {"l3", 378, 392, "L3"},
     {"r3", 728, 392, "R3"},
     {"dpad_up", 207, 185, nullptr},

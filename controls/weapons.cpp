@@ -5,6 +5,7 @@
 
 #include "controls/panel.h"
 #include "controls/widgets.h"
+#include "ui/language.h"
 #include "ui/text.h"
 
 namespace KavriControls {
@@ -23,15 +24,15 @@ std::string JoinCombo(const std::string& first, const std::string& second) {
 
 void Panel::WeaponSwitchRow() {
   const std::string current = Get(kWeaponSwitchKey, kWeaponSwitchDefault);
-  row_label("Weapon switch button", row_control_x());
+  row_label(tr("Weapon switch button"), row_control_x());
   ImGui::SetNextItemWidth(kRowControlWidth);
   ImGui::PushID("wsw");
   const int chosen = button_combo("##sw", current);
   if (chosen >= 0) Set(kWeaponSwitchKey, kPsNames[chosen].value, true);
   ImGui::PopID();
 
-  hint_text("Each slot key presses the switch button plus the buttons chosen under it, as in the game's own weapon "
-            "select. Match them to your in-game controller layout.");
+  hint_text(tr("Each slot key presses the switch button plus the buttons chosen under it, as in the game's own "
+               "weapon select. Match them to your in-game controller layout."));
 }
 
 void Panel::WeaponCombos(int slot) {
@@ -41,7 +42,7 @@ void Panel::WeaponCombos(int slot) {
 
   ImGui::Indent(kSlotComboIndent);
   ImGui::AlignTextToFramePadding();
-  ImGui::TextDisabled("presses");
+  hint_text(tr("presses"));
   std::string* parts[2] = {&first, &second};
   for (int p = 0; p < 2; ++p) {
     ImGui::SameLine();

@@ -2,15 +2,28 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <string>
+
 #include "launcher/state.h"
 #include "launcher/stores.h"
 #include "ui/colours.h"
+#include "ui/language.h"
 #include "ui/widgets.h"
 
 namespace {
 
 constexpr const char* kPopup = "##close_prompt";
-const ImVec2 kButtonSize{150, 0};
+constexpr float kButtonWidth = 150;
+constexpr float kQuestionWidth = 560;  // longer questions wrap
+
+// A button at least kButtonWidth wide, wider when the word needs it; its id stays whatever the
+// language.
+bool prompt_button(const char* english, const char* id) {
+  const char* label = tr(english);
+  const float width = std::max(kButtonWidth, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
+  return accent_button((std::string(label) + id).c_str(), ImVec2(width, 0));
+}
 
 }  // namespace
 
@@ -22,7 +35,7 @@ void ask_to_close(LauncherState& s) {
   }
   s.close_prompt.open = true;
   s.close_prompt.focus_default = true;
-  s.close_prompt.question = unsaved_changes(s.stores) + " could not be saved.";
+  s.close_prompt.question = fill_in(tr("{0} could not be saved."), {unsaved_changes(s.stores)});
 }
 
 void draw_close_prompt(LauncherState& s) {
@@ -35,17 +48,19 @@ void draw_close_prompt(LauncherState& s) {
                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   if (!ImGui::BeginPopupModal(kPopup, nullptr, kFlags)) return;
   ImGui::PushStyleColor(ImGuiCol_Text, kWarning);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kQuestionWidth);
   ImGui::TextUnformatted(prompt.question.c_str());
+  ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
   ImGui::Spacing();
   bool close = false, keep = ImGui::IsKeyPressed(ImGuiKey_Escape) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight);
-  if (accent_button("Close anyway", kButtonSize)) close = true;
+  if (prompt_button(N_("Close anyway"), "###close_anyway")) close = true;
   ImGui::SameLine(0, 12);
   if (prompt.focus_default) {
     ImGui::SetKeyboardFocusHere();
     prompt.focus_default = false;
   }
-  if (accent_button("Keep open", kButtonSize)) keep = true;
+  if (prompt_button(N_("Keep open"), "###keep_open")) keep = true;
   ImGui::SetItemDefaultFocus();
   if (close || keep) {
     prompt.open = false;

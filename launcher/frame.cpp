@@ -210,7 +210,7 @@ void draw_content(LauncherState& s) {
     case kTabOptions: {
       OptionsTab options{s.stores.game_settings, s.stores.launcher_settings, s.options.log_to_file,
                          s.options.shader_cache_message, s.paths.log_dir, s.paths.title_dir,
-                         s.run.child.has_value(), focus};
+                         s.run.child.has_value(), focus, s.options.language_choice, s.win.fallback_fonts};
       draw_options_tab(options);
       break;
     }
@@ -221,19 +221,26 @@ void draw_content(LauncherState& s) {
 
 void draw_tab_bar(LauncherState& s) {
   static constexpr const char* kTabLabels[] = {N_("LAUNCHER"), N_("OPTIONS"), N_("CONTROLS")};
+  // The ids stay whatever the language, so a language switch keeps the focus where it was.
+  static constexpr const char* kTabIds[] = {"###tab_launcher", "###tab_options", "###tab_controls"};
   const ImVec2 tab_size{140, 46};
   ImGui::SetCursorPos(ImVec2(36, 574));
   {
     const FontScope bold(s.win.font_bold, kBoldFontPx);
     for (int tab = kTabLauncher; tab <= kTabControls; ++tab) {
       if (tab != kTabLauncher) ImGui::SameLine(0, 12);
-      if (gw_button(tr(kTabLabels[tab]), tab_size, s.tab == tab)) switch_tab(s, tab, false);
+      // A longer word widens its button rather than spilling out of it.
+      const char* label = tr(kTabLabels[tab]);
+      const float width = std::max(tab_size.x, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
+      if (gw_button((std::string(label) + kTabIds[tab]).c_str(), ImVec2(width, tab_size.y), s.tab == tab)) {
+        switch_tab(s, tab, false);
+      }
     }
   }
 
   ImGui::SameLine(0, 18);
   ImGui::AlignTextToFramePadding();
-  ImGui::TextDisabled("Glimwick %s", kVersion);
+  coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), std::string("Glimwick ") + kVersion);
   if (s.pads.controllers.connected()) {
     ImGui::SameLine(0, 18);
     const std::string hint = s.pads.controllers.hint();
@@ -241,7 +248,25 @@ void draw_tab_bar(LauncherState& s) {
   }
 }
 
+// A language's texts need the fonts for their characters in every face they are drawn in (a
+// Japanese interface: a Japanese font behind each). Told once a language, at its first frame;
+// the fonts are read over the next frames, and drawn from as soon as they are in.
+void need_fonts_of_language(LauncherWindow& win) {
+  const Language& language = current_language();
+  if (std::exchange(win.fonts_know_language, &language) == &language) return;
+  const std::vector<std::string_view> texts = current_texts();
+  for (ImFont* font : {win.font_regular, win.font_bold, win.font_large}) {
+    const FontScope face(font, 0.0f);
+    if (font) {
+      for (const std::string_view text : texts) win.fallback_fonts.need(text);
+    }
+  }
+}
+
 void build_gui(LauncherState& s) {
+  // A language chosen in the last frame speaks from this one on, in every text of it.
+  if (const Language* chosen = std::exchange(s.options.language_choice, nullptr)) set_language(*chosen);
+  need_fonts_of_language(s.win);
   ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always, ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(kDesignWidth, kDesignHeight), ImGuiCond_Always);
   ImGui::Begin("##launcher", nullptr,

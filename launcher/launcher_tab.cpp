@@ -18,6 +18,7 @@
 #include "platform/shell.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"
+#include "ui/language.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -35,9 +36,13 @@ constexpr float kWrapX = 444.0f;
 constexpr float kLogLineSpacing = 2.0f;
 // From this many volume-key folders on there is nothing left to install.
 constexpr int kAllKeysFound = 3;
-constexpr const char* kEllipsis = "\u2026";
 constexpr const char* kFirstRunHint =
-    "First run on v01.00 files asks for the v01.03 update PKG. Back up your game folder before updating.";
+    N_("First run on v01.00 files asks for the v01.03 update PKG. Back up your game folder before updating.");
+
+// Browse keeps its width in English and grows with a longer word, taking it from the field.
+float browse_width() {
+  return std::max(kBrowseWidth, ImGui::CalcTextSize(tr("Browse")).x + 2 * ImGui::GetStyle().FramePadding.x);
+}
 
 void spacer(float height) { ImGui::Dummy(ImVec2(0, height)); }
 
@@ -46,50 +51,40 @@ const char* default_folder(const GameFolder& folder) {
   return folder.game_folder[0] != '\0' ? folder.game_folder.data() : nullptr;
 }
 
-// `text` as it fits in `width` on one line: cut with an ellipsis when it is wider. Only as much
-// of it is measured as can show, so a long text costs no more than a short one.
-std::string fit_to_width(std::string_view text, float width) {
-  ImFont* font = ImGui::GetFont();
-  const float size = ImGui::GetFontSize();
-  const char* const end = text.data() + text.size();
-  const char* shown = end;
-  font->CalcTextSizeA(size, width, 0.0f, text.data(), end, &shown);
-  if (shown == end) return std::string(text);
-  const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
-  font->CalcTextSizeA(size, room, 0.0f, text.data(), end, &shown);
-  return std::string(text.substr(0, utf8_cut(text, static_cast<std::size_t>(shown - text.data())))) + kEllipsis;
-}
-
 // "Game folder found: TITLE (v01.03)", the title cut to what the column leaves it.
 void draw_found_line(FallbackFonts& fonts, const GameInfo& game) {
   if (!game.title) {
-    coloured_text(kSuccess, "Game folder found.");
+    coloured_text(kSuccess, tr("Game folder found."));
     return;
   }
   fonts.need(*game.title);
-  const std::string version = game.version ? " (v" + *game.version + ")" : "";
-  const float room = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(version.c_str()).x;
-  coloured_text(kSuccess, fit_to_width("Game folder found: " + *game.title, room) + version);
+  // The title is the one piece that may be cut: the sentence around it is measured without it.
+  const std::string around = game.version ? fill_in(tr("Game folder found: {0} (v{1})"), {"", *game.version})
+                                          : fill_in(tr("Game folder found: {0}"), {""});
+  const float room = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(around.c_str()).x;
+  const std::string title = fit_to_width(*game.title, room);
+  coloured_text(kSuccess, game.version ? fill_in(tr("Game folder found: {0} (v{1})"), {title, *game.version})
+                                       : fill_in(tr("Game folder found: {0}"), {title}));
   if (game.title_id && *game.title_id != kTitleId) {
     // PLAY stays: regional releases carry other identifiers, and the launch script decides.
-    coloured_text(kWarning, fit_to_width("This folder holds another game (" + *game.title_id + ").",
+    coloured_text(kWarning, fit_to_width(fill_in(tr("This folder holds another game ({0})."), {*game.title_id}),
                                          ImGui::GetContentRegionAvail().x));
   }
 }
 
 // "Did you mean ...?" with the button that takes that folder.
 void draw_meant_folder(FallbackFonts& fonts, GameFolderText& field, const std::filesystem::path& meant) {
-  constexpr const char* kTakeLabel = "Use it";
+  const char* take_label = tr("Use it");
   const ImGuiStyle& style = ImGui::GetStyle();
-  const float button_width = ImGui::CalcTextSize(kTakeLabel).x + 2 * style.FramePadding.x;
+  const float button_width = ImGui::CalcTextSize(take_label).x + 2 * style.FramePadding.x;
   const float room = ImGui::GetContentRegionAvail().x - button_width - style.ItemSpacing.x;
-  const std::string question = "Did you mean " + short_folder_name(meant) + "?";
+  const std::string question = fill_in(tr("Did you mean {0}?"), {short_folder_name(meant)});
   fonts.need(question);
   coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), fit_to_width(question, room));
   ImGui::SameLine();
   // A button one text line high: the row keeps the height of the lines it stands for.
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.FramePadding.x, 0));
-  if (accent_button(kTakeLabel)) set_game_folder(field, platform::utf8_from_path(meant));
+  if (accent_button((std::string(take_label) + "###use_meant").c_str())) set_game_folder(field, platform::utf8_from_path(meant));
   ImGui::PopStyleVar();
 }
 
@@ -106,16 +101,16 @@ void keep_folder_lines_room(float top) {
 void draw_folder_lines(LauncherTab& tab) {
   const FolderReport& report = tab.folder.folder_report;
   if (tab.folder.game_folder[0] == '\0') {
-    ImGui::TextColored(kWarning, "Choose your extracted %s folder.", kTitleId);
+    coloured_text(kWarning, fill_in(tr("Choose your extracted {0} folder."), {kTitleId}));
   } else if (tab.folder.view.checking) {
-    hint_text("Checking the game folder\u2026");
+    hint_text(tr("Checking the game folder\u2026"));
   } else if (!tab.folder.lookout.answered) {
     // The first answer is on its way: nothing to say for the few moments before it is late.
   } else if (report.found) {
     draw_found_line(tab.fonts, report.game);
   } else {
     const std::filesystem::path param_sfo = std::filesystem::path("sce_sys") / "param.sfo";
-    const std::string text = "No " + platform::utf8_from_path(param_sfo) + " in that folder.";
+    const std::string text = fill_in(tr("No {0} in that folder."), {platform::utf8_from_path(param_sfo)});
     coloured_text(kNotFoundRed, text);
     if (report.meant) draw_meant_folder(tab.fonts, tab.folder.game_folder, *report.meant);
   }
@@ -123,14 +118,14 @@ void draw_folder_lines(LauncherTab& tab) {
 
 // The GAME FOLDER row; returns whether the answer shown says the folder is usable.
 bool draw_folder_row(LauncherTab& tab) {
-  coloured_text(kLabel, "GAME FOLDER");
-  ImGui::SetNextItemWidth(kFolderFieldWidth);
+  coloured_text(kLabel, tr("GAME FOLDER"));
+  ImGui::SetNextItemWidth(kFolderFieldWidth + kBrowseWidth - browse_width());
   tab.fonts.need(tab.folder.game_folder.data());
   ImGui::InputText("##game", tab.folder.game_folder.data(), tab.folder.game_folder.size());
 
   ImGui::SameLine();
   ImGui::BeginDisabled(tab.run.child.has_value() || tab.folder.picker.open);
-  if (accent_button("Browse", ImVec2(kBrowseWidth, 0))) open_folder_dialog(tab.folder.picker, tab.win.window, default_folder(tab.folder));
+  if (accent_button((std::string(tr("Browse")) + "###browse").c_str(), ImVec2(browse_width(), 0))) open_folder_dialog(tab.folder.picker, tab.win.window, default_folder(tab.folder));
   ImGui::EndDisabled();
 
   const float top = ImGui::GetCursorPosY();
@@ -140,18 +135,21 @@ bool draw_folder_row(LauncherTab& tab) {
          tab.folder.folder_report.found;
 }
 
-const char* play_label(const RunState& run) {
-  if (!run.child) return "PLAY";
-  return run.mode == kKeyInstallRun ? "INSTALLING KEYS..." : "RUNNING...";
+std::string play_label(const RunState& run) {
+  // One id whatever the label says, so the focus and the press stay on the button.
+  const char* label = !run.child                   ? tr("PLAY")
+                      : run.mode == kKeyInstallRun ? tr("INSTALLING KEYS...")
+                                                   : tr("RUNNING...");
+  return std::string(label) + "###play";
 }
 
 // Under the red line of a failed run: the last lines of its log beside the button that opens
 // it. Only as many of the lines as the room left below holds: the column never scrolls for
 // them.
 void draw_failed_log(FallbackFonts& fonts, const FailedRunLog& log) {
-  constexpr const char* kOpenLabel = "Open log file";
+  const char* open_label = tr("Open log file");
   const ImGuiStyle& style = ImGui::GetStyle();
-  const float button_width = ImGui::CalcTextSize(kOpenLabel).x + 2 * style.FramePadding.x;
+  const float button_width = ImGui::CalcTextSize(open_label).x + 2 * style.FramePadding.x;
   const float lines_width = ImGui::GetContentRegionAvail().x - button_width - style.ItemSpacing.x;
   const float line_pitch = ImGui::GetTextLineHeight() + kLogLineSpacing;
   const auto room = static_cast<std::size_t>(
@@ -168,16 +166,16 @@ void draw_failed_log(FallbackFonts& fonts, const FailedRunLog& log) {
     ImGui::EndGroup();
     ImGui::SameLine();
   }
-  if (accent_button(kOpenLabel)) platform::open_file(log.file);
+  if (accent_button((std::string(open_label) + "###open_log").c_str())) platform::open_file(log.file);
 }
 
 // The line under the buttons: whether the game's files still want their update.
 void draw_update_line(const GameInfo& game) {
   const std::optional<AppVersion> version = game.version ? parse_app_version(*game.version) : std::nullopt;
   if (version && *version >= kUpdatedVersion) {
-    hint_text("Game files are up to date (v" + *game.version + ").", kWrapX);
+    hint_text(fill_in(tr("Game files are up to date (v{0})."), {*game.version}), kWrapX);
   } else {
-    hint_text(kFirstRunHint, kWrapX);
+    hint_text(tr(kFirstRunHint), kWrapX);
   }
 }
 
@@ -206,12 +204,12 @@ void draw_launcher_tab(LauncherTab& tab, bool focus_first_control) {
     const FontScope large(tab.win.font_large, kLargeFontPx);
     // With the game there, Enter, Space or the pad's south button starts it.
     if (focus_first_control && found && !tab.run.child) ImGui::SetKeyboardFocusHere();
-    play_clicked = accent_button(play_label(tab.run), kPlaySize);
+    play_clicked = accent_button(play_label(tab.run).c_str(), kPlaySize);
   }
   bool keys_clicked = false;
   if (tab.run.keys_found < kAllKeysFound) {
     const FontScope bold(tab.win.font_bold, kBoldFontPx);
-    keys_clicked = accent_button("Install Volume Keys...", kInstallKeysSize);
+    keys_clicked = accent_button((std::string(tr("Install Volume Keys...")) + "###install_keys").c_str(), kInstallKeysSize);
   }
   ImGui::EndDisabled();
 
@@ -231,14 +229,14 @@ void draw_launcher_tab(LauncherTab& tab, bool focus_first_control) {
     tab.fonts.need(tab.run.status);
     wrapped_text(kStatusRed, tab.run.status, kWrapX);
     if (failed_log_shown) draw_failed_log(tab.fonts, *tab.run.failed_log);
-    if (!tab.run.dialog_problem.empty()) wrapped_text(kStatusRed, tab.run.dialog_problem, kWrapX);
+    if (!tab.run.dialog_problem.empty()) wrapped_text(kStatusRed, tr(tab.run.dialog_problem.c_str()), kWrapX);
   } else if (!tab.run.dialog_problem.empty()) {
     spacer(4);
-    wrapped_text(kStatusRed, tab.run.dialog_problem, kWrapX);
+    wrapped_text(kStatusRed, tr(tab.run.dialog_problem.c_str()), kWrapX);
   } else if (tab.run.child) {
-    const char* running = tab.run.mode == kKeyInstallRun ? "Installing volume keys..."
-                                                   : "Game running. This window returns when it closes.";
-    coloured_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), running);
+    const char* running = tab.run.mode == kKeyInstallRun ? tr("Installing volume keys...")
+                                                         : tr("Game running. This window returns when it closes.");
+    wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), running, kWrapX);
   }
 
   // A failed run's log lines take the room of the line under the buttons, which says nothing

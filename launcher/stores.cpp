@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/language.h"
+
 void sync_settings(Stores& stores, std::int64_t now_ns) {
   stores.game_settings.sync(now_ns);
   stores.launcher_settings.sync(now_ns);
@@ -21,7 +23,7 @@ namespace {
 
 std::string joined(const std::vector<std::string>& parts) {
   std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : " and ") + parts[i];
+  for (std::size_t i = 0; i < parts.size(); ++i) text = i == 0 ? parts[i] : fill_in(tr("{0} and {1}"), {text, parts[i]});
   return text;
 }
 
@@ -32,15 +34,17 @@ std::string unsaved_for_the_game(const Stores& stores) {
   if (stores.game_settings.disk.waiting()) files.emplace_back("kavri.ini");
   if (stores.controls.store.disk.waiting()) files.emplace_back("kavri_mouse.ini");
   if (files.empty()) return {};
-  return "Changes to " + joined(files) + " could not be saved, so the game starts with the settings " +
-         (files.size() == 1 ? "the file holds." : "the files hold.");
+  return fill_in(files.size() == 1
+                     ? tr("Changes to {0} could not be saved, so the game starts with the settings the file holds.")
+                     : tr("Changes to {0} could not be saved, so the game starts with the settings the files hold."),
+                 {joined(files)});
 }
 
 std::string unsaved_changes(const Stores& stores) {
   std::vector<std::string> parts;
   const auto count = [&](const Ini& store, const char* name) {
     const std::size_t n = store.disk.kept_count();
-    if (n > 0) parts.push_back(std::to_string(n) + (n == 1 ? " change to " : " changes to ") + name);
+    if (n > 0) parts.push_back(fill_in(trn("{0} change to {1}", "{0} changes to {1}", n), {std::to_string(n), name}));
   };
   count(stores.game_settings, "kavri.ini");
   count(stores.launcher_settings, "launcher.ini");

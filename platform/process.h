@@ -61,6 +61,10 @@ void release_child(Child child);
 
 // "Windows error N" on Windows, "system error N: <text>" elsewhere, for a failed start.
 std::string start_error_text(std::uint32_t error);
+// The same as an English pattern, "{0}" the number and "{1}" the system's own text (Windows has
+// none), so that the line can be translated where it is drawn.
+extern const char* const kStartErrorPattern;
+std::string start_error_detail(std::uint32_t error);
 
 // Puts `dir` in front of PATH in the launcher's own environment, unless it is already the
 // first entry, so that repeated starts do not grow PATH. An unset or empty PATH becomes `dir`.

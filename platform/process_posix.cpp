@@ -143,8 +143,12 @@ void release_child(Child) {
 }
 
 std::string start_error_text(std::uint32_t error) {
-  return "system error " + std::to_string(error) + ": " + std::strerror(static_cast<int>(error));
+  return "system error " + std::to_string(error) + ": " + start_error_detail(error);
 }
+
+const char* const kStartErrorPattern = "system error {0}: {1}";  // in po/glimwick.pot
+
+std::string start_error_detail(std::uint32_t error) { return std::strerror(static_cast<int>(error)); }
 
 void prepend_to_path(const fs::path& dir) {
   const char* current = std::getenv("PATH");

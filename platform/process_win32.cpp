@@ -125,6 +125,10 @@ void release_child(Child child) { CloseHandle(handle_of(child)); }
 
 std::string start_error_text(std::uint32_t error) { return "Windows error " + std::to_string(error); }
 
+const char* const kStartErrorPattern = "Windows error {0}";  // in po/glimwick.pot
+
+std::string start_error_detail(std::uint32_t) { return {}; }
+
 void prepend_to_path(const fs::path& dir) {
   std::wstring current(kEnvBufferChars, L'\0');
   const DWORD length = GetEnvironmentVariableW(L"PATH", current.data(), kEnvBufferChars);

@@ -2,6 +2,7 @@
 // choice a stored value shows as. Plain data and pure functions: no GUI, no files.
 #pragma once
 
+#include "ui/language.h"
 #include <cstdint>
 #include <string>
 
@@ -20,20 +21,20 @@ struct ResOpt {
 };
 
 inline constexpr Opt kDisplayModes[] = {
-    {"Windowed", "windowed"},
-    {"Borderless", "borderless"},
-    {"Fullscreen", "fullscreen"},
+    {N_("Windowed"), "windowed"},
+    {N_("Borderless"), "borderless"},
+    {N_("Fullscreen"), "fullscreen"},
 };
 
 inline constexpr Opt kFpsLimits[] = {
-    {"60 (original)", "0"},
+    {N_("60 (original)"), "0"},
     {"30", "30"},
 };
 
 inline constexpr ResOpt kResolutions[] = {
     {"1024 x 576", "540p", 1024, 576},
     {"1280 x 720", "720p", 1280, 720},
-    {"1920 x 1080 (original)", "native", 1920, 1080},
+    {N_("1920 x 1080 (original)"), "native", 1920, 1080},
     {"2560 x 1440", "1440p", 2560, 1440},
     {"3840 x 2160 (4K)", "2160p", 3840, 2160},
     {"2560 x 1080 (21:9)", "2560x1080", 2560, 1080},
@@ -44,13 +45,13 @@ inline constexpr ResOpt kResolutions[] = {
 };
 
 inline constexpr Opt kQualities[] = {
-    {"Max (original)", "max"},
-    {"Medium", "medium"},
-    {"Low", "low"},
+    {N_("Max (original)"), "max"},
+    {N_("Medium"), "medium"},
+    {N_("Low"), "low"},
 };
 
 inline constexpr Opt kAniso[] = {
-    {"Game default", "0"},
+    {N_("Game default"), "0"},
     {"2x", "2"},
     {"4x", "4"},
     {"8x", "8"},
@@ -58,7 +59,7 @@ inline constexpr Opt kAniso[] = {
 };
 
 inline constexpr Opt kUpscalers[] = {
-    {"Off", "off"},
+    {N_("Off"), "off"},
     {"FSR 1", "fsr1"},
     {"FSR 3.1", "fsr3"},
     {"FSR 4 v07", "fsr4"},
@@ -66,7 +67,7 @@ inline constexpr Opt kUpscalers[] = {
 
 // Row 0 lets the upscaler keep the internal size and only smooth edges; it is always offered.
 inline constexpr ResOpt kOutputs[] = {
-    {"Native (AA only)", "native", 0, 0},
+    {N_("Native (AA only)"), "native", 0, 0},
     {"1920 x 1080", "1920x1080", 1920, 1080},
     {"2560 x 1440", "2560x1440", 2560, 1440},
     {"3840 x 2160 (4K)", "3840x2160", 3840, 2160},

@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <string>
 
+class FallbackFonts;
 class Ini;
+struct Language;
 
 // What the OPTIONS tab keeps of its own from frame to frame.
 struct OptionsState {
   bool log_to_file = true;           // the "Write log file" switch, as the launcher settings say
   std::string shader_cache_message;  // the answer to the last "Clear shader cache"
+  const Language* language_choice = nullptr;  // the language the player just chose, taken at the
+                                              // start of the next frame
 };
 
 // What the OPTIONS tab shows and changes; the launcher hands it in every frame.
@@ -23,6 +27,8 @@ struct OptionsTab {
   bool game_running;                         // a child runs: the cache is in use
   bool focus_first_control;                  // this frame, put the keyboard and pad focus on the
                                              // first control
+  const Language*& language_choice;          // set when the player chooses a language
+  FallbackFonts& fonts;                      // told what the languages' own names need
 };
 
 void draw_options_tab(OptionsTab& tab);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "ui/language.h"
 
 namespace fs = std::filesystem;
 
@@ -56,10 +57,11 @@ Emptying empty_directory(const fs::path& dir) {
 }
 
 std::string shader_cache_message(const Emptying& emptying) {
-  if (!emptying.readable) return "The shader cache could not be read.";
+  if (!emptying.readable) return tr("The shader cache could not be read.");
   if (emptying.stuck > 0) {
-    return "Not fully cleared: " + std::to_string(emptying.stuck) + (emptying.stuck == 1 ? " item" : " items") +
-           " could not be removed.";
+    return fill_in(trn("Not fully cleared: {0} item could not be removed.",
+                       "Not fully cleared: {0} items could not be removed.", emptying.stuck),
+                   {std::to_string(emptying.stuck)});
   }
-  return emptying.removed > 0 ? "Shader cache cleared." : "The shader cache is already empty.";
+  return emptying.removed > 0 ? tr("Shader cache cleared.") : tr("The shader cache is already empty.");
 }

@@ -32,7 +32,8 @@ void ImGuiTestEngineHook_ItemAdd(ImGuiContext*, ImGuiID, const ImRect&, const Im
 void ImGuiTestEngineHook_ItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, ImGuiItemStatusFlags) {
   if (!g_sink || !label) return;
   const ImRect& r = ctx->LastItemData.Rect;
-  g_sink(g_sink_user, GuiItem{id, label, r.Min, r.Max});
+  const ImRect& clip = ctx->CurrentWindow->ClipRect;
+  g_sink(g_sink_user, GuiItem{id, label, r.Min, r.Max, clip.Min, clip.Max});
 }
 
 void ImGuiTestEngineHook_Log(ImGuiContext*, const char*, ...) {}

@@ -11,6 +11,8 @@ struct GuiItem {
   ImGuiID id;
   const char* label;  // as given to the widget, "##" parts included
   ImVec2 min, max;    // screen rectangle
+  ImVec2 clip_min, clip_max;  // what of the screen its window shows it in (a scrolled region
+                              // shows part of its items)
 };
 
 using GuiItemSink = void (*)(void* user, const GuiItem& item);

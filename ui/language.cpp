@@ -169,6 +169,15 @@ void set_language(const Language& language) {
 
 const Language& current_language() { return *g_language; }
 
+std::vector<std::string_view> current_texts() { return g_translation ? g_translation->texts() : std::vector<std::string_view>{}; }
+
+std::vector<std::string_view> Translation::texts() const {
+  std::vector<std::string_view> texts;
+  texts.reserve(texts_.size());
+  for (const auto& [english, translated] : texts_) texts.push_back(translated);
+  return texts;
+}
+
 const Language* language_for_locale(const SystemLocale& locale) {
   const std::vector<std::string> parts = locale_parts(locale.language + "-" + locale.country);
   const std::string& language = parts.front();

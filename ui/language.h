@@ -72,6 +72,9 @@ class Translation {
   // The form for `n` of a counted text, or the English form for `n` when this language lacks it.
   const char* text(const char* singular, const char* plural, std::uint64_t n) const;
   std::size_t size() const { return texts_.size(); }
+  // Every text this language shows in place of English (the forms of a counted one joined by
+  // NUL), so that the fonts for its characters can be found before the texts are drawn.
+  std::vector<std::string_view> texts() const;
 
  private:
   std::unordered_map<std::string_view, std::string_view> texts_;  // singular English -> every form
@@ -94,6 +97,8 @@ std::string fill_in(std::string_view pattern, std::initializer_list<std::string_
 // kLanguages (another with the same code stands for it; an unknown code means English).
 void set_language(const Language& language);
 const Language& current_language();
+// Every text the current language shows in place of English; none in English.
+std::vector<std::string_view> current_texts();
 
 // One of the system's preferred locales, as SDL reports them: a language ("pt", "zh") and a
 // country or region ("PT", "Hant-HK"; may be empty). Either may carry more parts ("zh-Hant",

@@ -1,9 +1,12 @@
 #include "ui/text.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/shell.h"
 #include "ui/colours.h"
+#include "ui/gui_probe.h"
+#include "ui/language.h"
 
 std::size_t utf8_cut(std::string_view text, std::size_t at) {
   constexpr std::size_t kLongestCharacter = 4;
@@ -18,6 +21,8 @@ void coloured_text(const ImVec4& colour, std::string_view text) {
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopStyleColor();
+  // Named to the GUI tests, which check that no text leaves its place.
+  announce_last_item(std::string(text).c_str());
 }
 
 void wrapped_text(const ImVec4& colour, std::string_view text, float wrap_x) {
@@ -38,8 +43,27 @@ void status_text(std::string_view text) {
 
 void row_label(const char* label, float control_x) {
   ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted(label);
+  // Where the row leaves no room for the whole label, it is cut short with an ellipsis and shows
+  // whole under the mouse, so it never runs under its control.
+  const float room = control_x - ImGui::GetCursorPosX() - ImGui::GetStyle().ItemSpacing.x;
+  const std::string shown = fit_to_width(label, room);
+  ImGui::TextUnformatted(shown.c_str());
+  announce_last_item(shown.c_str());
+  if (shown != label && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", label);
   ImGui::SameLine(control_x);
+}
+
+std::string fit_to_width(std::string_view text, float width) {
+  static constexpr const char* kEllipsis = "\u2026";
+  ImFont* font = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const char* const end = text.data() + text.size();
+  const char* shown = end;
+  font->CalcTextSizeA(size, width, 0.0f, text.data(), end, &shown);
+  if (shown == end) return std::string(text);
+  const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
+  font->CalcTextSizeA(size, room, 0.0f, text.data(), end, &shown);
+  return std::string(text.substr(0, utf8_cut(text, static_cast<std::size_t>(shown - text.data()))) + kEllipsis;
 }
 
 bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x) {
@@ -48,7 +72,7 @@ bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x) {
     if (file.reason == HeldReason::none) continue;
     wrapped_text(kWarning, held_sentence(file.name, file.reason), wrap_x);
     if (user_can_act(file.reason)) {
-      const std::string label = "Open folder##" + std::string(file.name);
+      const std::string label = std::string(tr("Open folder")) + "##" + std::string(file.name);
       if (ImGui::SmallButton(label.c_str())) platform::open_folder(file.folder);
     }
     drawn = true;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "settings/store_file.h"
@@ -26,6 +27,10 @@ void wrapped_text(const ImVec4& colour, std::string_view text, float wrap_x = 0.
 
 // A hint: `text` in the style's disabled colour, wrapped as wrapped_text wraps it.
 void hint_text(std::string_view text, float wrap_x = 0.0f);
+
+// `text` as it fits in `width` on one line: cut with an ellipsis when it is wider. Only as much
+// of it is measured as can show, so a long text costs no more than a short one.
+std::string fit_to_width(std::string_view text, float width);
 
 // A row's label, aligned to the frame padding of the control beside it, then the cursor on the
 // same line at `control_x` (window coordinates), ready for the control.

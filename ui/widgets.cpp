@@ -54,3 +54,18 @@ bool text_button(std::string_view text, const char* id, const ImVec2& size) {
   announce_last_item((std::string(text) + id).c_str());
   return clicked;
 }
+
+bool wrapped_checkbox(const char* label, const char* id, bool* ticked) {
+  bool changed = ImGui::Checkbox(id, ticked);
+  ImGui::SameLine(0, ImGui::GetStyle().ItemInnerSpacing.x);
+  ImGui::AlignTextToFramePadding();
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(label);
+  ImGui::PopTextWrapPos();
+  announce_last_item(label);
+  if (ImGui::IsItemClicked()) {
+    *ticked = !*ticked;
+    changed = true;
+  }
+  return changed;
+}

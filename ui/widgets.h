@@ -17,6 +17,11 @@ bool accent_button(const char* label, const ImVec2& size = ImVec2(0, 0), const I
 // The tab button: an accent button whose resting face shows whether its tab is current.
 bool gw_button(const char* label, const ImVec2& size, bool selected);
 
+// A checkbox named `id` (a "###" name) with `label` beside it, wrapped at the right edge of the
+// content region so that a long label takes more lines rather than leave its column. Clicking
+// the label ticks it too, as with the library's own checkbox.
+bool wrapped_checkbox(const char* label, const char* id, bool* ticked);
+
 // ImGui::BeginCombo without flags; call ImGui::EndCombo when it returns true. Dear ImGui names a
 // closed combo box to no one, so this names it to the GUI probe by `id`.
 bool begin_combo(const char* id, const char* preview);

@@ -1,5 +1,7 @@
 #include "launcher/pads/controllers.h"
 
+#include "ui/language.h"
+
 #include <SDL3/SDL.h>
 #include <imgui.h>
 
@@ -56,10 +58,10 @@ const char* name_of(SDL_GamepadButtonLabel label) {
     case SDL_GAMEPAD_BUTTON_LABEL_B: return "B";
     case SDL_GAMEPAD_BUTTON_LABEL_X: return "X";
     case SDL_GAMEPAD_BUTTON_LABEL_Y: return "Y";
-    case SDL_GAMEPAD_BUTTON_LABEL_CROSS: return "Cross";
-    case SDL_GAMEPAD_BUTTON_LABEL_CIRCLE: return "Circle";
-    case SDL_GAMEPAD_BUTTON_LABEL_SQUARE: return "Square";
-    case SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE: return "Triangle";
+    case SDL_GAMEPAD_BUTTON_LABEL_CROSS: return N_("Cross");
+    case SDL_GAMEPAD_BUTTON_LABEL_CIRCLE: return N_("Circle");
+    case SDL_GAMEPAD_BUTTON_LABEL_SQUARE: return N_("Square");
+    case SDL_GAMEPAD_BUTTON_LABEL_TRIANGLE: return N_("Triangle");
     default: return nullptr;
   }
 }
@@ -137,6 +139,6 @@ std::string Controllers::hint() const {
     case SDL_GAMEPAD_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: shoulders = "L/R"; break;
     default: break;
   }
-  return std::string(select ? select : "South") + ": select \xC2\xB7 " + (back ? back : "East") + ": back \xC2\xB7 " +
-         shoulders + ": tabs";
+  return fill_in(tr("{0}: select \xC2\xB7 {1}: back \xC2\xB7 {2}: tabs"),
+                 {tr(select ? select : N_("South")), tr(back ? back : N_("East")), shoulders});
 }

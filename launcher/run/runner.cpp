@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ui/language.h"
 #include "launcher/run/log_tail.h"
 #include "launcher/run/volume_keys.h"
 #include "platform/platform.h"
@@ -37,8 +38,8 @@ bool is_present_file(const fs::path& file) {
 
 std::string missing_files_message() {
   const fs::path interpreter = fs::path(platform::kInterpreterRelative).make_preferred();
-  return "Launcher files are missing (" + platform::utf8_from_path(interpreter) + ", " +
-         platform::utf8_from_path(script_relative()) + "). Re-extract the full package.";
+  return fill_in(tr("Launcher files are missing ({0}, {1}). Re-extract the full package."),
+                 {platform::utf8_from_path(interpreter), platform::utf8_from_path(script_relative())});
 }
 
 std::tm local_now() {
@@ -197,7 +198,9 @@ RunStart start_run(RunState& run, const RunSetup& setup, RunKind kind) {
   const platform::SpawnResult started = platform::spawn_child(request);
   run.log_opened = started.logged;
   if (!started.child) {
-    run.status = "Couldn't start the game launcher (" + platform::start_error_text(started.error) + ").";
+    const std::string error = fill_in(tr(platform::kStartErrorPattern),
+                                      {std::to_string(started.error), platform::start_error_detail(started.error)});
+    run.status = fill_in(tr("Couldn't start the game launcher ({0})."), {error});
     run.log_path.clear();
     return RunStart::kNothing;
   }
@@ -208,31 +211,38 @@ RunStart start_run(RunState& run, const RunSetup& setup, RunKind kind) {
 void report_run_end(RunState& run, std::uint32_t exit_code, bool log_gone) {
   // A log was planned but could not be opened: the child ran without one, so the line must
   // not send the user looking for details that were never saved.
-  constexpr const char* kLogNotWritten = " The log file could not be written, so no details were saved.";
   // A log that was written and then deleted or replaced (by a folder, a pipe) by the time the
   // run ended: its details cannot be shown either.
-  constexpr const char* kLogGone = " The log file is no longer there, so no details can be shown.";
-  const char* no_log = log_gone ? kLogGone : kLogNotWritten;
   const bool log_there = run.log_opened && !log_gone;
   // A written log gets its own button under the line (launcher_tab.cpp), so the line need not
-  // send the user through OPTIONS to find it.
+  // send the user through OPTIONS to find it. Each line is one whole sentence pair, so that a
+  // language can word the second sentence to follow its first.
   const std::string code = exit_code_text(exit_code);
   if (run.mode == kKeyInstallRun) {
     if (exit_code == kKeysInstalledExitCode) {
-      run.notice = "Volume keys installed. They take effect the next time the game starts.";
+      run.notice = tr("Volume keys installed. They take effect the next time the game starts.");
     } else if (exit_code != 0) {
-      run.status = "Installing the volume keys failed (exit code " + code + ").";
-      run.status += log_there ? " Details are in the log file." : no_log;
+      run.status = fill_in(
+          log_there ? tr("Installing the volume keys failed (exit code {0}). Details are in the log file.")
+          : log_gone ? tr("Installing the volume keys failed (exit code {0}). The log file is no longer there, so no "
+                          "details can be shown.")
+                     : tr("Installing the volume keys failed (exit code {0}). The log file could not be written, so no "
+                          "details were saved."),
+          {code});
     }
     return;
   }
   if (exit_code == 0) return;
-  run.status = "The game closed unexpectedly (exit code " + code + ").";
-  if (run.log_path.empty()) {
-    run.status += " Turn on \"Write log file\" in Options to capture details next time.";
-  } else {
-    run.status += log_there ? " Details were saved to the log file." : no_log;
-  }
+  const char* pattern =
+      run.log_path.empty()
+          ? tr("The game closed unexpectedly (exit code {0}). Turn on \"Write log file\" in Options to capture details "
+               "next time.")
+      : log_there ? tr("The game closed unexpectedly (exit code {0}). Details were saved to the log file.")
+      : log_gone  ? tr("The game closed unexpectedly (exit code {0}). The log file is no longer there, so no details "
+                       "can be shown.")
+                  : tr("The game closed unexpectedly (exit code {0}). The log file could not be written, so no "
+                       "details were saved.");
+  run.status = fill_in(pattern, {code});
 }
 
 std::optional<std::uint32_t> take_child_end(RunState& run) {

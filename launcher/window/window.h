@@ -31,6 +31,7 @@ struct LauncherWindow {
   ImFont* font_bold = nullptr;
   ImFont* font_large = nullptr;
   FallbackFonts fallback_fonts;  // the system's fonts behind these, for characters they lack
+  const Language* fonts_know_language = nullptr;  // whose texts the fallback fonts were told of
   Pictures pictures;
   Backdrop backdrop;  // the layers behind the GUI composed into one texture, made by the first frame
   KeptFrame kept_frame;  // the last picture drawn, shown again while nothing changes

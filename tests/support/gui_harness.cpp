@@ -10,7 +10,11 @@
 #include "launcher/frame.h"
 #include "launcher/window/window.h"
 
-GuiHarness::GuiHarness(const TempPackage& package) : state_(std::make_unique<LauncherState>()) {
+GuiHarness::GuiHarness(const TempPackage& package) : GuiHarness(package, HarnessSystem{}) {}
+
+GuiHarness::GuiHarness(const TempPackage& package, const HarnessSystem& system)
+    : state_(std::make_unique<LauncherState>()) {
+  SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, system.locales.c_str());
   SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "dummy");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {
@@ -50,7 +54,7 @@ GuiHarness::~GuiHarness() {
 }
 
 void GuiHarness::on_item(void* self, const GuiItem& item) {
-  static_cast<GuiHarness*>(self)->pending_items_.push_back({item.label, item.min, item.max, item.id});
+  static_cast<GuiHarness*>(self)->pending_items_.push_back({item.label, item.min, item.max, item.id, item.clip_min, item.clip_max});
 }
 
 void GuiHarness::on_new_frame(ImGuiContext*, ImGuiContextHook* hook) {
@@ -238,8 +242,10 @@ void GuiHarness::type(const std::string& utf8) {
 }
 
 const HarnessItem* GuiHarness::item(const std::string& label) const {
+  // A widget whose label changes with the language keeps its id in a "###" suffix; it is found
+  // by what it shows as well.
   for (const HarnessItem& it : items_) {
-    if (it.label == label) return &it;
+    if (it.label == label || it.label.rfind(label + "###", 0) == 0) return &it;
   }
   return nullptr;
 }

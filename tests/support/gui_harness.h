@@ -21,6 +21,7 @@ struct HarnessItem {
   std::string label;
   ImVec2 min, max;
   ImGuiID id = 0;  // Dear ImGui's identity of the widget
+  ImVec2 clip_min, clip_max;  // the part of the screen its window shows it in
   ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
 };
 
@@ -32,6 +33,13 @@ struct HarnessDisplay {
   PixelSize usable{3840, 2160};
 };
 
+// The system the launcher starts on, beyond its display: the languages it prefers, most
+// preferred first, as SDL's SDL_HINT_PREFERRED_LOCALES spells them ("de-CH,en"). English by
+// default, so that no test depends on the machine's own language.
+struct HarnessSystem {
+  std::string locales = "en-US";
+};
+
 class GuiHarness {
  public:
   // Starts the launcher on `package` (which must outlive the harness). Fails the test when
@@ -39,6 +47,8 @@ class GuiHarness {
   explicit GuiHarness(const TempPackage& package);
   // The same on a display of another scale.
   GuiHarness(const TempPackage& package, HarnessDisplay display);
+  // The same on a system that prefers other languages.
+  GuiHarness(const TempPackage& package, const HarnessSystem& system);
   ~GuiHarness();
   GuiHarness(const GuiHarness&) = delete;
   GuiHarness& operator=(const GuiHarness&) = delete;
