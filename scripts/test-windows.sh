@@ -40,4 +40,8 @@ fi
 trap '"$wine_dir/wineserver" -k 2> /dev/null || true' EXIT
 "$wine_dir/wine64" wineboot < /dev/null > /dev/null 2>&1
 
-SDL_VIDEO_DRIVER=dummy ctest --test-dir "$build" --output-on-failure -j 2
+# SDL leaves XInput alone in the test programs: they start and stop SDL many times in one
+# process, and Wine's xinput keeps a thread of its own running after SDL has unloaded it, which
+# now and then faults at the program's end. The packaged launcher loads XInput once, as on
+# Windows, and the real-display tier drives it with XInput on.
+SDL_XINPUT_ENABLED=0 SDL_VIDEO_DRIVER=dummy ctest --test-dir "$build" --output-on-failure -j 2

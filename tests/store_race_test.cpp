@@ -14,6 +14,10 @@
 #include <string>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "settings/ini.h"
 #include "temp_package.h"
 
@@ -23,14 +27,30 @@ namespace {
 
 const fs::path kFile = fs::path("out") / "QPRD40917" / "kavri.ini";
 
+// `temp` over `file`, as the system's programs replace a file: on Windows MoveFileExW, which
+// fails while another program reads the file without sharing it, so it tries again for a while.
+bool replace_file(const fs::path& temp, const fs::path& file) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+#ifdef _WIN32
+    if (MoveFileExW(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+#else
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (!ec) return true;
+#endif
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 // Another program's save: the file as it is now, with one line added, renamed into place.
-void other_save(const fs::path& file, int n) {
+// Whether the save landed: a save the writer itself could not make is not the launcher's loss.
+bool other_save(const fs::path& file, int n) {
   std::ostringstream bytes;
   bytes << std::ifstream(file, std::ios::binary).rdbuf();
   const fs::path temp = fs::path(file) += ".other";
   std::ofstream(temp, std::ios::binary) << bytes.str() << "w_" << n << "=1\n";
-  std::error_code ec;
-  fs::rename(temp, file, ec);
+  return replace_file(temp, file);
 }
 
 int lost_lines(const std::string& bytes, int saves) {
@@ -58,11 +78,12 @@ TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {
   std::atomic<int> round{-1};
   std::atomic<int> reacted{-1};
   std::atomic<bool> done{false};
+  std::atomic<int> failed{0};
   std::thread writer([&] {
     while (!done) {
       const int r = round;
       if (r > reacted && launcher_saving(file)) {
-        other_save(file, r);
+        failed += !other_save(file, r);
         reacted = r;
       }
     }
@@ -74,7 +95,7 @@ TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {
     // A writer that did not catch the launcher's file saves a moment late.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (reacted < r) {
-      other_save(file, r);
+      failed += !other_save(file, r);
       reacted = r;
     }
     ini.flush();
@@ -84,6 +105,7 @@ TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {
   while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const int lost = lost_lines(pkg.read(kFile), kSaves);
   std::cout << "reacting writer: " << lost << " of " << kSaves << " saves lost\n";
+  EXPECT_EQ(failed, 0) << "the writer's own saves must land for the count to mean anything";
   EXPECT_EQ(lost, 0);
 }
 
@@ -95,10 +117,11 @@ TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
   Ini ini(file);
   ini.load();
   std::atomic<bool> done{false};
+  std::atomic<int> failed{0};
   std::thread writer([&] {
     for (int n = 0; n < kSaves; ++n) {
       std::this_thread::sleep_for(std::chrono::milliseconds(290 + n * 37 % 130));
-      other_save(file, n);
+      failed += !other_save(file, n);
     }
     done = true;
   });
@@ -114,6 +137,7 @@ TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
   while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const int lost = lost_lines(pkg.read(kFile), kSaves);
   std::cout << "ordinary writer: " << lost << " of " << kSaves << " saves lost\n";
+  EXPECT_EQ(failed, 0) << "the writer's own saves must land for the count to mean anything";
   EXPECT_EQ(lost, 0);
 }
 
