@@ -229,9 +229,14 @@ void draw_shader_cache(OptionsTab& tab) {
 void draw_options_tab(OptionsTab& tab) {
   // Shows what the game will read: an edit another program made is picked up within a second.
   tab.game_settings.follow(tab.game_settings.now_ns());
-  ImGui::BeginChild("##opts", ImVec2(0, 0), ImGuiChildFlags_NavFlattened, ImGuiWindowFlags_NoBackground);
-  kept_changes_line({{"kavri.ini", tab.game_settings.reason(), tab.game_settings.path.parent_path()},
-                     {"launcher.ini", tab.launcher_settings.reason(), tab.launcher_settings.path.parent_path()}});
+  const std::initializer_list<KeptFile> kept{
+      {"kavri.ini", tab.game_settings.reason(), tab.game_settings.path.parent_path()},
+      {"launcher.ini", tab.launcher_settings.reason(), tab.launcher_settings.path.parent_path()}};
+  // Kept changes are told under the rows, in a band of their own: a line that comes and goes
+  // never moves a row the player aims at.
+  const float band = kept_changes_height(kept);
+  ImGui::BeginChild("##opts", ImVec2(0, band > 0.0f ? -band : 0.0f), ImGuiChildFlags_NavFlattened,
+                    ImGuiWindowFlags_NoBackground);
   ImGui::Spacing();
   if (tab.focus_first_control) ImGui::SetKeyboardFocusHere();
   draw_game_settings(tab.game_settings);
@@ -241,4 +246,5 @@ void draw_options_tab(OptionsTab& tab) {
   hint(tr("Changes are saved immediately and apply the next time the game starts. The in-game menu (Insert) edits "
           "the same settings."));
   ImGui::EndChild();
+  kept_changes_line(kept);
 }

@@ -100,7 +100,8 @@ class NoMouse : public ::testing::Test {
   // The label of the widget that has the keyboard and pad focus, as the last frame drew it.
   std::string focused() const {
     for (const HarnessItem& it : gui_->items()) {
-      if (it.id == GImGui->NavId) return it.label;
+      // A label that changes with the language carries its id after "###": the label it shows.
+      if (it.id == GImGui->NavId) return it.label.substr(0, it.label.find("###"));
     }
     return "<none>";
   }

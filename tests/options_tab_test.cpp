@@ -2,6 +2,8 @@
 // move the slider, press the buttons; then read the settings files and the package on disk.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <SDL3/SDL.h>
 
 #include <algorithm>
@@ -145,9 +147,12 @@ class OptionsTab : public ::testing::Test {
     for (int attempt = 0; attempt < 40; ++attempt) {
       const HarnessItem* it = gui_->item(label);
       ASSERT_NE(it, nullptr) << "no widget " << label;
+      // Within the tab's area, and within the part its list shows (less while a kept-changes
+      // line stands under it).
+      const float top = std::max(kVisibleTop, it->clip_min.y), bottom = std::min(kVisibleBottom, it->clip_max.y);
       const float y = it->centre().y;
-      if (y > kVisibleTop + 6 && y < kVisibleBottom - 6) return;
-      wheel(y < kVisibleTop ? 1.0f : -1.0f);
+      if (y > top + 6 && y < bottom - 6) return;
+      wheel(y < top ? 1.0f : -1.0f);
     }
     FAIL() << "cannot scroll " << label << " into view";
   }
@@ -785,6 +790,13 @@ TEST_F(OptionsTab, ChangesKeptForAFileAreNamedInAWarningLineUntilTheyAreSaved) {
     open();
     for (const char* line : c.lines) EXPECT_TRUE(gui().shows(line)) << "the values shown are defaults";
     EXPECT_TRUE(gui().item("Open folder##" + std::string(c.game_kept ? "kavri.ini" : "launcher.ini")));
+    // The line stands under the rows: each row stays where it is with the line and without.
+    const std::vector<std::string> rows = {"##show_fps", "##log"};
+    std::vector<ImVec2> with_line;
+    for (const std::string& row : rows) {
+      ASSERT_TRUE(gui().item(row)) << row;
+      with_line.push_back(gui().item(row)->min);
+    }
     click("##show_fps");
     click("##log");
     gui().frame();
@@ -801,6 +813,15 @@ TEST_F(OptionsTab, ChangesKeptForAFileAreNamedInAWarningLineUntilTheyAreSaved) {
     EXPECT_FALSE(gui().shows("could not be read at start")) << gui().texts();
     EXPECT_EQ(game_ini(), lines_of({"fps_limit=30", "show_fps=1"}));
     EXPECT_EQ(saved(kLauncherIni), lines_of({"other=1", "log_to_file=0"}));
+
+    // The tab opened afresh without the line, scrolled as it was at the first look.
+    gui_.reset();
+    open();
+    ASSERT_FALSE(gui().shows("could not be read at start"));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_TRUE(gui().item(rows[i])) << rows[i];
+      EXPECT_EQ(gui().item(rows[i])->min.y, with_line[i].y) << rows[i] << " stands elsewhere without the line";
+    }
   }
 }
 

@@ -63,7 +63,21 @@ std::string fit_to_width(std::string_view text, float width) {
   if (shown == end) return std::string(text);
   const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
   font->CalcTextSizeA(size, room, 0.0f, text.data(), end, &shown);
-  return std::string(text.substr(0, utf8_cut(text, static_cast<std::size_t>(shown - text.data()))) + kEllipsis;
+  return std::string(text.substr(0, utf8_cut(text, static_cast<std::size_t>(shown - text.data())))) + kEllipsis;
+}
+
+float kept_changes_height(std::initializer_list<KeptFile> files, float wrap_x) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float right = wrap_x > 0.0f ? wrap_x : ImGui::GetContentRegionAvail().x + ImGui::GetCursorPosX();
+  const float width = std::max(1.0f, right - ImGui::GetCursorPosX());
+  float height = 0.0f;
+  for (const KeptFile& file : files) {
+    if (file.reason == HeldReason::none) continue;
+    const std::string sentence = held_sentence(file.name, file.reason);
+    height += ImGui::CalcTextSize(sentence.c_str(), nullptr, false, width).y + style.ItemSpacing.y;
+    if (user_can_act(file.reason)) height += ImGui::GetFontSize() + style.ItemSpacing.y;  // its small button
+  }
+  return height;
 }
 
 bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x) {

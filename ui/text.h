@@ -53,3 +53,6 @@ struct KeptFile {
 // it, and an "Open folder" button where the user can mend it there. Nothing at all while none
 // is; returns whether it drew anything.
 bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x = 0.0f);
+// The height kept_changes_line takes when drawn here with `wrap_x`: 0 while no file is in
+// trouble.
+float kept_changes_height(std::initializer_list<KeptFile> files, float wrap_x = 0.0f);
