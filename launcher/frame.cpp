@@ -15,6 +15,7 @@
 #include "launcher/window/desktop.h"
 #include "launcher/window/layout.h"
 #include "settings/clock.h"
+#include "settings/shader_cache.h"
 #include "ui/colours.h"
 #include "ui/draw_watch.h"
 #include "ui/fonts.h"
@@ -208,9 +209,10 @@ void draw_content(LauncherState& s) {
       break;
     }
     case kTabOptions: {
-      OptionsTab options{s.stores.game_settings, s.stores.launcher_settings, s.options.log_to_file,
-                         s.options.shader_cache_message, s.paths.log_dir, s.paths.title_dir,
-                         s.run.child.has_value(), focus, s.options.language_choice, s.win.fallback_fonts};
+      OptionsTab options{s.stores.game_settings,        s.stores.launcher_settings,   s.options.log_to_file,
+                         s.options.shader_cache_message, s.paths.log_dir,              s.run.child.has_value(),
+                         s.options.clear_cache_asked,    s.options.cache_clearing,     s.options.cache_clearing_late,
+                         focus,                          s.options.language_choice,    s.win.fallback_fonts};
       draw_options_tab(options);
       break;
     }
@@ -329,10 +331,13 @@ bool folder_answer_pending(const GameFolder& folder) {
   return folder.game_folder[0] != '\0' && (!folder.lookout.answered || folder.view.checking);
 }
 
-// The GAME FOLDER row's answer from the disk worker, and its next question.
-void look_at_game_folder(LauncherState& s, bool seen) {
-  s.folder.view = keep_folder_looked_at(s.folder.lookout, s.folder.folder_report, s.folder.game_folder.data(), s.disk,
-                                        monotonic_ns(), seen);
+// The disk worker's answers the frame shows, and the questions the frame asks it: the GAME
+// FOLDER row's and the shader cache's.
+void look_at_disk(LauncherState& s, bool seen) {
+  const std::int64_t now = monotonic_ns();
+  s.folder.view =
+      keep_folder_looked_at(s.folder.lookout, s.folder.folder_report, s.folder.game_folder.data(), s.disk, now, seen);
+  keep_cache_clearing(s.cache, s.options, shader_cache_dir(s.paths.title_dir), s.disk, now);
 }
 
 }  // namespace
@@ -357,7 +362,7 @@ void frame(LauncherState& s) {
   take_controller_input(s);
   sync_settings(s.stores, monotonic_ns());
   const bool seen = window_is_seen(s.win.window);
-  look_at_game_folder(s, seen);
+  look_at_disk(s, seen);
   if (!seen) {
     keep_up_unseen_tab(s);
     s.loop.redraw = true;  // whatever the window showed before it went away, it shows anew
@@ -369,7 +374,7 @@ void frame(LauncherState& s) {
   s.pads.controllers.feed_gui();  // what the pads hold, as the GUI's own input for this frame
   ImGui::NewFrame();
   build_gui(s);
-  look_at_game_folder(s, seen);  // a folder typed or taken in this frame is asked about at once
+  look_at_disk(s, seen);  // a folder typed or taken, or a cache to empty, in this frame is asked about at once
   render(s);
 }
 
@@ -409,6 +414,8 @@ std::int64_t clocks_deadline(const LauncherState& s, bool seen, std::int64_t sta
       when(s.folder.picker.open, start + kDialogPollNs),
       when(!s.pads.input_gate.open(), start + InputGate::kQuietNs),
       when(seen && s.win.fallback_fonts.waiting(), start + kFramePaceNs),  // a font to load, then draw with
+      when(seen && s.tab == kTabOptions, start + Ini::kFollowSpacingNs),   // OPTIONS follows its file
+      cache_clearing_deadline_ns(s.cache, now),
   });
 }
 

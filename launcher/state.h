@@ -3,6 +3,7 @@
 // it uses, never the whole record.
 #pragma once
 
+#include "launcher/cache_clearing.h"
 #include "launcher/close_prompt.h"
 #include "launcher/folder/game_folder.h"
 #include "launcher/loop/disk_worker.h"
@@ -25,6 +26,7 @@ struct LauncherState {
   LauncherWindow win;    // window, renderer, fonts, pictures, kept frames
   Pads pads;             // game controllers and the gate after a run
   DiskWorker disk;       // file-system work the frame must not wait for
+  CacheClearing cache;   // the shader cache's emptying, on that worker
   FrameLoop loop;        // what the loop's pace follows: input, redraw requests
 
   int tab = kTabLauncher;

@@ -55,6 +55,7 @@ class Ini {
   // The same at most every 700 ms, with the clock's reading for the frame: once a frame while
   // a tab shows the file, so that it shows what the game will read.
   void follow(std::int64_t now_ns);
+  static constexpr std::int64_t kFollowSpacingNs = 700'000'000;
   // Changes are kept because the file cannot be read or written: the tab says so.
   bool held() const { return disk.held(); }
   // The last look at the file found it there but unreadable.

@@ -163,7 +163,6 @@ void Ini::reload_if_changed() {
 void Ini::follow(std::int64_t now_ns) {
   // As often as the CONTROLS tab looks at the bindings file: an outside edit shows within a
   // second, and a look costs one stamp a frame at most.
-  constexpr std::int64_t kFollowSpacingNs = 700'000'000;
   if (last_follow_ns_ && now_ns - *last_follow_ns_ < kFollowSpacingNs) return;
   last_follow_ns_ = now_ns;
   reload_if_changed();

@@ -156,9 +156,9 @@ void open_log_folder(const fs::path& log_dir) {
 }
 
 void clear_shader_cache(OptionsTab& tab) {
-  if (tab.game_running) return;  // the running game holds the cache open and may be writing it
-  const fs::path cache = tab.title_dir / "user" / "gpu" / "cache";
-  tab.shader_cache_message = shader_cache_message(empty_directory(cache));
+  // The running game holds the cache open and may be writing it.
+  if (tab.game_running || tab.cache_clearing) return;
+  tab.clear_cache_asked = true;  // emptied off the UI thread: a slow disk holds no frame
 }
 
 void draw_game_settings(Ini& game) {
@@ -216,11 +216,13 @@ void draw_shader_cache(OptionsTab& tab) {
   hint(tr("If the game shows exploding or stretched geometry, deleting the shader cache usually fixes it. It is "
           "rebuilt automatically; expect some stutter the first time through each area."));
   if (wide_button(N_("Clear shader cache"), "###clear_shader_cache")) clear_shader_cache(tab);
-  if (!tab.shader_cache_message.empty()) {
+  const std::string message =
+      tab.cache_clearing_late ? std::string(tr("Clearing the shader cache\u2026")) : tab.shader_cache_message;
+  if (!message.empty()) {
     ImGui::SameLine(0, kMessageGap);
     ImGui::AlignTextToFramePadding();
     // Beside the button, wrapped: a message about what stayed does not fit on one line there.
-    wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), tab.shader_cache_message);
+    wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), message);
   }
 }
 

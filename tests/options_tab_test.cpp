@@ -2,14 +2,15 @@
 // move the slider, press the buttons; then read the settings files and the package on disk.
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,6 +29,7 @@
 #endif
 
 #include "gui_harness.h"
+#include "launcher/cache_clearing.h"
 #include "unprivileged.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
@@ -36,6 +38,7 @@
 #include "settings/store_file.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -160,6 +163,13 @@ class OptionsTab : public ::testing::Test {
   void click(const std::string& label) {
     reveal(label);
     gui_->click(label);
+  }
+
+  // Presses "Clear shader cache"; the cache is emptied off the UI thread, and the frame after
+  // the press shows its answer (the harness lets the disk worker finish before each frame).
+  void clear_cache() {
+    click("Clear shader cache");
+    gui_->frame();
   }
 
   // Opens the combo and leaves it open.
@@ -575,7 +585,7 @@ TEST_F(OptionsTab, ClearShaderCacheEmptiesTheCacheAndSaysWhatItDid) {
     fs::remove_all(pkg_ / kCacheDir, ec);
     c.make(pkg_);
     state().options.shader_cache_message.clear();
-    click("Clear shader cache");
+    clear_cache();
     EXPECT_EQ(state().options.shader_cache_message, c.message);
     EXPECT_TRUE(gui().shows(std::string("[ Clear shader cache ] ") + c.message)) << gui().texts();
     EXPECT_EQ(fs::is_directory(pkg_ / kCacheDir), c.folder_stays);
@@ -588,7 +598,7 @@ TEST_F(OptionsTab, ClearShaderCacheEmptiesTheCacheAndSaysWhatItDid) {
 TEST_F(OptionsTab, ClearShaderCacheOnAFileLeavesItAloneAndSaysItCouldNotRead) {
   pkg_.write(kCacheDir, "a file where the cache should be");
   open();
-  click("Clear shader cache");
+  clear_cache();
   EXPECT_EQ(state().options.shader_cache_message, kUnreadable);
   EXPECT_EQ(pkg_.read(kCacheDir), "a file where the cache should be");
 }
@@ -604,7 +614,7 @@ TEST_F(OptionsTab, ClearShaderCacheRemovesLinksAsLinksAndLeavesWhatTheyLeadTo) {
   fs::create_directories(pkg_ / kCacheDir / "sub");
   fs::create_directory_symlink(pkg_ / "elsewhere", pkg_ / kCacheDir / "sub" / "nested-link");
   open();
-  click("Clear shader cache");
+  clear_cache();
   EXPECT_EQ(state().options.shader_cache_message, kCleared);
   EXPECT_TRUE(fs::is_empty(pkg_ / kCacheDir));
   EXPECT_EQ(pkg_.read("elsewhere/keep.bin"), "outside");
@@ -617,14 +627,14 @@ TEST_F(OptionsTab, ClearShaderCacheDoesNothingWhileAChildRuns) {
   GTEST_SKIP() << "needs a running process to stand in for the game";
 #else
   open();
-  click("Clear shader cache");
+  clear_cache();
   ASSERT_EQ(state().options.shader_cache_message, kAlreadyEmpty);
 
   pkg_.write(kCacheDir / "a.bin", "shader");
   RunningChild game;
   ASSERT_TRUE(game.started());
   state().run.child = game.child();
-  click("Clear shader cache");
+  clear_cache();
   gui().frame();
   ASSERT_TRUE(state().run.child.has_value()) << "the stand-in game must still count as running";
   EXPECT_EQ(pkg_.read(kCacheDir / "a.bin"), "shader");
@@ -632,10 +642,73 @@ TEST_F(OptionsTab, ClearShaderCacheDoesNothingWhileAChildRuns) {
   EXPECT_TRUE(gui().shows(std::string("[ Clear shader cache ] ") + kAlreadyEmpty));
 
   state().run.child.reset();
-  click("Clear shader cache");
+  clear_cache();
   EXPECT_FALSE(pkg_.exists(kCacheDir / "a.bin"));
   EXPECT_EQ(state().options.shader_cache_message, kCleared);
 #endif
+}
+
+// A cache on a disk that answers only when the test lets it.
+struct CacheGate {
+  std::mutex mutex;
+  std::condition_variable opened;
+  bool open = false;
+  int emptyings = 0;
+};
+CacheGate& cache_gate() {
+  static CacheGate* gate = new CacheGate;  // outlives a worker left at a closed gate
+  return *gate;
+}
+Emptying slow_emptying(const fs::path& dir) {
+  CacheGate& gate = cache_gate();
+  {
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    ++gate.emptyings;
+    gate.opened.wait(lock, [&] { return gate.open; });
+  }
+  return empty_directory(dir);
+}
+void set_cache_gate(bool open) {
+  std::lock_guard<std::mutex> lock(cache_gate().mutex);
+  cache_gate().open = open;
+  cache_gate().opened.notify_all();
+}
+
+// Emptying a cache on a disk that does not answer holds no frame: the tab says it is clearing
+// once the answer is late, the button waits, other rows answer, and the answer shows when the
+// disk gives it.
+TEST_F(OptionsTab, ClearShaderCacheOnADiskThatDoesNotAnswerHoldsNoFrame) {
+  pkg_.write(kCacheDir / "a.bin", "shader");
+  set_cache_gate(false);
+  struct SlowCache {
+    CacheEmptier real = set_cache_emptier(&slow_emptying);
+    ~SlowCache() {
+      set_cache_gate(true);  // lets a worker left at the gate finish
+      set_cache_emptier(real);
+    }
+  } slow_cache;
+  open();
+  gui().wait_for_disk(false);
+  clear_cache();
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Clearing the shader cache\u2026"); }, 5s))
+      << gui().texts();
+  clear_cache();  // pressed again while the first waits: no second emptying
+  click("##show_fps");
+  EXPECT_TRUE(gui().frames_until([&] { return game_ini() == lines_of({"show_fps=1"}); }, 5s))
+      << "the rows answer while the disk does not";
+  EXPECT_TRUE(pkg_.exists(kCacheDir / "a.bin"));
+
+  set_cache_gate(true);
+  EXPECT_TRUE(gui().frames_until([&] { return state().options.shader_cache_message == kCleared; }, 5s));
+  gui().frame();
+  EXPECT_FALSE(gui().shows("Clearing the shader cache"));
+  EXPECT_TRUE(gui().shows(std::string("[ Clear shader cache ] ") + kCleared)) << gui().texts();
+  EXPECT_FALSE(pkg_.exists(kCacheDir / "a.bin"));
+  {
+    std::lock_guard<std::mutex> lock(cache_gate().mutex);
+    EXPECT_EQ(cache_gate().emptyings, 1);
+    cache_gate().emptyings = 0;
+  }
 }
 
 #ifdef __linux__
@@ -710,7 +783,7 @@ TEST_F(OptionsTab, ClearShaderCacheRemovesWhatItCanAndSaysHowManyStayed) {
       if (!pins.back()->works()) GTEST_SKIP() << "cannot make an entry that resists removal here";
     }
     state().options.shader_cache_message.clear();
-    click("Clear shader cache");
+    clear_cache();
     EXPECT_EQ(state().options.shader_cache_message, c.message);
     EXPECT_TRUE(gui().shows(c.message)) << gui().texts();
     for (const fs::path& pinned : c.pinned) EXPECT_EQ(pkg_.read(pinned), "held");

@@ -17,7 +17,7 @@
 // must not keep the launcher from closing.
 class DiskWorker {
  public:
-  enum Kind : int { kFolderLook = 0, kRunEnd = 1, kKinds = 2 };
+  enum Kind : int { kFolderLook = 0, kRunEnd = 1, kShaderCache = 2, kKinds = 3 };
 
   DiskWorker();
   ~DiskWorker();
