@@ -244,6 +244,11 @@ enum class Renamed {
 // sharing), rather than that something ran out.
 bool not_allowed(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
 
+// How long a rename waits for a reader that holds the file without delete sharing: at most a
+// frame's worth of time.
+constexpr int kRenameTries = 8;
+constexpr DWORD kRenamePauseMs = 2;
+
 // Writes the bytes to the temporary file beside `target` and renames it over the target.
 // Whatever fails, the target is untouched and the temporary file gone.
 Renamed replace_by_rename(const fs::path& target, std::string_view bytes, const ReplaceBase* base,
@@ -280,11 +285,23 @@ Renamed replace_by_rename(const fs::path& target, std::string_view bytes, const 
       return Renamed::moved;
     }
   }
-  if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // Most programs open a file without delete sharing, and Windows refuses the rename for as
+  // long as one reads it: a moment, as a rule. Writing in place instead would let that reader
+  // see the file cut short, and save it so, so the rename is tried again for a short while
+  // first, each time over the version the merge was based on.
+  for (int attempt = 1; !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+       ++attempt) {
     const DWORD error = GetLastError();
-    why = trouble_of(error);
-    DeleteFileW(temp.c_str());
-    return not_allowed(error) ? Renamed::not_allowed : Renamed::failed;
+    if (error != ERROR_SHARING_VIOLATION || attempt == kRenameTries) {
+      why = trouble_of(error);
+      DeleteFileW(temp.c_str());
+      return not_allowed(error) ? Renamed::not_allowed : Renamed::failed;
+    }
+    Sleep(kRenamePauseMs);
+    if (base && !target_is_base(target, *base)) {
+      DeleteFileW(temp.c_str());
+      return Renamed::moved;
+    }
   }
   if (written) {
     if (const auto stamp = file_stamp(target)) *written = *stamp;
@@ -374,9 +391,14 @@ Replaced replace(const fs::path& requested, std::string_view bytes, const Replac
     case Renamed::moved: why = FileTrouble::none; return Replaced::moved;
     // Out of room the old file stays whole; writing in place could cut it.
     case Renamed::failed: return Replaced::failed;
-    // No new file may be made here, or the rename was refused (another program holds the
-    // file open without delete sharing): the in-place write is all that is left.
-    case Renamed::not_allowed: break;
+    // A save over a known version waits for a program that still holds the file open without
+    // delete sharing (it is kept, and tried again): written in place, the file would stand cut
+    // short for a moment, and that program could read it so and save it so.
+    case Renamed::not_allowed:
+      if (base && why == FileTrouble::in_use) return Replaced::failed;
+      // No new file may be made here, or a plain replace is refused the rename: the in-place
+      // write is all that is left.
+      break;
   }
   return in_place(target);
 }

@@ -156,7 +156,10 @@ TEST(LanguageChoice, RedrawsEveryTextAndIsKept) {
     EXPECT_EQ(gui.state().tab, kTabOptions);
     gui.frames_until_saved();
   }
-  EXPECT_NE(read_file(pkg.root() / kLauncherIni).find("language=de\n"), std::string::npos);
+  // One line of its own, ended as the platform ends text lines.
+  const std::string kept = read_file(pkg.root() / kLauncherIni);
+  EXPECT_TRUE(kept.find("language=de\n") != std::string::npos || kept.find("language=de\r\n") != std::string::npos)
+      << kept;
   // The next start speaks the choice, whatever the system prefers.
   GuiHarness again(pkg, HarnessSystem{"ja-JP"});
   EXPECT_STREQ(current_language().code, "de");

@@ -775,7 +775,11 @@ TEST_F(LauncherTab, AFailedRunsLogThatIsGoneOrEmptyLeavesNoButtonOrKeepsTheHint)
   // The stand-in takes its log away before it ends: nothing to open, the hint stays.
   configure_fake_interpreter(pkg_, "exit 1\n");
   ASSERT_TRUE(play_to_the_end());
-  fs::remove(state().run.log_path);
+  // The disk worker that read its tail may still hold it for a moment on Windows.
+  EXPECT_TRUE(gui().frames_until([&] {
+    std::error_code ec;
+    return fs::remove(state().run.log_path, ec) && !ec;
+  }));
   state().run.status.clear();
   state().run.failed_log.reset();
   finish_run_end(state().run, 1, look_after_run(run_end_question(state().run, {})));

@@ -53,9 +53,14 @@ bool other_save(const fs::path& file, int n) {
   return replace_file(temp, file);
 }
 
+// How many of the writer's lines the file lacks. A line ends as the file's lines end (a save
+// writes every line with the file's own line end, CR LF on Windows).
 int lost_lines(const std::string& bytes, int saves) {
   int lost = 0;
-  for (int n = 0; n < saves; ++n) lost += bytes.find("w_" + std::to_string(n) + "=1\n") == std::string::npos;
+  for (int n = 0; n < saves; ++n) {
+    const std::string line = "w_" + std::to_string(n) + "=1";
+    lost += bytes.find(line + "\n") == std::string::npos && bytes.find(line + "\r\n") == std::string::npos;
+  }
   return lost;
 }
 
@@ -103,10 +108,11 @@ TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {
   done = true;
   writer.join();
   while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const int lost = lost_lines(pkg.read(kFile), kSaves);
+  const std::string bytes = pkg.read(kFile);
+  const int lost = lost_lines(bytes, kSaves);
   std::cout << "reacting writer: " << lost << " of " << kSaves << " saves lost\n";
   EXPECT_EQ(failed, 0) << "the writer's own saves must land for the count to mean anything";
-  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(lost, 0) << bytes;
 }
 
 TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
@@ -135,10 +141,11 @@ TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
   }
   writer.join();
   while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const int lost = lost_lines(pkg.read(kFile), kSaves);
+  const std::string bytes = pkg.read(kFile);
+  const int lost = lost_lines(bytes, kSaves);
   std::cout << "ordinary writer: " << lost << " of " << kSaves << " saves lost\n";
   EXPECT_EQ(failed, 0) << "the writer's own saves must land for the count to mean anything";
-  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(lost, 0) << bytes;
 }
 
 }  // namespace
