@@ -76,6 +76,7 @@ void desktop_sees_window_change(WindowChange change, SDL_Window*) {
 SDL_WindowFlags desktop_flags(SDL_Window*) { return g_sdl.away; }
 
 void count_draw_call(DrawCall call, SDL_Texture* texture) {
+  if (call == DrawCall::kPresented) return;  // the same present, once it returned
   if (call == DrawCall::kPresent) {
     ++g_sdl.presents;
     return;
