@@ -13,7 +13,9 @@
 // up, and a bare spot of the window.
 //
 // Each benchmark runs once; its figures are the counters: mean, median (p50), p95 and the
-// longest, in microseconds, over the samples. The time Google Benchmark shows is the whole run.
+// longest, in microseconds, over the samples, and the means of the two parts of each: until the
+// GUI frame that took the input began (to_frame_us) and that frame up to its returned present
+// (frame_us). The time Google Benchmark shows is the whole run.
 #include <benchmark/benchmark.h>
 
 #include <SDL3/SDL.h>
@@ -86,6 +88,7 @@ constexpr ImVec2 kBareSpot{900, 636};
 struct Watch {
   LauncherState* state = nullptr;
   std::atomic<long> frames{0};  // GUI frames begun
+  Clock::time_point frame_began{};  // the last GUI frame's start; the loop thread's own
   std::mutex mutex;
   std::condition_variable presented_cv;
   // Under `mutex`: the awaited picture and when it was presented.
@@ -94,6 +97,7 @@ struct Watch {
   int tab = kTabLauncher;
   ImVec2 pointer{};
   Clock::time_point presented_at{};
+  Clock::time_point shown_frame_began{};  // the start of the frame presented
   bool presented = false;
 };
 Watch* g_watch = nullptr;
@@ -112,11 +116,14 @@ void on_draw_call(DrawCall call, SDL_Texture*) {
   g_watch->awaiting = false;
   g_watch->presented = true;
   g_watch->presented_at = now;
+  g_watch->shown_frame_began = g_watch->frame_began;
   g_watch->presented_cv.notify_all();
 }
 
 void count_frame(ImGuiContext*, ImGuiContextHook* hook) {
-  static_cast<Watch*>(hook->UserData)->frames.fetch_add(1, std::memory_order_relaxed);
+  auto* w = static_cast<Watch*>(hook->UserData);
+  w->frame_began = Clock::now();
+  w->frames.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The loop the launcher had before it learnt to wait: every frame followed by a 16 ms sleep.
@@ -174,8 +181,10 @@ bool wait_until_loop_sleeps(const Watch& w, Clock::duration quiet, Clock::durati
   return false;
 }
 
+// Each input's time to the screen, and its two parts: until the GUI frame that took it began
+// (the loop's sleep), and that frame's own work up to the returned present.
 struct Samples {
-  std::vector<double> us;
+  std::vector<double> us, to_frame_us, frame_us;
   std::string error;
 };
 
@@ -221,7 +230,10 @@ Samples play_user(Watch& w, SDL_Window* window, Loop loop, Input input, Moment m
       out.error = "an input never reached the screen";
       break;
     }
-    out.us.push_back(std::chrono::duration<double, std::micro>(w.presented_at - pushed).count());
+    const auto us = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
+    out.us.push_back(us(w.presented_at - pushed));
+    out.to_frame_us.push_back(us(w.shown_frame_began - pushed));
+    out.frame_us.push_back(us(w.presented_at - w.shown_frame_began));
     lock.unlock();
     if (input == Input::kKey) {
       push_key(id, false, false);
@@ -239,15 +251,22 @@ double percentile(const std::vector<double>& sorted, double p) {
   return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
-void report(benchmark::State& state, std::vector<double> us) {
-  std::sort(us.begin(), us.end());
+double mean(const std::vector<double>& us) {
   double sum = 0;
   for (const double u : us) sum += u;
-  state.counters["mean_us"] = sum / static_cast<double>(us.size());
+  return sum / static_cast<double>(us.size());
+}
+
+void report(benchmark::State& state, const Samples& samples) {
+  std::vector<double> us = samples.us;
+  std::sort(us.begin(), us.end());
+  state.counters["mean_us"] = mean(us);
   state.counters["p50_us"] = percentile(us, 0.50);
   state.counters["p95_us"] = percentile(us, 0.95);
   state.counters["max_us"] = us.back();
   state.counters["samples"] = static_cast<double>(us.size());
+  state.counters["to_frame_us"] = mean(samples.to_frame_us);
+  state.counters["frame_us"] = mean(samples.frame_us);
 }
 
 // Args: the loop (0 today's, 1 paced), the input (0 key, 1 mouse), the moment (0 the loop
@@ -296,7 +315,7 @@ void BM_InputToPresent(benchmark::State& state) {
       state.SkipWithError(samples.error.empty() ? "no samples" : samples.error.c_str());
       break;
     }
-    report(state, samples.us);
+    report(state, samples);
   }
 }
 BENCHMARK(BM_InputToPresent)
