@@ -181,12 +181,13 @@ started=$SECONDS
 require "tools" tools_present
 require "builds" builds_present
 require "probe" build_probe "$linux_build/desktop"
+require "slow disk" build_slow_disk "$linux_build/desktop"
 require "X server" start_display "${GLIMWICK_DESKTOP_DISPLAY:-90}"
 require "window manager" start_window_manager
 printf 'desktop: Xvfb on %s with openbox; screenshots in %s\n' "$DISPLAY" "$shots"
 
 use_platform linux "$linux_build"
-for flow in "${common_flows[@]}"; do run_flow "$flow"; done
+for flow in "${common_flows[@]}" "${linux_flows[@]}"; do run_flow "$flow"; done
 
 require "Wine" start_wine
 use_platform windows "$win_build"

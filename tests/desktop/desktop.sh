@@ -309,3 +309,16 @@ build_probe() {
   "${compiler[@]}" -std=c++17 -O2 -o "$probe" "$source" -lX11 -lpng 2> "$1/probe-build.log" ||
     fail "desktop_probe did not build: $(head -n 5 "$1/probe-build.log" | tr '\n' ' ')"
 }
+
+# build_slow_disk DIR: compiles the slow-disk stand-in (tests/desktop/slow_disk.c) into DIR and
+# sets `slow_disk`, the library the Linux launcher preloads to meet a disk that answers slowly.
+slow_disk=""
+build_slow_disk() {
+  local source
+  source="$(dirname "${BASH_SOURCE[0]}")/slow_disk.c"
+  slow_disk="$1/slow_disk.so"
+  [ "$slow_disk" -nt "$source" ] && return 0
+  mkdir -p "$1"
+  cc -O2 -shared -fPIC -o "$slow_disk" "$source" -ldl 2> "$1/slow-disk-build.log" ||
+    fail "slow_disk.so did not build: $(head -n 5 "$1/slow-disk-build.log" | tr '\n' ' ')"
+}

@@ -335,5 +335,54 @@ east_asian_at_200() {
 }
 
 # The flows every platform runs, in order; a platform may add its own.
-common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text)
+readonly success_green="128,242,153"  # kSuccess, the "Game folder found" line
+
+found_line_shows() {
+  screenshot "$1" || return 1
+  [ "$(count_colour "$1" "$found_line" "$success_green")" -ge 20 ]
+}
+
+# A game folder on a disk that takes seconds over each look (a network share, a drive spinning
+# up; the slow-disk stand-in holds every call on its paths): the window draws at once, the tabs
+# switch while the disk keeps its answer, and the folder is found once the disk answers.
+flow_slow_folder() {
+  local root game
+  root=$(make_package slow-folder)
+  game="$root/slow-share/QPRD40917"
+  mkdir -p "$game/sce_sys"
+  "$probe" psf "$game/sce_sys/param.sfo" "Slow Share" || fail "could not write param.sfo" || return 1
+  native_path "$game" > "$root/out/QPRD40917/game-folder.txt"
+  LD_PRELOAD=$slow_disk GLIMWICK_SLOW_DISK_MARK=slow-share GLIMWICK_SLOW_DISK_MS=1500 start_launcher "$root" ||
+    return 1
+  wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$shots/$platform-slow-folder-checking.png" || return 1
+  [ "$(count_colour "$shots/$platform-slow-folder-checking.png" "$found_line" "$success_green")" -lt 20 ] ||
+    fail "the folder was found before the slow disk could answer" || return 1
+  show_tab 1 || return 1
+  show_tab 0 || return 1
+  wait_for "the game folder to be found once the slow disk answered" 60 \
+    found_line_shows "$shots/$platform-slow-folder-found.png"
+}
+
+# The launcher in Japanese, the player's choice kept in out/launcher.ini: the tab labels are
+# drawn from the system's Japanese font, not as replacement boxes (the same screen without the
+# system's East Asian fonts looks plainly different). The screenshots of LAUNCHER and OPTIONS in
+# Japanese are kept.
+flow_language() {
+  local root control="$work/$platform-japanese-control.png"
+  root=$(make_package language)
+  printf 'language=ja\n' > "$root/out/launcher.ini"
+  start_without_east_asian_fonts "$root" || return 1
+  wait_for "the LAUNCHER tab without East Asian fonts" 10 tab_shows 0 "$control" || return 1
+  stop_launcher
+  start_launcher "$root" || return 1
+  wait_for "the Japanese tab labels drawn from the system's fonts" 10 \
+    differs_from "$control" "$shots/$platform-japanese.png" "$tab_bar_and_footer" ||
+    fail "$fail_reason ($(differing_pixels "$control" "$shots/$platform-japanese.png" "$tab_bar_and_footer") pixels differ)" ||
+    return 1
+  show_tab 1 || return 1
+  [ "$(grep -c '^language=ja$' "$root/out/launcher.ini")" = 1 ] || fail "the language choice was not kept as it stood"
+}
+
+common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text language)
 windows_flows=(system_font)
+linux_flows=(slow_folder)  # the slow-disk stand-in is a library the Linux launcher preloads
