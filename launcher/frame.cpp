@@ -306,6 +306,7 @@ void render(LauncherState& s) {
   if (!s.loop.drew) return;
   tell_draw_watcher(DrawCall::kPresent);
   SDL_RenderPresent(s.win.renderer);
+  tell_draw_watcher(DrawCall::kPresented);
 }
 
 // Whether anyone can see the window: a minimised, hidden or fully covered window shows

@@ -6,6 +6,9 @@
 // covered window would have, and minimising and restoring (seen by the window watcher) set and
 // clear the minimised flag. The draw watcher counts what each frame asks of the renderer, and
 // the backdrop can be told to fail composing as a renderer without render targets does.
+//
+// Two tests run the real frame loop, sleeps and all, to see that a game run's end reaches a
+// loop that sleeps: through the waiter on the child, or without one through the frame-paced look.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
@@ -14,13 +17,16 @@
 #include <imgui_impl_sdlrenderer3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -35,6 +41,9 @@
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "pixels.h"
+#include "launcher/frame.h"
+#include "launcher/loop/pacing.h"
+#include "launcher/loop/wake.h"
 #include "launcher/window/backdrop.h"
 #include "launcher/window/kept_frame.h"
 #include "launcher/window/render_target.h"
@@ -76,6 +85,7 @@ void desktop_sees_window_change(WindowChange change, SDL_Window*) {
 SDL_WindowFlags desktop_flags(SDL_Window*) { return g_sdl.away; }
 
 void count_draw_call(DrawCall call, SDL_Texture* texture) {
+  if (call == DrawCall::kPresented) return;  // the same present, once it returned
   if (call == DrawCall::kPresent) {
     ++g_sdl.presents;
     return;
@@ -169,6 +179,134 @@ TEST_F(Idle, AChildThatEndsWhileMinimisedIsNoticedOnTheNextFrame) {
             "The game closed unexpectedly (exit code 0x00000003). Details were saved to the log file.");
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000003).")) << gui().texts();
   EXPECT_TRUE(gui().item("PLAY"));
+}
+
+// The real frame loop on the test's thread, with a helper thread in the user's place. Both
+// write down what happens, in order; the tests read the order, never how long anything took.
+class LoopLog {
+ public:
+  void note(const std::string& what) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.push_back(what);
+    noted_.notify_all();
+  }
+  bool wait_for(const std::string& what, std::chrono::seconds limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return noted_.wait_for(lock, limit, [&] { return std::find(entries_.begin(), entries_.end(), what) != entries_.end(); });
+  }
+  std::vector<std::string> entries() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return entries_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable noted_;
+  std::vector<std::string> entries_;
+};
+
+LoopLog* g_loop_log = nullptr;
+// Every frame asks the desktop about the window, seen or not: the count of those questions
+// tells the helper thread whether the loop runs frames or sleeps.
+std::atomic<long> g_desktop_questions{0};
+
+SDL_WindowFlags counted_desktop_flags(SDL_Window* window) {
+  g_desktop_questions.fetch_add(1);
+  return desktop_flags(window);
+}
+
+void logged_window_change(WindowChange change, SDL_Window* window) {
+  desktop_sees_window_change(change, window);
+  if (change == WindowChange::kBringBack && g_loop_log) g_loop_log->note("window brought back");
+}
+
+// Whether the loop asked the desktop nothing for `quiet` on end, within `limit`.
+bool wait_until_loop_sleeps(std::chrono::nanoseconds quiet, std::chrono::seconds limit) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  long seen = g_desktop_questions.load();
+  auto since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(10ms);
+    const long now = g_desktop_questions.load();
+    if (now != seen) {
+      seen = now;
+      since = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - since >= quiet) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the loop asked the desktop `questions` more times within `limit`: it runs frames.
+bool wait_until_loop_runs_frames(long questions, std::chrono::seconds limit) {
+  const long from = g_desktop_questions.load();
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  while (g_desktop_questions.load() - from < questions) {
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// Runs run_frame_loop until `user` (on a thread of its own) has done its part and pushed a
+// quit, and returns what both noted.
+template <typename User>
+std::vector<std::string> run_real_loop(LauncherState& s, User&& user) {
+  LoopLog log;
+  g_loop_log = &log;
+  set_window_watcher(logged_window_change);
+  set_desktop_flags(counted_desktop_flags);
+  std::thread helper([&] {
+    user(log);
+    log.note("quit pushed");
+    SDL_Event quit{};
+    quit.type = SDL_EVENT_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  run_frame_loop(s);
+  helper.join();
+  set_desktop_flags(desktop_flags);
+  set_window_watcher(desktop_sees_window_change);
+  g_loop_log = nullptr;
+  return log.entries();
+}
+
+TEST_F(Idle, TheChildsEndWakesTheRealLoopWhereNoDeadlineWould) {
+  gui().click("PLAY");
+  ASSERT_TRUE(s().run.child) << s().run.status;
+  ASSERT_TRUE(s().run.child_watched);
+  const std::vector<std::string> happened = run_real_loop(s(), [&](LoopLog& log) {
+    // Quiet for longer than any deadline lets the loop sleep: it waits for an event alone,
+    // and only the waiter's can bring the window back before the quit.
+    if (wait_until_loop_sleeps(std::chrono::nanoseconds(kLongestSleepNs) + 500ms, 30s)) log.note("loop asleep");
+    log.note("run released");
+    release_run(pkg_);
+    log.wait_for("window brought back", 30s);
+  });
+  EXPECT_EQ(happened, (std::vector<std::string>{"loop asleep", "run released", "window brought back", "quit pushed"}));
+  EXPECT_FALSE(s().run.child);
+  EXPECT_EQ(g_sdl.restore, 1);
+}
+
+TEST_F(Idle, WithoutAWaiterTheRealLoopNoticesTheChildsEndByItsFramePacedLook) {
+  gui().click("PLAY");
+  ASSERT_TRUE(s().run.child) << s().run.status;
+  // As when no waiter could be started: the launcher knows of none, and the end of the one
+  // PLAY started wakes nothing.
+  s().run.child_watched = false;
+  stop_waking();
+  const std::vector<std::string> happened = run_real_loop(s(), [&](LoopLog& log) {
+    if (wait_until_loop_runs_frames(40, 30s)) log.note("loop looks at the child");
+    log.note("run released");
+    release_run(pkg_);
+    log.wait_for("window brought back", 30s);
+  });
+  start_waking();
+  EXPECT_EQ(happened,
+            (std::vector<std::string>{"loop looks at the child", "run released", "window brought back", "quit pushed"}));
+  EXPECT_FALSE(s().run.child);
+  EXPECT_EQ(g_sdl.restore, 1);
 }
 
 TEST_F(Idle, ATabSwitchJustBeforeMinimisingShowsOnTheFirstVisibleFrame) {
