@@ -39,14 +39,14 @@ tab_shows() {
   [ "$i" = 3 ]
 }
 
-# show_tab N: clicks tab N's button and waits until it is drawn as current; the screenshot is
-# kept as <shots>/<platform>-<tab>.png.
+# show_tab N [NAME]: clicks tab N's button and waits until it is drawn as current; the
+# screenshot is kept as <shots>/<platform>-<NAME, else the tab's name>.png.
 show_tab() {
   # shellcheck disable=SC2086
   click_at ${tab_centres[$1]} || return 1
   local suffix=""
   [ "$ui_scale" = 1 ] || suffix="-${ui_scale}00"
-  wait_for "the ${tab_names[$1]^^} tab to be shown" 10 tab_shows "$1" "$shots/$platform-${tab_names[$1]}$suffix.png"
+  wait_for "the ${tab_names[$1]^^} tab to be shown" 10 tab_shows "$1" "$shots/$platform-${2:-${tab_names[$1]}}$suffix.png"
 }
 
 window_is_back() { window_state_is Normal && xwininfo -id "$window" 2> /dev/null | grep -q 'IsViewable'; }
@@ -357,16 +357,16 @@ flow_slow_folder() {
   wait_for "the LAUNCHER tab to be shown" 10 tab_shows 0 "$shots/$platform-slow-folder-checking.png" || return 1
   [ "$(count_colour "$shots/$platform-slow-folder-checking.png" "$found_line" "$success_green")" -lt 20 ] ||
     fail "the folder was found before the slow disk could answer" || return 1
-  show_tab 1 || return 1
-  show_tab 0 || return 1
+  show_tab 1 slow-folder-options || return 1
+  show_tab 0 slow-folder-launcher || return 1
   wait_for "the game folder to be found once the slow disk answered" 60 \
     found_line_shows "$shots/$platform-slow-folder-found.png"
 }
 
 # The launcher in Japanese, the player's choice kept in out/launcher.ini: the tab labels are
 # drawn from the system's Japanese font, not as replacement boxes (the same screen without the
-# system's East Asian fonts looks plainly different). The screenshots of LAUNCHER and OPTIONS in
-# Japanese are kept.
+# system's East Asian fonts looks plainly different). Then in German, whose longer words widen
+# the tab buttons. The screenshots of each tab in both languages are kept.
 flow_language() {
   local root control="$work/$platform-japanese-control.png"
   root=$(make_package language)
@@ -379,8 +379,19 @@ flow_language() {
     differs_from "$control" "$shots/$platform-japanese.png" "$tab_bar_and_footer" ||
     fail "$fail_reason ($(differing_pixels "$control" "$shots/$platform-japanese.png" "$tab_bar_and_footer") pixels differ)" ||
     return 1
-  show_tab 1 || return 1
-  [ "$(grep -c '^language=ja$' "$root/out/launcher.ini")" = 1 ] || fail "the language choice was not kept as it stood"
+  show_tab 1 japanese-options || return 1
+  show_tab 2 japanese-controls || return 1
+  [ "$(grep -c '^language=ja$' "$root/out/launcher.ini")" = 1 ] || fail "the language choice was not kept as it stood" ||
+    return 1
+  stop_launcher
+
+  printf 'language=de\n' > "$root/out/launcher.ini"
+  start_launcher "$root" || return 1
+  wait_for "the LAUNCHER tab in German" 10 tab_shows 0 "$shots/$platform-german.png" || return 1
+  [ "$(differing_pixels "$shots/$platform-japanese.png" "$shots/$platform-german.png" "$tab_bar_and_footer")" -ge 300 ] ||
+    fail "the tab bar in German looks like the Japanese one" || return 1
+  show_tab 1 german-options || return 1
+  show_tab 2 german-controls
 }
 
 common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text language)
