@@ -54,9 +54,6 @@ enum class HeldReason {
 bool retry_can_succeed(HeldReason reason);
 // Whether the user can mend the trouble in the file's folder (the tabs offer to open it).
 bool user_can_act(HeldReason reason);
-// What the tabs say of the file named `file` (as the user knows it) for `reason`, in plain
-// words: what happened, and whether the changes will be saved or what to do. Empty for none.
-std::string held_sentence(std::string_view file, HeldReason reason);
 
 class StoreFile {
  public:

@@ -36,6 +36,7 @@
 #include "settings/choices.h"
 #include "settings/shader_cache.h"
 #include "settings/store_file.h"
+#include "ui/text.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -48,6 +48,10 @@ struct KeptFile {
   std::filesystem::path folder;
 };
 
+// What the tabs say of the file named `file` (as the user knows it) for `reason`, in plain
+// words: what happened, and whether the changes will be saved or what to do. Empty for none.
+std::string held_sentence(std::string_view file, HeldReason reason);
+
 // The warning for changes that wait for their files: for each of `files` in trouble, a line in
 // the warning colour that names it and says why in plain words, wrapped as wrapped_text wraps
 // it, and an "Open folder" button where the user can mend it there. Nothing at all while none
