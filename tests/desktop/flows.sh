@@ -385,13 +385,47 @@ flow_language() {
     return 1
   stop_launcher
 
-  printf 'language=de\n' > "$root/out/launcher.ini"
+  # Back to English, then German chosen in OPTIONS: it speaks from the next frame on.
+  : > "$root/out/launcher.ini"
+  start_launcher "$root" || return 1
+  wait_for "the LAUNCHER tab in English" 10 tab_shows 0 "$work/$platform-english.png" || return 1
+  choose_german || return 1
+  wait_for "the tabs in German right after the choice" 10 \
+    differs_from "$shots/$platform-english-options.png" "$shots/$platform-german-chosen.png" "$tab_bar_and_footer" ||
+    return 1
+  wait_for "the choice kept in launcher.ini" 10 has_line "$root/out/launcher.ini" 'language=de' || return 1
+  stop_launcher
+
+  # The next start speaks it.
   start_launcher "$root" || return 1
   wait_for "the LAUNCHER tab in German" 10 tab_shows 0 "$shots/$platform-german.png" || return 1
   [ "$(differing_pixels "$shots/$platform-japanese.png" "$shots/$platform-german.png" "$tab_bar_and_footer")" -ge 300 ] ||
     fail "the tab bar in German looks like the Japanese one" || return 1
   show_tab 1 german-options || return 1
   show_tab 2 german-controls
+}
+
+# has_line FILE LINE: FILE holds LINE, ended as either platform ends lines.
+has_line() { tr -d '\r' < "$1" | grep -qx "$2"; }
+
+# Shows OPTIONS (its screenshot kept as <platform>-english-options.png) and, scrolled to its end
+# (the Language row then stands at the list's top), opens the Language combo and picks
+# "Deutsch", the sixth language.
+readonly options_list_point="250 400"
+readonly language_combo_centre="350 201"
+readonly german_in_combo="268 362"
+choose_german() {
+  show_tab 1 english-options || return 1
+  local x y i
+  read -r x y <<< "$(scaled $options_list_point)"
+  xdotool mousemove --window "$window" "$x" "$y" || fail "xdotool could not move the pointer" || return 1
+  for i in $(seq 30); do xdotool click 5; done
+  sleep 0.5
+  # shellcheck disable=SC2086
+  click_at $language_combo_centre || return 1
+  sleep 0.5
+  # shellcheck disable=SC2086
+  click_at $german_in_combo
 }
 
 common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text language)
