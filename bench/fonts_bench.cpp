@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/launcher_package.h"
 #include "launcher/app.h"
 #include "launcher/frame.h"
 #include "launcher/state.h"
@@ -44,11 +45,9 @@ const Scene& scene_of(std::int64_t arg) { return arg == 0 ? kLatin : kEastAsian;
 
 // A package root with the real package's launcher files and a game folder it remembers.
 struct BenchPackage {
-  fs::path root = fs::temp_directory_path() / ("glimwick-fonts-bench-" + std::to_string(::getpid()));
+  LauncherPackage package{"fonts-bench"};
+  const fs::path& root = package.root;
   explicit BenchPackage(const Scene& scene) {
-    fs::remove_all(root);
-    fs::create_directories(root);
-    fs::copy(GLIMWICK_PACKAGE_LAUNCHER_DIR, root / "launcher", fs::copy_options::recursive);
     const fs::path game = root / platform::path_from_utf8(scene.folder);
     fs::create_directories(game / "sce_sys");
     std::ofstream(game / "sce_sys" / "param.sfo", std::ios::binary)
@@ -57,15 +56,10 @@ struct BenchPackage {
     std::ofstream(root / "out" / "QPRD40917" / "game-folder.txt", std::ios::binary)
         << platform::utf8_from_path(game) << "\n";
   }
-  ~BenchPackage() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
 };
 
-void use_headless_drivers() {
-  ::setenv("SDL_VIDEO_DRIVER", "dummy", 1);
-  ::setenv("SDL_RENDER_DRIVER", "software", 1);
+void use_headless_drivers_and_fixed_mapping() {
+  use_headless_drivers_and_fixed_mapping();
   // glibc raises its threshold for mapping large blocks after the first one is freed: after a
   // font file's 19 MB, the renderer's surfaces would come from memory already touched, and an
   // East Asian start would seem faster than a Latin one. A fixed threshold keeps them alike.
@@ -122,7 +116,7 @@ struct ShownText {
 // its configuration once per process, in the first iteration of the first East Asian run).
 void BM_StartUpToTextShown(benchmark::State& state) {
   BenchPackage pkg(scene_of(state.range(0)));
-  use_headless_drivers();
+  use_headless_drivers_and_fixed_mapping();
   double slowest = 0, first_load = -1, loads = 0, atlas = 0, fonts = 0;
   for (auto _ : state) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -162,7 +156,7 @@ long resident_kib() {
 }
 void BM_MemoryWithTextShown(benchmark::State& state) {
   BenchPackage pkg(scene_of(state.range(0)));
-  use_headless_drivers();
+  use_headless_drivers_and_fixed_mapping();
   for (auto _ : state) {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     const std::size_t heap_before = heap_in_use();

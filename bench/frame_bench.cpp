@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/launcher_package.h"
 #include "bench/bare_frame.h"
 #include "launcher/app.h"
 #include "launcher/frame.h"
@@ -35,28 +36,15 @@ namespace {
 // A package root with the real package's launcher files (font, pictures) and nothing else.
 // Without pictures it keeps only the font, to show what decoding them costs at start-up.
 struct BenchPackage {
-  fs::path root = fs::temp_directory_path() / ("glimwick-bench-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(++created));
-  static inline int created = 0;
+  LauncherPackage package{"bench"};
+  const fs::path& root = package.root;
   explicit BenchPackage(bool with_pictures = true) {
-    fs::create_directories(root);
-    fs::copy(GLIMWICK_PACKAGE_LAUNCHER_DIR, root / "launcher", fs::copy_options::recursive);
     if (!with_pictures) {
       fs::remove(root / "launcher" / "background.png");
       fs::remove(root / "launcher" / "logo.png");
     }
   }
-  ~BenchPackage() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
 };
-
-// Through the environment, so every SDL_Init of a run sees them (hints do not outlive SDL_Quit).
-void use_headless_drivers() {
-  ::setenv("SDL_VIDEO_DRIVER", "dummy", 1);
-  ::setenv("SDL_RENDER_DRIVER", "software", 1);
-}
 
 // Time from ImGui::NewFrame to the end of ImGui::Render, summed over the frames measured.
 struct GuiBuildTimer {

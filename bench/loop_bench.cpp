@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/launcher_package.h"
 #include "launcher/app.h"
 #include "launcher/frame.h"
 #include "launcher/loop/pacing.h"
@@ -51,25 +52,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A package root with the real package's launcher files (font, pictures) and nothing else.
-struct BenchPackage {
-  fs::path root = fs::temp_directory_path() /
-                  ("glimwick-loop-bench-" + std::to_string(Clock::now().time_since_epoch().count()));
-  BenchPackage() {
-    fs::create_directories(root);
-    fs::copy(GLIMWICK_PACKAGE_LAUNCHER_DIR, root / "launcher", fs::copy_options::recursive);
-  }
-  ~BenchPackage() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-};
-
-// Through the environment, so every SDL_Init of a run sees them (hints do not outlive SDL_Quit).
-void use_headless_drivers() {
-  ::setenv("SDL_VIDEO_DRIVER", "dummy", 1);
-  ::setenv("SDL_RENDER_DRIVER", "software", 1);
-}
 
 enum class Loop { kToday, kPaced };
 enum class Input { kKey, kMouse };
@@ -277,7 +259,7 @@ void BM_InputToPresent(benchmark::State& state) {
   const auto input = static_cast<Input>(state.range(1));
   const auto moment = static_cast<Moment>(state.range(2));
   const int count = moment == Moment::kWaiting ? 24 : 96;
-  BenchPackage pkg;
+  LauncherPackage pkg("loop-bench");
   use_headless_drivers();
   for (auto _ : state) {
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) {

@@ -48,36 +48,28 @@ DIR* opendir(const char* path) {
   wait_if_slow(path);
   return NEXT(opendir)(path);
 }
-int open(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
+/* The mode an open call carries only when it may create the file. */
+#define MODE_OF(flags)                  \
+  mode_t mode = 0;                      \
+  if ((flags) & (O_CREAT | O_TMPFILE)) { \
+    va_list args;                       \
+    va_start(args, flags);              \
+    mode = va_arg(args, mode_t);        \
+    va_end(args);                       \
   }
+
+int open(const char* path, int flags, ...) {
+  MODE_OF(flags);
   wait_if_slow(path);
   return NEXT(open)(path, flags, mode);
 }
 int open64(const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
-  }
+  MODE_OF(flags);
   wait_if_slow(path);
   return NEXT(open64)(path, flags, mode);
 }
 int openat(int dir, const char* path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
-  }
+  MODE_OF(flags);
   wait_if_slow(path);
   return NEXT(openat)(dir, path, flags, mode);
 }
