@@ -59,7 +59,7 @@ struct BenchPackage {
 };
 
 void use_headless_drivers_and_fixed_mapping() {
-  use_headless_drivers_and_fixed_mapping();
+  use_headless_drivers();
   // glibc raises its threshold for mapping large blocks after the first one is freed: after a
   // font file's 19 MB, the renderer's surfaces would come from memory already touched, and an
   // East Asian start would seem faster than a Latin one. A fixed threshold keeps them alike.
