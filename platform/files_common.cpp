@@ -104,6 +104,19 @@ bool target_is_base(const std::filesystem::path& path, const ReplaceBase& base) 
   return read_settings_file_once(path, bytes, read_stamp, why) == ReadAttempt::read && is_base(base, read_stamp, bytes);
 }
 
+bool replace_file(const std::filesystem::path& target, std::string_view bytes, FileStamp* written) {
+  FileTrouble why;
+  return replace_on_disk(target, bytes, nullptr, written, why) == Replaced::done;
+}
+
+Replaced replace_file_over(const std::filesystem::path& target, std::string_view bytes, const ReplaceBase& base,
+                           FileStamp* written, FileTrouble* why) {
+  FileTrouble trouble;
+  const Replaced result = replace_on_disk(target, bytes, &base, written, trouble);
+  if (why) *why = trouble;
+  return result;
+}
+
 std::uintmax_t end_start(std::uintmax_t size, std::uintmax_t max_bytes, std::uintmax_t from) {
   const std::uintmax_t last = size > max_bytes ? size - max_bytes : 0;
   return last > from ? last : from;

@@ -27,6 +27,11 @@ bool is_base(const ReplaceBase& base, const FileStamp& stamp, std::string_view b
 // Whether what is at `path` now is `base` (nothing, for a base of no file).
 bool target_is_base(const std::filesystem::path& path, const ReplaceBase& base);
 
+// replace_file and replace_file_over, with the platform's own calls; `base` none: whatever the
+// file holds is replaced. `why` receives the reason of a failure.
+Replaced replace_on_disk(const std::filesystem::path& target, std::string_view bytes, const ReplaceBase* base,
+                         FileStamp* written, FileTrouble& why);
+
 // Where read_file_end starts reading in a file of `size` bytes.
 std::uintmax_t end_start(std::uintmax_t size, std::uintmax_t max_bytes, std::uintmax_t from);
 

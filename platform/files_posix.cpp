@@ -376,11 +376,8 @@ std::optional<FileStamp> file_stamp(const fs::path& path) {
   return stamp_of(st);
 }
 
-namespace {
-
-// replace_file and replace_file_over; `base` none: whatever the file holds is replaced.
-Replaced replace(const fs::path& requested, std::string_view bytes, const ReplaceBase* base, FileStamp* written,
-                 FileTrouble& why) {
+Replaced replace_on_disk(const fs::path& requested, std::string_view bytes, const ReplaceBase* base,
+                         FileStamp* written, FileTrouble& why) {
   why = FileTrouble::other;
   const std::optional<fs::path> resolved = final_target(requested);
   if (!resolved) return Replaced::failed;
@@ -422,21 +419,6 @@ Replaced replace(const fs::path& requested, std::string_view bytes, const Replac
   return in_place([&] {
     return existing.fd >= 0 ? write_in_place(existing.fd, bytes, written) : write_new_file(target, bytes, written);
   });
-}
-
-}  // namespace
-
-bool replace_file(const fs::path& target, std::string_view bytes, FileStamp* written) {
-  FileTrouble why;
-  return replace(target, bytes, nullptr, written, why) == Replaced::done;
-}
-
-Replaced replace_file_over(const fs::path& target, std::string_view bytes, const ReplaceBase& base,
-                           FileStamp* written, FileTrouble* why) {
-  FileTrouble trouble;
-  const Replaced result = replace(target, bytes, &base, written, trouble);
-  if (why) *why = trouble;
-  return result;
 }
 
 void fail_temporary_files_as_disk_full(bool on) { g_temporary_files_fail = on; }
