@@ -189,11 +189,17 @@ flow_scaled_200() {
   ! within_allowance "$sharpness_100" "$control" ||
     fail "the sharpness measure passes stretched text ($control grey pixels per edge against $sharpness_100)" || return 1
 
-  # The display goes back to 100 % whatever happened, keeping the first failure's reason.
+  at_scale_200 scaled_run_and_tabs "$sharpness_100" "$control"
+}
+
+# at_scale_200 COMMAND ARGS...: runs COMMAND on the display scaled to 200 % (ui_scale 2), ends
+# the launcher it left, and takes the display back to 100 % whatever happened, keeping the first
+# failure's reason.
+at_scale_200() {
   local outcome=0 reason
   if enter_scale_200; then
     ui_scale=2
-    scaled_run_and_tabs "$sharpness_100" "$control" || outcome=1
+    "$@" || outcome=1
     ui_scale=1
     stop_launcher
   else
@@ -304,20 +310,9 @@ flow_east_asian_text() {
     return 1
   stop_launcher
 
-  local sharpness_100 outcome=0 reason
+  local sharpness_100
   sharpness_100=$(text_sharpness "$at_100" "$found_line") || fail "no found line at 100 %" || return 1
-  if enter_scale_200; then
-    ui_scale=2
-    east_asian_at_200 "$root" "$sharpness_100" || outcome=1
-    ui_scale=1
-    stop_launcher
-  else
-    outcome=1
-  fi
-  reason=$fail_reason
-  leave_scale_200 || outcome=1
-  [ -z "$reason" ] || fail_reason=$reason
-  return "$outcome"
+  at_scale_200 east_asian_at_200 "$root" "$sharpness_100"
 }
 
 east_asian_at_200() {
