@@ -86,6 +86,17 @@ bool launcher_saving(const fs::path& file) {
   return false;
 }
 
+// Once the launcher's last change is saved: every one of the writer's `saves` landed, and the
+// file lost at most `most_lost` of the writer's lines.
+void expect_writer_kept(const char* writer, Ini& ini, const TempPackage& pkg, int saves, int failed, int most_lost) {
+  while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::string bytes = pkg.read(kFile);
+  const int lost = lost_lines(bytes, saves);
+  std::cout << writer << " writer: " << lost << " of " << saves << " saves lost\n";
+  EXPECT_EQ(failed, 0) << "the writer's own saves must land for the count to mean anything";
+  EXPECT_LE(lost, most_lost) << bytes;
+}
+
 TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {
   constexpr int kSaves = 21;
   TempPackage pkg(false);
@@ -120,12 +131,7 @@ TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {
   }
   done = true;
   writer.join();
-  while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const std::string bytes = pkg.read(kFile);
-  const int lost = lost_lines(bytes, kSaves);
-  std::cout << "reacting writer: " << lost << " of " << kSaves << " saves lost\n";
-  EXPECT_EQ(failed, 0) << "the writer's own saves must land for the count to mean anything";
-  EXPECT_LE(lost, kMostLostToTheReactingWriter) << bytes;
+  expect_writer_kept("reacting", ini, pkg, kSaves, failed, kMostLostToTheReactingWriter);
 }
 
 TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
@@ -153,12 +159,7 @@ TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
     ini.set("mine", std::to_string(frame));
   }
   writer.join();
-  while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const std::string bytes = pkg.read(kFile);
-  const int lost = lost_lines(bytes, kSaves);
-  std::cout << "ordinary writer: " << lost << " of " << kSaves << " saves lost\n";
-  EXPECT_EQ(failed, 0) << "the writer's own saves must land for the count to mean anything";
-  EXPECT_LE(lost, kMostLostToTheOrdinaryWriter) << bytes;
+  expect_writer_kept("ordinary", ini, pkg, kSaves, failed, kMostLostToTheOrdinaryWriter);
 }
 
 }  // namespace
