@@ -59,8 +59,17 @@ bool replace_file(const fs::path& temp, const fs::path& file) {
 // Another program's save: the file as it is now, with one line added, renamed into place.
 // Whether the save landed: a save the writer itself could not make is not the launcher's loss.
 bool other_save(const fs::path& file, int n) {
+  // A read the system refuses for a moment is tried again, as the writer's rename is: a writer
+  // that went on with nothing would throw the file away itself.
+  std::ifstream in;
+  for (int attempt = 0; attempt < 200 && !in.is_open(); ++attempt) {
+    in.open(file, std::ios::binary);
+    if (!in.is_open()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!in.is_open()) return false;
   std::ostringstream bytes;
-  bytes << std::ifstream(file, std::ios::binary).rdbuf();
+  bytes << in.rdbuf();
+  in.close();  // held open, it would keep the rename below from replacing the file
   const fs::path temp = fs::path(file) += ".other";
   std::ofstream(temp, std::ios::binary) << bytes.str() << "w_" << n << "=1\n";
   return replace_file(temp, file);
