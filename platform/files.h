@@ -122,7 +122,9 @@ enum class Replaced {
 // replace_file, only over `base`. Just before the temporary file takes the target's place the
 // target is looked at again; where the system can exchange two names in one step (Linux), the
 // exchange is made and the file it took out is checked to be the base, and put back if it is
-// not. In-place writes check first as well.
+// not. In-place writes check first as well. A file another program holds open (Windows refuses
+// to replace it) is waited for a moment, then left as it is, `failed` with `in_use`: never
+// written in place, where that program could read it cut short.
 Replaced replace_file_over(const std::filesystem::path& target, std::string_view bytes, const ReplaceBase& base,
                            FileStamp* written = nullptr, FileTrouble* why = nullptr);
 

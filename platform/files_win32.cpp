@@ -5,7 +5,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/files_common.h"
@@ -235,19 +238,27 @@ bool write_in_place(const fs::path& file, std::string_view bytes, FileStamp* wri
 enum class Renamed {
   done,
   moved,        // the target is no longer the base: left as it is
-  failed,       // out of room, held by another save, any other trouble: the file stays as it was
+  failed,       // out of room, held by another program, any other trouble: the file stays as it was
   not_allowed,  // no new file may be made here, or the file may not be replaced
 };
 
-// Whether `error`, from making the temporary file or renaming it over the target, means that
-// replacing is not allowed here (no right to, or the file is held open without delete
-// sharing), rather than that something ran out.
-bool not_allowed(DWORD error) { return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION; }
-
-// How long a rename waits for a reader that holds the file without delete sharing: at most a
-// frame's worth of time.
+// How long a rename waits for a program that holds the file open: at most a frame's worth of
+// time.
 constexpr int kRenameTries = 8;
 constexpr DWORD kRenamePauseMs = 2;
+
+// Why a rename over `target` was refused with `error`. Windows refuses to replace a file that
+// another program holds open, without delete sharing as a sharing violation and with it (and
+// under Wine, either way) as access denied, which is also what a file the user may not replace
+// gives. Opening the file for deleting tells the two apart.
+FileTrouble rename_refusal(const fs::path& target, DWORD error) {
+  if (error != ERROR_ACCESS_DENIED) return trouble_of(error);
+  const Handle probe(CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                 nullptr));
+  if (probe.valid()) return FileTrouble::in_use;
+  const DWORD probe_error = GetLastError();
+  return probe_error == ERROR_SHARING_VIOLATION ? FileTrouble::in_use : trouble_of(probe_error);
+}
 
 // Writes the bytes to the temporary file beside `target` and renames it over the target.
 // Whatever fails, the target is untouched and the temporary file gone.
@@ -260,52 +271,60 @@ Renamed replace_by_rename(const fs::path& target, std::string_view bytes, const 
   fs::path temp = target;
   temp += kTempSuffix;
   // A save killed earlier left it behind; one another launcher is still writing is held open
-  // without sharing and stays.
+  // without delete sharing and stays.
   DeleteFileW(temp.c_str());
-  Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
   // Another save holding the temporary file is no reason to write in place: try again later.
   if (!file.valid()) {
     const DWORD error = GetLastError();
     why = trouble_of(error);
     return error == ERROR_ACCESS_DENIED ? Renamed::not_allowed : Renamed::failed;
   }
-  const bool complete = write_over(file.h, bytes);
-  if (!complete) why = trouble_of(GetLastError());
-  file.close();
-  if (!complete) {
-    DeleteFileW(temp.c_str());
-    return Renamed::failed;
-  }
-  if (base) {
-    // Writing and flushing took a while: another program may have saved meanwhile. (Windows
-    // has no exchange of two names in one step; the look comes as late as it can.)
-    at_replace_step(ReplaceStep::before_check);
-    if (!target_is_base(target, *base)) {
+  const auto give_up = [&](Renamed result) {
+    // Deleted through the handle that made it, so no other program's file of that name goes.
+    FILE_DISPOSITION_INFO dispose{};
+    dispose.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(file.h, FileDispositionInfo, &dispose, sizeof dispose)) {
+      file.close();
       DeleteFileW(temp.c_str());
-      return Renamed::moved;
     }
+    return result;
+  };
+  if (!write_over(file.h, bytes)) {
+    why = trouble_of(GetLastError());
+    return give_up(Renamed::failed);
   }
-  // Most programs open a file without delete sharing, and Windows refuses the rename for as
-  // long as one reads it: a moment, as a rule. Writing in place instead would let that reader
-  // see the file cut short, and save it so, so the rename is tried again for a short while
-  // first, each time over the version the merge was based on.
-  for (int attempt = 1; !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-       ++attempt) {
+  // The rename goes through the handle that wrote the file: the fewest steps between the last
+  // look at the target and its replacing, and the stamp of the file as written is its own.
+  std::wstring to = fs::absolute(target).wstring();
+  std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(rename->FileName, to.c_str(), rename->FileNameLength);
+  // Most programs hold a file open for a moment while they read it, and Windows refuses the
+  // rename for as long as one does. Writing in place instead would let that reader see the
+  // file cut short, and save it so, so the rename is tried again for a short while first, each
+  // time over the version the merge was based on.
+  for (int attempt = 1;; ++attempt) {
+    if (base) {
+      // Writing and flushing took a while: another program may have saved meanwhile. (Windows
+      // has no exchange of two names in one step; the look comes as late as it can.)
+      at_replace_step(ReplaceStep::before_check);
+      if (!target_is_base(target, *base)) return give_up(Renamed::moved);
+    }
+    if (SetFileInformationByHandle(file.h, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) break;
     const DWORD error = GetLastError();
-    if (error != ERROR_SHARING_VIOLATION || attempt == kRenameTries) {
-      why = trouble_of(error);
-      DeleteFileW(temp.c_str());
-      return not_allowed(error) ? Renamed::not_allowed : Renamed::failed;
+    why = rename_refusal(target, error);
+    if (why != FileTrouble::in_use || attempt == kRenameTries) {
+      return give_up(error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? Renamed::not_allowed
+                                                                                     : Renamed::failed);
     }
     Sleep(kRenamePauseMs);
-    if (base && !target_is_base(target, *base)) {
-      DeleteFileW(temp.c_str());
-      return Renamed::moved;
-    }
   }
-  if (written) {
-    if (const auto stamp = file_stamp(target)) *written = *stamp;
-  }
+  if (written) stamp_of(file.h, *written);
   return Renamed::done;
 }
 

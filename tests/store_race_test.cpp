@@ -2,7 +2,7 @@
 // reacts to the launcher's save (it saves the moment the launcher's temporary file appears)
 // and an ordinary one that saves every few hundred milliseconds. Each writer adds a line of
 // its own per save, read, changed and renamed into place as programs do; none of its lines may
-// be lost to a launcher save (on Windows, hardly any: see below).
+// be lost to a launcher save (on Windows, at most one: see below).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,20 +28,18 @@ namespace {
 const fs::path kFile = fs::path("out") / "QPRD40917" / "kavri.ini";
 
 // How many of a writer's saves a run may lose. Linux exchanges the two names in one step and
-// puts back what was not the merge's base: nothing is lost. Windows has no such step: between
-// the launcher's last look at the file and its rename, a writer aimed at that moment can still
-// land a save the rename then replaces, so there the count is held low rather than at zero (a
-// save that wrote in place, or over any version, loses most of them).
+// puts back what was not the merge's base: nothing. Windows has no such step: the launcher
+// looks at the file again just before its rename, and while another program holds the file
+// open (as these writers do while they read) it waits rather than write in place under a
+// reader. Between that last look and the rename a save can still land, so one is allowed.
 #ifdef _WIN32
-constexpr int kMostLostToTheReactingWriter = 7;  // of 21
-constexpr int kMostLostToTheOrdinaryWriter = 3;  // of 15
+constexpr int kMostLost = 1;
 #else
-constexpr int kMostLostToTheReactingWriter = 0;
-constexpr int kMostLostToTheOrdinaryWriter = 0;
+constexpr int kMostLost = 0;
 #endif
 
 // `temp` over `file`, as the system's programs replace a file: on Windows MoveFileExW, which
-// fails while another program reads the file without sharing it, so it tries again for a while.
+// fails while another program holds the file open, so it tries again for a while.
 bool replace_file(const fs::path& temp, const fs::path& file) {
   for (int attempt = 0; attempt < 200; ++attempt) {
 #ifdef _WIN32
@@ -96,14 +94,14 @@ bool launcher_saving(const fs::path& file) {
 }
 
 // Once the launcher's last change is saved: every one of the writer's `saves` landed, and the
-// file lost at most `most_lost` of the writer's lines.
-void expect_writer_kept(const char* writer, Ini& ini, const TempPackage& pkg, int saves, int failed, int most_lost) {
+// file lost at most kMostLost of the writer's lines.
+void expect_writer_kept(const char* writer, Ini& ini, const TempPackage& pkg, int saves, int failed) {
   while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::string bytes = pkg.read(kFile);
   const int lost = lost_lines(bytes, saves);
   std::cout << writer << " writer: " << lost << " of " << saves << " saves lost\n";
   EXPECT_EQ(failed, 0) << "the writer's own saves must land for the count to mean anything";
-  EXPECT_LE(lost, most_lost) << bytes;
+  EXPECT_LE(lost, kMostLost) << bytes;
 }
 
 TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {
@@ -140,7 +138,7 @@ TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {
   }
   done = true;
   writer.join();
-  expect_writer_kept("reacting", ini, pkg, kSaves, failed, kMostLostToTheReactingWriter);
+  expect_writer_kept("reacting", ini, pkg, kSaves, failed);
 }
 
 TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
@@ -168,7 +166,7 @@ TEST(StoreRace, AWriterThatSavesEveryFewHundredMillisecondsLosesNothing) {
     ini.set("mine", std::to_string(frame));
   }
   writer.join();
-  expect_writer_kept("ordinary", ini, pkg, kSaves, failed, kMostLostToTheOrdinaryWriter);
+  expect_writer_kept("ordinary", ini, pkg, kSaves, failed);
 }
 
 }  // namespace

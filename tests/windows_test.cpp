@@ -248,8 +248,8 @@ TEST(FileReplacement, ATemporaryFileThatAKilledSaveLeftGoesWithTheNextSave) {
   EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
 }
 
-// Another program (a process of its own) holding a settings file open with `share` ("none" or
-// "read"), until this is let go.
+// Another program (a process of its own) holding a settings file open with `share` ("none",
+// "read", "read-write" or "all"), until this is let go.
 class HeldElsewhere {
  public:
   HeldElsewhere(const TempPackage& package, const fs::path& file, const char* share)
@@ -300,14 +300,16 @@ void a_while_later(Ini& ini) {
 }
 
 // Another program holds the file: with no sharing at all from before the launcher starts (the
-// store cannot read it, so it never writes over it either), or letting others read it but not
-// write or replace it while a change is saved. Either way the change is kept, the file stays
-// as it was, and the change goes on top of it once it is let go.
+// store cannot read it, so it never writes over it either), or reading it while a change is
+// saved, whatever it shares. Windows refuses to replace a file held open (Wine even when the
+// holder shares its deleting), and a file written in place under a reader could be read cut
+// short. Either way the change is kept, the file stays as it was, and the change goes on top
+// of it once it is let go.
 TEST(FileReplacement, AFileAnotherProgramHoldsTakesTheChangeOnceItIsLetGo) {
   const struct {
     const char* share;
     bool held_at_start;
-  } cases[] = {{"none", true}, {"read", false}};
+  } cases[] = {{"none", true}, {"read", false}, {"read-write", false}, {"all", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.share);
     TempPackage package;

@@ -4,7 +4,8 @@
 //
 // Usage: hold_file FILE SHARE READY RELEASE
 //   SHARE    none: nobody else may open the file; read: others may read it, not write or
-//            replace it
+//            replace it; read-write: others may read and write it, as the C library's readers
+//            let them; all: others may also delete or replace it
 //   READY    written once FILE is held
 //   RELEASE  the helper lets go of FILE and ends once this exists (or after a minute)
 #ifdef _WIN32
@@ -17,7 +18,11 @@
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 5) return 2;
-  const DWORD share = std::wstring(argv[2]) == L"read" ? FILE_SHARE_READ : 0;
+  const std::wstring name = argv[2];
+  DWORD share = 0;
+  if (name == L"read") share = FILE_SHARE_READ;
+  if (name == L"read-write") share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  if (name == L"all") share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   HANDLE held = CreateFileW(argv[1], GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (held == INVALID_HANDLE_VALUE) return 3;
   HANDLE ready = CreateFileW(argv[3], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
