@@ -123,6 +123,7 @@ builds_present() {
   local file
   for file in "$linux_build/package/launcher/glimwick" "$linux_build/tests/helpers/fake_python" \
     "$win_build/package/launcher/glimwick.exe" "$win_build/tests/helpers/fake_python.exe" \
+    "$win_build/tests/helpers/hold_file.exe" \
     "$system_font_regular" "$system_font_bold"; do
     [ -e "$file" ] || fail "$file is missing (scripts/build.sh and scripts/test-windows.sh make the builds)" || return 1
   done

@@ -423,6 +423,47 @@ choose_german() {
   click_at $german_in_combo
 }
 
+# A settings file another program holds open while a change is made. OPTIONS says so in its
+# amber line and the file stays as it was; the close button asks first, and "Keep open" keeps
+# the window; once the other program lets go, the change is saved and the line goes.
+readonly fps_counter_box="241 327"
+readonly held_line_area="452x44+36+512"              # the band under the OPTIONS rows
+readonly close_prompt_line="320x24+416+288"           # "1 change to kavri.ini could not be saved."
+readonly keep_open_centre="656 341"
+readonly warning_amber="255,217,115"                  # kWarning, (1.00, 0.85, 0.45)
+amber_in() { screenshot "$1" && [ "$(count_colour "$1" "$2" "$warning_amber")" -ge 20 ]; }
+no_amber_in() { screenshot "$1" && [ "$(count_colour "$1" "$2" "$warning_amber")" -lt 5 ]; }
+flow_held_settings_file() {
+  local root settings holder
+  root=$(make_package held)
+  settings="$root/out/QPRD40917/kavri.ini"
+  printf 'vsync=1\r\n' > "$settings"
+  start_launcher "$root" || return 1
+  show_tab 1 held-before || return 1
+  # Its release file is the one every flow's end writes, so a failed flow lets it go too.
+  "$wine" "$win_build/tests/helpers/hold_file.exe" "$(native_path "$settings")" read-write \
+    "$(native_path "$root/holder.ready")" "$(native_path "$root/release")" > /dev/null 2>&1 &
+  holder=$!
+  wait_for "the other program to hold the file" 20 test -e "$root/holder.ready" || return 1
+  # shellcheck disable=SC2086
+  click_at $fps_counter_box || return 1
+  wait_for "the amber line about the held file" 10 amber_in "$shots/$platform-held-line.png" "$held_line_area" ||
+    return 1
+  ! has_line "$settings" 'show_fps=1' || fail "the file was written while another program held it" || return 1
+  # shellcheck disable=SC2086
+  click_at $close_centre || return 1
+  wait_for "the close prompt" 10 amber_in "$shots/$platform-held-close-prompt.png" "$close_prompt_line" || return 1
+  # shellcheck disable=SC2086
+  click_at $keep_open_centre || return 1
+  wait_for "the close prompt to go" 10 no_amber_in "$work/$platform-kept-open.png" "$close_prompt_line" || return 1
+  ! launcher_ended || fail "\"Keep open\" closed the launcher" || return 1
+  : > "$root/release"
+  wait "$holder"
+  wait_for "the change saved once the file is let go" 10 has_line "$settings" 'show_fps=1' || return 1
+  wait_for "the amber line to go" 10 no_amber_in "$shots/$platform-held-saved.png" "$held_line_area"
+}
+
 common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text language)
-windows_flows=(system_font)
+# Windows refuses to replace a file another program holds open; elsewhere that stops nobody.
+windows_flows=(system_font held_settings_file)
 linux_flows=(slow_folder)  # the slow-disk stand-in is a library the Linux launcher preloads
