@@ -9,6 +9,7 @@
 #include "launcher/stores.h"
 #include "ui/colours.h"
 #include "ui/language.h"
+#include "ui/text.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -47,11 +48,7 @@ void draw_close_prompt(LauncherState& s) {
   constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
   if (!ImGui::BeginPopupModal(kPopup, nullptr, kFlags)) return;
-  ImGui::PushStyleColor(ImGuiCol_Text, kWarning);
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kQuestionWidth);
-  ImGui::TextUnformatted(prompt.question.c_str());
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
+  wrapped_text(kWarning, prompt.question, ImGui::GetCursorPosX() + kQuestionWidth);
   ImGui::Spacing();
   bool close = false, keep = ImGui::IsKeyPressed(ImGuiKey_Escape) || ImGui::IsKeyPressed(ImGuiKey_GamepadFaceRight);
   if (prompt_button(N_("Close anyway"), "###close_anyway")) close = true;

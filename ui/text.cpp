@@ -7,6 +7,7 @@
 #include "ui/colours.h"
 #include "ui/gui_probe.h"
 #include "ui/language.h"
+#include "ui/line_breaks.h"
 
 std::size_t utf8_cut(std::string_view text, std::size_t at) {
   constexpr std::size_t kLongestCharacter = 4;
@@ -25,10 +26,27 @@ void coloured_text(const ImVec4& colour, std::string_view text) {
   announce_last_item(std::string(text).c_str());
 }
 
+float wrap_width(float wrap_x) {
+  const float right = wrap_x > 0.0f ? wrap_x : ImGui::GetContentRegionAvail().x + ImGui::GetCursorPosX();
+  return std::max(1.0f, right - ImGui::GetCursorPosX());
+}
+
+std::string laid_out_lines(std::string_view text, float width) {
+  ImFontBaked* font = ImGui::GetFontBaked();
+  return break_lines(text, width, [font](char32_t cp) {
+    // Characters beyond the basic plane are drawn as the replacement character.
+    return font->GetCharAdvance(static_cast<ImWchar>(cp <= 0xFFFF ? cp : 0xFFFD));
+  });
+}
+
 void wrapped_text(const ImVec4& colour, std::string_view text, float wrap_x) {
+  const std::string lines = laid_out_lines(text, wrap_width(wrap_x));
   ImGui::PushTextWrapPos(wrap_x);
-  coloured_text(colour, text);
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::TextUnformatted(lines.data(), lines.data() + lines.size());
+  ImGui::PopStyleColor();
   ImGui::PopTextWrapPos();
+  announce_last_item(std::string(text).c_str());
 }
 
 void hint_text(std::string_view text, float wrap_x) {
@@ -106,12 +124,11 @@ std::string held_sentence(std::string_view file, HeldReason reason) {
 
 float kept_changes_height(std::initializer_list<KeptFile> files, float wrap_x) {
   const ImGuiStyle& style = ImGui::GetStyle();
-  const float right = wrap_x > 0.0f ? wrap_x : ImGui::GetContentRegionAvail().x + ImGui::GetCursorPosX();
-  const float width = std::max(1.0f, right - ImGui::GetCursorPosX());
+  const float width = wrap_width(wrap_x);
   float height = 0.0f;
   for (const KeptFile& file : files) {
     if (file.reason == HeldReason::none) continue;
-    const std::string sentence = held_sentence(file.name, file.reason);
+    const std::string sentence = laid_out_lines(held_sentence(file.name, file.reason), width);
     height += ImGui::CalcTextSize(sentence.c_str(), nullptr, false, width).y + style.ItemSpacing.y;
     if (user_can_act(file.reason)) height += ImGui::GetFontSize() + style.ItemSpacing.y;  // its small button
   }

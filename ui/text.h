@@ -22,8 +22,16 @@ std::size_t utf8_cut(std::string_view text, std::size_t at);
 void coloured_text(const ImVec4& colour, std::string_view text);
 
 // `text` in `colour`, wrapped at `wrap_x` in window coordinates; 0 wraps at the right edge of
-// the window's content region.
+// the window's content region. Japanese and Chinese lines end where those scripts let a line
+// end (see line_breaks.h).
 void wrapped_text(const ImVec4& colour, std::string_view text, float wrap_x = 0.0f);
+
+// The width that text wrapped at `wrap_x` (as wrapped_text takes it) has from the cursor.
+float wrap_width(float wrap_x);
+
+// `text` with its Japanese and Chinese lines ended for `width` at the current font, ready for
+// the GUI library to wrap at that width; other text as it stands.
+std::string laid_out_lines(std::string_view text, float width);
 
 // A hint: `text` in the style's disabled colour, wrapped as wrapped_text wraps it.
 void hint_text(std::string_view text, float wrap_x = 0.0f);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/gui_probe.h"
+#include "ui/text.h"
 
 namespace {
 constexpr ImVec4 kTabIdleFace{0.20f, 0.12f, 0.32f, 0.80f};
@@ -59,8 +60,9 @@ bool wrapped_checkbox(const char* label, const char* id, bool* ticked) {
   bool changed = ImGui::Checkbox(id, ticked);
   ImGui::SameLine(0, ImGui::GetStyle().ItemInnerSpacing.x);
   ImGui::AlignTextToFramePadding();
+  const std::string lines = laid_out_lines(label, wrap_width(0.0f));
   ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(label);
+  ImGui::TextUnformatted(lines.c_str());
   ImGui::PopTextWrapPos();
   announce_last_item(label);
   if (ImGui::IsItemClicked()) {
