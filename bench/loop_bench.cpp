@@ -52,7 +52,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
 enum class Loop { kToday, kPaced };
 enum class Input { kKey, kMouse };
 // When the input comes: the loop asleep (nothing moved for longer than the GUI settles), or

@@ -407,9 +407,9 @@ Replaced replace_on_disk(const fs::path& requested, std::string_view bytes, cons
     case Renamed::moved: why = FileTrouble::none; return Replaced::moved;
     // Out of room the old file stays whole; writing in place could cut it.
     case Renamed::failed: return Replaced::failed;
-    // A save over a known version waits for a program that still holds the file open without
-    // delete sharing (it is kept, and tried again): written in place, the file would stand cut
-    // short for a moment, and that program could read it so and save it so.
+    // A save over a known version waits for a program that still holds the file open (it is
+    // kept, and tried again): written in place, the file would stand cut short for a moment,
+    // and that program could read it so and save it so.
     case Renamed::not_allowed:
       if (base && why == FileTrouble::in_use) return Replaced::failed;
       // No new file may be made here, or a plain replace is refused the rename: the in-place
