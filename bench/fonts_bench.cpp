@@ -19,10 +19,10 @@
 #include <string>
 
 #include "bench/launcher_package.h"
-#include "launcher/app.h"
-#include "launcher/frame.h"
-#include "launcher/state.h"
-#include "launcher/window/window.h"
+#include "shell/app.h"
+#include "shell/frame.h"
+#include "shell/state.h"
+#include "shell/window/window.h"
 #include "platform/platform.h"
 #include "tests/support/psf_writing.h"
 

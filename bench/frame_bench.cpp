@@ -22,11 +22,11 @@
 
 #include "bench/launcher_package.h"
 #include "bench/bare_frame.h"
-#include "launcher/app.h"
-#include "launcher/frame.h"
-#include "launcher/window/kept_frame.h"
-#include "launcher/state.h"
-#include "launcher/window/window.h"
+#include "shell/app.h"
+#include "shell/frame.h"
+#include "shell/window/kept_frame.h"
+#include "shell/state.h"
+#include "shell/window/window.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -169,7 +169,7 @@ BENCHMARK(BM_LauncherFrame)
 // The floor any Dear ImGui program on this renderer pays for a window like ours: the same
 // context, fonts, style, backends and renderer; one full-window texture (the background
 // picture, as loaded) and a few widgets (bench/bare_frame.h).
-void bare_frame(LauncherState& s) { bare_frame(s.win.renderer, s.win.pictures.background_tex, s.win.font_regular); }
+void bare_frame(LauncherState& s) { bare_frame(s.win.renderer, s.win.pictures.background_tex, s.win.faces.regular); }
 
 // The yardstick on its own.
 void BM_BareImGuiFrame(benchmark::State& state) {

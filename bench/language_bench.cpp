@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/language.h"
-#include "ui/mo_catalog.h"
+#include "text/language.h"
+#include "text/mo_catalog.h"
 
 namespace {
 

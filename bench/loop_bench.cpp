@@ -38,12 +38,12 @@
 #include <vector>
 
 #include "bench/launcher_package.h"
-#include "launcher/app.h"
-#include "launcher/frame.h"
-#include "launcher/loop/pacing.h"
-#include "launcher/state.h"
-#include "launcher/tabs.h"
-#include "launcher/window/scale.h"
+#include "shell/app.h"
+#include "shell/frame.h"
+#include "models/loop/pacing.h"
+#include "shell/state.h"
+#include "screens/launcher/launcher_screen.h"
+#include "shell/window/scale.h"
 #include "ui/draw_watch.h"
 
 namespace fs = std::filesystem;

@@ -14,11 +14,12 @@
 #include <string>
 #include <system_error>
 
-#include "launcher/play.h"
-#include "launcher/paths.h"
-#include "launcher/run/runner.h"
-#include "launcher/state.h"
-#include "launcher/tabs.h"
+#include "models/run/run.h"
+#include "models/package/paths.h"
+#include "models/run/runner.h"
+#include "shell/state.h"
+#include "screens/launcher/launcher_screen.h"
+#include "tests/support/runs.h"
 
 namespace fs = std::filesystem;
 
@@ -88,9 +89,9 @@ void BM_StartRun_Pruning1000Logs(benchmark::State& bench) {
     bench.PauseTiming();
     pkg.fill_logs(1000, "Glimwick-");
     bench.ResumeTiming();
-    play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options), kGameRun);
+    play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options.log_to_file), kGameRun);
     bench.PauseTiming();
-    if (!pkg.state().run.child) bench.SkipWithError(pkg.state().run.status.c_str());
+    if (!pkg.state().run.child) bench.SkipWithError(status_of(pkg.state().run).c_str());
     pkg.wait_for_end();
     bench.ResumeTiming();
   }
@@ -112,9 +113,9 @@ BENCHMARK(BM_PruneLogs_1000)->Unit(benchmark::kMillisecond)->Iterations(40)->Use
 // Times game-run starts only; each started child is waited for outside the timing.
 void time_starts(benchmark::State& bench, BenchPackage& pkg) {
   for (auto _ : bench) {
-    play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options), kGameRun);
+    play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options.log_to_file), kGameRun);
     bench.PauseTiming();
-    if (!pkg.state().run.child) bench.SkipWithError(pkg.state().run.status.c_str());
+    if (!pkg.state().run.child) bench.SkipWithError(status_of(pkg.state().run).c_str());
     pkg.wait_for_end();
     bench.ResumeTiming();
   }
@@ -140,9 +141,9 @@ BENCHMARK(BM_StartRun_WithoutLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CompletionCheck_ChildRunning(benchmark::State& bench) {
   BenchPackage pkg("#!/bin/sh\nexec sleep 600\n");
   pkg.state().options.log_to_file = false;
-  play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options), kGameRun);
+  play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options.log_to_file), kGameRun);
   if (!pkg.state().run.child) {
-    bench.SkipWithError(pkg.state().run.status.c_str());
+    bench.SkipWithError(status_of(pkg.state().run).c_str());
     return;
   }
   const pid_t pid = static_cast<pid_t>(pkg.state().run.child->native);

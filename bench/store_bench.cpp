@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "controls/panel.h"
+#include "models/bindings/panel.h"
 #include "platform/files.h"
 #include "settings/ini.h"
 #include "settings/key_rules.h"

@@ -15,7 +15,7 @@ build=${GLIMWICK_WIN64_BUILD_DIR:-$root/build-win64}
 deps="$build/bench-deps"
 win64="$GLIMWICK_CACHE/win64"
 triple=x86_64-w64-mingw32
-[ -f "$build/libglimwick_core.a" ] || { say "no Windows build in $build: run scripts/test-windows.sh first"; exit 1; }
+[ -f "$build/libglimwick_shell.a" ] || { say "no Windows build in $build: run scripts/test-windows.sh first"; exit 1; }
 
 if [ ! -f "$deps/prefix/lib/libbenchmark.a" ]; then
   version=$(dpkg-query -W -f='${source:Version}' libbenchmark-dev)
@@ -36,7 +36,9 @@ say "building store_bench.exe"
 "$triple-g++-posix" -O3 -DNDEBUG -std=c++20 -DBENCHMARK_STATIC_DEFINE -DIMGUI_DISABLE_OBSOLETE_FUNCTIONS \
   -I"$root" -I"$win64/sdl3/include" -isystem "$GLIMWICK_IMGUI_DIR" -isystem "$deps/prefix/include" \
   "$root/bench/store_bench.cpp" -o "$deps/store_bench.exe" -static \
-  "$build/libglimwick_core.a" "$build/libglimwick_imgui.a" "$win64/sdl3/lib/libSDL3.dll.a" \
+  "$build/libglimwick_shell.a" "$build/libglimwick_screens.a" "$build/libglimwick_models.a" \
+  "$build/libglimwick_ui.a" "$build/libglimwick_fonts.a" "$build/libglimwick_text.a" "$build/libglimwick_images.a" \
+  "$build/libglimwick_settings.a" "$build/libglimwick_platform.a" "$build/libglimwick_imgui.a" "$win64/sdl3/lib/libSDL3.dll.a" \
   "$win64/ffmpeg/lib/libavcodec.dll.a" "$win64/ffmpeg/lib/libavutil.dll.a" "$win64/ffmpeg/lib/libswscale.dll.a" \
   "$build/libglimwick_assets.a" "$deps/prefix/lib/libbenchmark.a" -lshlwapi -lshell32 -lole32
 

@@ -23,10 +23,12 @@ function(run what)
 endfunction()
 
 # The texts the code marks: handed to tr() or trn(), or marked N_() where they cannot be yet.
-file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
-  ${SOURCE_DIR}/launcher/*.cpp ${SOURCE_DIR}/launcher/*.h ${SOURCE_DIR}/settings/*.cpp ${SOURCE_DIR}/settings/*.h
-  ${SOURCE_DIR}/controls/*.cpp ${SOURCE_DIR}/controls/*.h ${SOURCE_DIR}/ui/*.cpp ${SOURCE_DIR}/ui/*.h
-  ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h)
+include(${SOURCE_DIR}/cmake/layers.cmake)
+set(globs "")
+foreach(layer IN LISTS GLIMWICK_LAYERS)
+  list(APPEND globs ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.h)
+endforeach()
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${globs})
 list(SORT sources)
 run("xgettext could not read the sources"
   ${XGETTEXT} --language=C++ --from-code=UTF-8 --keyword= --keyword=tr --keyword=N_ --keyword=trn:1,2

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/folder/param_sfo.h"
+#include "models/folder/param_sfo.h"
 #include "platform/text.h"
 
 namespace {

@@ -23,13 +23,22 @@ struct Child {
   std::intptr_t native = 0;
 };
 
-// Everything one start needs. Windows hands `command_line` to CreateProcessW as it is; POSIX
-// hands `argv` to posix_spawn. The runner fills both from the same arguments.
+// A variable the child gets in its environment, in place of the launcher's own value.
+struct EnvironmentSetting {
+  std::string name;  // ASCII
+  std::filesystem::path value;
+};
+
+// Everything one start needs. The child's environment is the launcher's own with `path_first`
+// put in front of PATH (unless it is its first entry already) and `environment` set; the
+// launcher's own environment never changes. Windows hands CreateProcessW the command line
+// made of `program` and `argv` (command_line.h); POSIX hands `argv` to posix_spawn.
 struct SpawnRequest {
   std::filesystem::path program;       // the interpreter, a full path
   std::vector<std::string> argv;       // program first; bytes as the file system takes them
-  std::u16string command_line;         // every element quoted, joined by single spaces
   std::filesystem::path working_dir;
+  std::filesystem::path path_first;    // empty: PATH as the launcher has it
+  std::vector<EnvironmentSetting> environment;
   std::filesystem::path log;           // empty: no log, the child keeps the launcher's console
   std::string log_header;              // written to the log before the child's own output
 };
@@ -65,11 +74,5 @@ std::string start_error_text(std::uint32_t error);
 // none), so that the line can be translated where it is drawn.
 extern const char* const kStartErrorPattern;
 std::string start_error_detail(std::uint32_t error);
-
-// Puts `dir` in front of PATH in the launcher's own environment, unless it is already the
-// first entry, so that repeated starts do not grow PATH. An unset or empty PATH becomes `dir`.
-void prepend_to_path(const std::filesystem::path& dir);
-// Sets a variable in the launcher's own environment; children inherit it.
-void set_environment(const char* name, const std::filesystem::path& value);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/process.h"
 
@@ -25,6 +26,12 @@ inline constexpr std::filesystem::path::value_type kPathListSeparator = ':';
 // none when `dir` is already the first entry, so repeated starts do not grow PATH; `dir`
 // alone when `current` is empty; otherwise `dir`, the separator and `current`.
 std::optional<NativeString> path_with_first_entry(const NativeString& current, const NativeString& dir);
+
+// The child's environment as "NAME=value" entries: `current` (the launcher's own, in the same
+// form) with the request's PATH entry put first and its settings made, each replacing any
+// entry of its name (names compared as the system compares them: without regard to case on
+// Windows). On Windows the entries are sorted by name, as a process's environment block is.
+std::vector<NativeString> child_environment(std::vector<NativeString> current, const SpawnRequest& request);
 
 // A file descriptor, or a Windows HANDLE as an integer; both systems use -1 for "none".
 using NativeHandle = std::intptr_t;

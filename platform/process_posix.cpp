@@ -82,8 +82,16 @@ SpawnResult spawn_child(const SpawnRequest& request) {
   for (const std::string& arg : request.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  std::vector<NativeString> own;
+  for (char** entry = environ; entry && *entry; ++entry) own.emplace_back(*entry);
+  const std::vector<NativeString> environment = child_environment(std::move(own), request);
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (const NativeString& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+
   pid_t pid = 0;
-  const int error = posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(), environ);
+  const int error = posix_spawn(&pid, request.program.c_str(), &actions, &attributes, argv.data(), envp.data());
 
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
@@ -149,13 +157,5 @@ std::string start_error_text(std::uint32_t error) {
 const char* const kStartErrorPattern = "system error {0}: {1}";  // in po/glimwick.pot
 
 std::string start_error_detail(std::uint32_t error) { return std::strerror(static_cast<int>(error)); }
-
-void prepend_to_path(const fs::path& dir) {
-  const char* current = std::getenv("PATH");
-  const std::optional<NativeString> path = path_with_first_entry(current ? current : "", dir.native());
-  if (path) ::setenv("PATH", path->c_str(), 1);
-}
-
-void set_environment(const char* name, const fs::path& value) { ::setenv(name, value.c_str(), 1); }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/command_line.h"
 #include "platform/process.h"
 #include "platform/process_common.h"
 #include "platform/text.h"
@@ -16,9 +17,6 @@ namespace fs = std::filesystem;
 namespace platform {
 
 namespace {
-
-// GetEnvironmentVariableW's largest value, with room for the terminating NUL.
-constexpr DWORD kEnvBufferChars = 32768;
 
 HANDLE handle_of(Child child) { return reinterpret_cast<HANDLE>(child.native); }
 
@@ -55,6 +53,23 @@ void close_file(NativeHandle file) { CloseHandle(handle_of(file)); }
 
 constexpr LogFileCalls kLogFileCalls{&open_log, &open_null_input, &write_file, &close_file};
 
+// The launcher's environment with the request's changes, as the block CreateProcessW takes
+// with CREATE_UNICODE_ENVIRONMENT: each entry NUL-terminated, one more NUL at the end.
+std::wstring environment_block(const SpawnRequest& request) {
+  std::vector<NativeString> own;
+  if (wchar_t* strings = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = strings; *entry; entry += own.back().size() + 1) own.emplace_back(entry);
+    FreeEnvironmentStringsW(strings);
+  }
+  std::wstring block;
+  for (const NativeString& entry : child_environment(std::move(own), request)) {
+    block += entry;
+    block += L'\0';
+  }
+  block += L'\0';
+  return block;
+}
+
 }  // namespace
 
 SpawnResult spawn_child(const SpawnRequest& request) {
@@ -70,11 +85,13 @@ SpawnResult spawn_child(const SpawnRequest& request) {
     startup.hStdError = handle_of(files.log);
   }
   // CreateProcessW may write into the command line, so it gets a buffer of its own.
-  std::wstring command_line(request.command_line.begin(), request.command_line.end());
+  const std::u16string line = platform::command_line(request);
+  std::wstring command(line.begin(), line.end());
+  std::wstring environment = environment_block(request);
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, logged ? TRUE : FALSE,
-                                      logged ? CREATE_NO_WINDOW : CREATE_NEW_CONSOLE, nullptr,
-                                      request.working_dir.c_str(), &startup, &process);
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, logged ? TRUE : FALSE,
+                                      (logged ? CREATE_NO_WINDOW : CREATE_NEW_CONSOLE) | CREATE_UNICODE_ENVIRONMENT,
+                                      environment.data(), request.working_dir.c_str(), &startup, &process);
   const DWORD error = started ? 0 : GetLastError();
   if (logged) {
     close_file(files.log);
@@ -128,20 +145,5 @@ std::string start_error_text(std::uint32_t error) { return "Windows error " + st
 const char* const kStartErrorPattern = "Windows error {0}";  // in po/glimwick.pot
 
 std::string start_error_detail(std::uint32_t) { return {}; }
-
-void prepend_to_path(const fs::path& dir) {
-  std::wstring current(kEnvBufferChars, L'\0');
-  const DWORD length = GetEnvironmentVariableW(L"PATH", current.data(), kEnvBufferChars);
-  // Unset, empty or longer than the buffer: read as empty, so PATH becomes the directory alone.
-  current.resize(length >= 1 && length < kEnvBufferChars ? length : 0);
-  const std::optional<NativeString> path = path_with_first_entry(current, dir.native());
-  if (path) SetEnvironmentVariableW(L"PATH", path->c_str());
-}
-
-void set_environment(const char* name, const fs::path& value) {
-  const std::u16string wide_name = utf16_from_utf8(name);
-  const std::wstring name_w(wide_name.begin(), wide_name.end());
-  SetEnvironmentVariableW(name_w.c_str(), value.c_str());
-}
 
 }  // namespace platform

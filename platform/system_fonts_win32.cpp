@@ -3,7 +3,6 @@
 // when the user prefers no East Asian language; the launcher follows that order.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string>
 #include <system_error>
 
@@ -51,29 +50,30 @@ std::span<const ShippedFont> group_fonts(Group group) {
   }
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
-// The East Asian groups in the order `language` wants them; false when it is no East Asian
-// language, and Windows' own order (Japanese, Simplified, Traditional, Korean) serves.
+// The East Asian groups in the order the language tag wants them (the tags the fonts' caller
+// makes of the user's languages: "ja", "ko", "zh-cn", "zh-tw", "zh-hk", "zh-mo"); false for any
+// other tag, when Windows' own order (Japanese, Simplified, Traditional, Korean) serves.
 bool east_asian_order(std::string_view language, std::array<Group, kGroups>& order) {
-  if (starts_with(language, "ja")) {
-    order = {kJapanese, kSimplified, kTraditional, kKorean};
-  } else if (starts_with(language, "zh-tw") || starts_with(language, "zh-hk") || starts_with(language, "zh-mo") ||
-             starts_with(language, "zh-hant")) {
-    order = {kTraditional, kSimplified, kJapanese, kKorean};
-  } else if (starts_with(language, "zh")) {
-    order = {kSimplified, kTraditional, kJapanese, kKorean};
-  } else if (starts_with(language, "ko")) {
-    order = {kKorean, kJapanese, kSimplified, kTraditional};
-  } else {
-    order = {kJapanese, kSimplified, kTraditional, kKorean};
-    return false;
+  struct TagOrder {
+    std::string_view tag;
+    std::array<Group, kGroups> order;
+  };
+  static constexpr TagOrder kOrders[] = {
+      {"ja", {kJapanese, kSimplified, kTraditional, kKorean}},
+      {"ko", {kKorean, kJapanese, kSimplified, kTraditional}},
+      {"zh-cn", {kSimplified, kTraditional, kJapanese, kKorean}},
+      {"zh-tw", {kTraditional, kSimplified, kJapanese, kKorean}},
+      {"zh-hk", {kTraditional, kSimplified, kJapanese, kKorean}},
+      {"zh-mo", {kTraditional, kSimplified, kJapanese, kKorean}},
+  };
+  for (const TagOrder& known : kOrders) {
+    if (known.tag == language) {
+      order = known.order;
+      return true;
+    }
   }
-  return true;
+  order = {kJapanese, kSimplified, kTraditional, kKorean};
+  return false;
 }
 
 void add_present(const fs::path& folder, std::span<const ShippedFont> fonts, std::vector<FontFace>& out) {

@@ -56,6 +56,13 @@ class Ini {
   // a tab shows the file, so that it shows what the game will read.
   void follow(std::int64_t now_ns);
   static constexpr std::int64_t kFollowSpacingNs = 700'000'000;
+  // When the store next needs a frame of the loop: a held-back write's time, or a held
+  // store's next try. -1: nothing waits.
+  std::int64_t next_need_ns() const;
+  // When `follow` next looks at the file, for a tab that shows it; `now_ns` when it never has.
+  std::int64_t next_follow_ns(std::int64_t now_ns) const {
+    return last_follow_ns_ ? *last_follow_ns_ + kFollowSpacingNs : now_ns;
+  }
   // Changes are kept because the file cannot be read or written: the tab says so.
   bool held() const { return disk.held(); }
   // The last look at the file found it there but unreadable.

@@ -156,6 +156,12 @@ void Ini::sync(std::int64_t now_ns) {
   if (caught == CatchUp::failed || caught == CatchUp::busy) try_later(now_ns);
 }
 
+std::int64_t Ini::next_need_ns() const {
+  if (!disk.save_asked_) return -1;
+  const bool in_trouble = disk.trouble_ != StoreFile::Trouble::none || disk.busy_since_ns_ >= 0;
+  return in_trouble ? disk.next_retry_ns_ : disk.next_write_ns_;
+}
+
 void Ini::reload_if_changed() {
   if (!path.empty()) catch_up(platform::ReadPatience::now, 0);
 }

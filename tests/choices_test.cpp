@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/choices.h"
+#include "screens/options/choices.h"
 
 namespace {
 

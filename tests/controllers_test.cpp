@@ -15,9 +15,9 @@
 
 #include "fake_interpreter.h"
 #include "gui_harness.h"
-#include "launcher/pads/controllers.h"
-#include "launcher/pads/input_gate.h"
-#include "launcher/window/window.h"
+#include "models/pads/controllers.h"
+#include "models/pads/input_gate.h"
+#include "shell/window/window.h"
 #include "platform/platform.h"
 #include "temp_package.h"
 #include "virtual_pad.h"

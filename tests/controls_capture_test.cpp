@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "controls/panel.h"
+#include "models/bindings/panel.h"
 #include "gui_harness.h"
 #include "platform/platform.h"
 #include "temp_package.h"

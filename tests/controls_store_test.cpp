@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "controls/panel.h"
+#include "models/bindings/panel.h"
 #include "gui_harness.h"
 #include "platform/files.h"
 #include "platform/platform.h"

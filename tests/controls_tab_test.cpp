@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/tables.h"
+#include "models/bindings/tables.h"
 #include "gui_harness.h"
 #include "platform/platform.h"
 #include "temp_package.h"

@@ -24,8 +24,8 @@
 #include "platform/platform.h"
 #include "platform/system_fonts.h"
 #include "psf_writing.h"
-#include "ui/fallback_fonts.h"
-#include "ui/fonts.h"
+#include "fonts/fallback_fonts.h"
+#include "fonts/faces.h"
 
 namespace fs = std::filesystem;
 
@@ -104,7 +104,7 @@ class FallbackFontsTest : public ::testing::Test {
     gui_->frame(2);
   }
   FallbackFonts& fonts() { return gui_->state().win.fallback_fonts; }
-  ImFont* regular() { return gui_->state().win.font_regular; }
+  ImFont* regular() { return gui_->state().win.faces.regular; }
   bool is_loaded(const fs::path& file) {
     return std::any_of(fonts().loaded().begin(), fonts().loaded().end(),
                        [&](const FallbackFonts::Loaded& l) { return l.face.file == file; });
@@ -251,7 +251,7 @@ TEST_F(FallbackFontsTest, EachFontGetsTheSystemFontItsTextsNeed) {
   frames_until_loaded();
   ASSERT_EQ(fonts().loaded().size(), 1u);
   EXPECT_EQ(searches, 1) << "the font found for the kana has the Han characters too";
-  ImFont* bold = gui.state().win.font_bold;
+  ImFont* bold = gui.state().win.faces.bold;
   ASSERT_NE(bold, nullptr);
   EXPECT_NE(not_drawn(bold, title), "");
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/font_file.h"
+#include "fonts/font_file.h"
 
 namespace fs = std::filesystem;
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "launcher/folder/folder_check.h"
-#include "launcher/folder/folder_picker.h"
-#include "launcher/folder/game_folder.h"
-#include "launcher/folder/meant_folder.h"
-#include "launcher/run/run_state.h"
-#include "launcher/tabs.h"
+#include "models/folder/folder_check.h"
+#include "models/folder/folder_picker.h"
+#include "models/folder/game_folder.h"
+#include "models/folder/meant_folder.h"
+#include "models/run/run_state.h"
+#include "screens/launcher/launcher_screen.h"
 #include "platform/platform.h"
 #include "temp_package.h"
 

@@ -41,16 +41,17 @@
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "pixels.h"
-#include "launcher/frame.h"
-#include "launcher/loop/pacing.h"
-#include "launcher/loop/wake.h"
-#include "launcher/window/backdrop.h"
-#include "launcher/window/kept_frame.h"
-#include "launcher/window/render_target.h"
-#include "launcher/run/runner.h"
-#include "launcher/tabs.h"
-#include "launcher/window/desktop.h"
-#include "launcher/window/window.h"
+#include "runs.h"
+#include "shell/frame.h"
+#include "models/loop/pacing.h"
+#include "models/loop/wake.h"
+#include "shell/window/backdrop.h"
+#include "shell/window/kept_frame.h"
+#include "shell/window/render_target.h"
+#include "models/run/runner.h"
+#include "screens/launcher/launcher_screen.h"
+#include "shell/window/desktop.h"
+#include "shell/window/window.h"
 #include "platform/platform.h"
 #include "ui/colours.h"
 #include "ui/command_lists.h"
@@ -159,7 +160,7 @@ bool wait_until_ended_without_collecting(const platform::Child& child) {
 
 TEST_F(Idle, AChildThatEndsWhileMinimisedIsNoticedOnTheNextFrame) {
   gui().click("PLAY");
-  ASSERT_TRUE(s().run.child) << s().run.status;
+  ASSERT_TRUE(s().run.child) << status_of(s().run);
   ASSERT_EQ(g_sdl.minimise, 1);  // the run minimised the window
   EXPECT_FALSE(frames_draw_anything(5));
   ASSERT_TRUE(s().run.child);
@@ -175,7 +176,7 @@ TEST_F(Idle, AChildThatEndsWhileMinimisedIsNoticedOnTheNextFrame) {
   EXPECT_EQ(g_sdl.presents, presents + 1);
   // The next frame has the disk's look at the log, and the line.
   gui().frame();
-  EXPECT_EQ(s().run.status,
+  EXPECT_EQ(status_of(s().run),
             "The game closed unexpectedly (exit code 0x00000003). Details were saved to the log file.");
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000003).")) << gui().texts();
   EXPECT_TRUE(gui().item("PLAY"));
@@ -274,7 +275,7 @@ std::vector<std::string> run_real_loop(LauncherState& s, User&& user) {
 
 TEST_F(Idle, TheChildsEndWakesTheRealLoopWhereNoDeadlineWould) {
   gui().click("PLAY");
-  ASSERT_TRUE(s().run.child) << s().run.status;
+  ASSERT_TRUE(s().run.child) << status_of(s().run);
   ASSERT_TRUE(s().run.child_watched);
   const std::vector<std::string> happened = run_real_loop(s(), [&](LoopLog& log) {
     // Quiet for longer than any deadline lets the loop sleep: it waits for an event alone,
@@ -291,7 +292,7 @@ TEST_F(Idle, TheChildsEndWakesTheRealLoopWhereNoDeadlineWould) {
 
 TEST_F(Idle, WithoutAWaiterTheRealLoopNoticesTheChildsEndByItsFramePacedLook) {
   gui().click("PLAY");
-  ASSERT_TRUE(s().run.child) << s().run.status;
+  ASSERT_TRUE(s().run.child) << status_of(s().run);
   // As when no waiter could be started: the launcher knows of none, and the end of the one
   // PLAY started wakes nothing.
   s().run.child_watched = false;
@@ -538,7 +539,7 @@ TEST_F(Idle, EveryChangeIsDrawnAnewAndLooksAsIfDrawnStraightOntoTheWindow) {
   } changes[] = {
       {"the mouse over PLAY", [](GuiHarness& g) { g.move_mouse(g.item("PLAY")->centre()); }},
       {"the mouse away again", [](GuiHarness& g) { g.move_mouse(ImVec2(700, 600)); }},
-      {"a message line", [](GuiHarness& g) { g.state().run.status = "The game could not be started."; }},
+      {"a message line", [](GuiHarness& g) { g.state().run.outcome = failed_run(); }},
       {"letters never drawn before",
        [](GuiHarness& g) {
          std::snprintf(g.state().folder.game_folder.data(), kGameFolderBytes, "%s", "D:/Spiele/\xc3\x9c" "bung \xc2\xa7");

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "gui_harness.h"
-#include "launcher/window/scale.h"
-#include "ui/language.h"
+#include "shell/window/scale.h"
+#include "text/language.h"
 
 namespace fs = std::filesystem;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gui_harness.h"
-#include "ui/catalogues.h"
-#include "ui/language.h"
-#include "ui/mo_catalog.h"
+#include "text/catalogues.h"
+#include "text/language.h"
+#include "text/mo_catalog.h"
 
 namespace {
 

@@ -27,18 +27,20 @@
 
 #include "fake_interpreter.h"
 #include "gui_harness.h"
-#include "launcher/folder/folder_lookout.h"
+#include "models/folder/folder_lookout.h"
 #include "platform/files.h"
-#include "launcher/folder/folder_picker.h"
-#include "launcher/frame.h"
-#include "launcher/folder/meant_folder.h"
-#include "launcher/run/runner.h"
-#include "launcher/tabs.h"
-#include "launcher/window/desktop.h"
-#include "launcher/window/window.h"
+#include "models/folder/folder_picker.h"
+#include "shell/frame.h"
+#include "models/folder/meant_folder.h"
+#include "models/run/runner.h"
+#include "screens/launcher/launcher_screen.h"
+#include "shell/window/desktop.h"
+#include "shell/window/window.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "psf_writing.h"
+#include "runs.h"
+#include "text/utf8.h"
 #include "ui/text.h"
 
 namespace fs = std::filesystem;
@@ -255,7 +257,7 @@ TEST_F(LauncherTab, PlayWithAKeptChangeSaysTheGameStartsWithTheFilesSettings) {
   state().stores.game_settings.set("fps_limit", "60");
   gui().click("PLAY");
   platform::fail_temporary_files_as_disk_full(false);
-  ASSERT_TRUE(state().run.child) << state().run.status;
+  ASSERT_TRUE(state().run.child) << status_of(state().run);
   gui().frame();
   EXPECT_TRUE(gui().shows(kLine)) << gui().texts();
   release();
@@ -277,7 +279,7 @@ TEST_F(LauncherTab, PlayStartsAGameRunThatMinimisesAndComesBack) {
   hold_runs(0);
   start(game_dir());
   gui().click("PLAY");
-  ASSERT_TRUE(state().run.child) << state().run.status;
+  ASSERT_TRUE(state().run.child) << status_of(state().run);
   EXPECT_EQ(g_calls.minimise, 1);  // in the frame of the click
   EXPECT_EQ(g_calls.last_window, state().win.window);
   EXPECT_EQ(g_calls.bring_back, 0);
@@ -308,8 +310,8 @@ TEST_F(LauncherTab, PlayStartsAGameRunThatMinimisesAndComesBack) {
   gui().frame();
   EXPECT_TRUE(gui().item("PLAY"));
   EXPECT_FALSE(gui().shows("Game running."));
-  EXPECT_EQ(state().run.status, "");
-  EXPECT_EQ(state().run.notice, "");
+  EXPECT_EQ(status_of(state().run), "");
+  EXPECT_EQ(notice_of(state().run), "");
 }
 
 TEST_F(LauncherTab, FailedGameRunShowsItsLineUntilTheNextStart) {
@@ -320,14 +322,14 @@ TEST_F(LauncherTab, FailedGameRunShowsItsLineUntilTheNextStart) {
   gui().frame();
   const std::string line =
       "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.";
-  EXPECT_EQ(state().run.status, line);
+  EXPECT_EQ(status_of(state().run), line);
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000001).")) << gui().texts();
 
   configure_fake_interpreter(pkg_, "exit 0\n");
   gui().click("PLAY");
   ASSERT_TRUE(wait_for_end());
   gui().frame();
-  EXPECT_EQ(state().run.status, "");
+  EXPECT_EQ(status_of(state().run), "");
   EXPECT_FALSE(gui().shows("The game closed unexpectedly"));
 }
 
@@ -338,7 +340,7 @@ TEST_F(LauncherTab, KeyInstallKeepsTheWindowAndDropsTheButtonOnceThreeKeysExist)
   start(game_dir());
   ASSERT_EQ(state().run.keys_found, 2);
   gui().click("Install Volume Keys...");
-  ASSERT_TRUE(state().run.child) << state().run.status;
+  ASSERT_TRUE(state().run.child) << status_of(state().run);
   gui().frame();
   EXPECT_TRUE(gui().item("INSTALLING KEYS..."));
   EXPECT_TRUE(gui().shows("Installing volume keys..."));
@@ -376,7 +378,7 @@ TEST_F(LauncherTab, LineSetOnAnotherTabIsShownOnReturn) {
   ASSERT_EQ(state().tab, kTabOptions);
   release();
   ASSERT_TRUE(wait_for_end());
-  EXPECT_FALSE(state().run.status.empty());
+  EXPECT_FALSE(status_of(state().run).empty());
   EXPECT_FALSE(gui().shows("The game closed unexpectedly"));
   gui().click("LAUNCHER");
   gui().frame();
@@ -385,8 +387,7 @@ TEST_F(LauncherTab, LineSetOnAnotherTabIsShownOnReturn) {
 
 TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
   start(game_dir());
-  state().run.status = "an old error";
-  state().run.notice = "an old notice";
+  state().run.outcome = failed_run();
   gui().click("Browse");
   ASSERT_EQ(g_calls.dialogs.size(), 1u);
   const DialogRequest request = g_calls.dialogs[0];
@@ -404,20 +405,30 @@ TEST_F(LauncherTab, BrowseAsksForOneDialogAndTakesItsAnswer) {
   std::thread([&] { answer(request, std::vector<std::string>{"/picked/folder", "/second"}); }).join();
   gui().frame();
   EXPECT_EQ(folder_text(), "/picked/folder");
-  EXPECT_EQ(state().run.status, "");
-  EXPECT_EQ(state().run.notice, "an old notice");
+  EXPECT_EQ(status_of(state().run), "");
   EXPECT_FALSE(state().folder.picker.open);
 
   // A cancelled dialog (an empty list) changes nothing, not even the error line.
-  state().run.status = "another error";
+  state().run.outcome = failed_run();
+  const std::string error = status_of(state().run);
+  ASSERT_FALSE(error.empty());
   gui().click("Browse");
   ASSERT_EQ(g_calls.dialogs.size(), 2u);
   EXPECT_EQ(g_calls.dialogs[1].location, "/picked/folder");
   std::thread([&] { answer(g_calls.dialogs[1], std::vector<std::string>{}); }).join();
   gui().frame();
   EXPECT_EQ(folder_text(), "/picked/folder");
-  EXPECT_EQ(state().run.status, "another error");
+  EXPECT_EQ(status_of(state().run), error);
   EXPECT_FALSE(state().folder.picker.open);
+
+  // A folder taken leaves the green line of a key install as it is: it is no problem.
+  state().run.outcome = keys_installed();
+  gui().click("Browse");
+  ASSERT_EQ(g_calls.dialogs.size(), 3u);
+  std::thread([&] { answer(g_calls.dialogs[2], std::vector<std::string>{"/another/folder"}); }).join();
+  gui().frame();
+  EXPECT_EQ(folder_text(), "/another/folder");
+  EXPECT_EQ(notice_of(state().run), "Volume keys installed. They take effect the next time the game starts.");
 }
 
 TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
@@ -431,7 +442,7 @@ TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
   gui().frame();
   EXPECT_FALSE(state().folder.picker.open);
   EXPECT_EQ(folder_text(), "");
-  EXPECT_EQ(state().run.dialog_problem, kNoFolderDialog);
+  EXPECT_TRUE(state().run.dialog_failed);
   EXPECT_TRUE(gui().shows("No folder dialog is available on this system;")) << gui().texts();
 
   // A cancel, an empty list, is no failure: the line stays as it was.
@@ -439,7 +450,7 @@ TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
   gui().click("Browse");
   gui().frame();
   EXPECT_FALSE(state().folder.picker.open);
-  EXPECT_EQ(state().run.dialog_problem, kNoFolderDialog);
+  EXPECT_TRUE(state().run.dialog_failed);
 
   // A folder from a dialog that works after all takes the line away.
   g_calls.inside_answer = std::vector<std::string>{game_dir()};
@@ -447,7 +458,7 @@ TEST_F(LauncherTab, DialogThatCannotOpenSaysSoAndAnswersBeforeItReturns) {
   ASSERT_EQ(g_calls.dialogs.size(), 3u);
   gui().frame(2);  // the folder taken, then the disk's answer about it
   EXPECT_EQ(folder_text(), game_dir());
-  EXPECT_EQ(state().run.dialog_problem, "");
+  EXPECT_FALSE(state().run.dialog_failed);
   EXPECT_FALSE(gui().shows("No folder dialog"));
   EXPECT_TRUE(gui().shows("Game folder found."));
 }
@@ -492,7 +503,7 @@ TEST_F(LauncherTab, FoundFolderSaysWhichGameItHoldsAndWhetherItIsUpToDate) {
     // Another game's folder may still be the right one (regional releases have their own
     // identifiers): PLAY stays for the launch script to decide.
     gui().click("PLAY");
-    EXPECT_TRUE(state().run.child) << state().run.status;
+    EXPECT_TRUE(state().run.child) << status_of(state().run);
     ASSERT_TRUE(wait_for_end());
     gui_.reset();
   }
@@ -755,13 +766,13 @@ TEST_F(LauncherTab, DialogFailureGoesBesideAFailedRunsReportAndLeavesIt) {
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
   ASSERT_TRUE(play_to_the_end());
-  const std::string report = state().run.status;
+  const std::string report = status_of(state().run);
   ASSERT_TRUE(gui().item("Open log file"));
   g_calls.answer_inside_call = true;  // with no list: no dialog could be shown
   gui().click("Browse");
   gui().frame();
-  EXPECT_EQ(state().run.status, report);
-  EXPECT_EQ(state().run.dialog_problem, kNoFolderDialog);
+  EXPECT_EQ(status_of(state().run), report);
+  EXPECT_TRUE(state().run.dialog_failed);
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000001).")) << gui().texts();
   EXPECT_TRUE(gui().shows("No folder dialog is available on this system;"));
   EXPECT_TRUE(gui().item("Open log file"));
@@ -780,7 +791,7 @@ TEST_F(LauncherTab, AFailedRunsLogThatIsGoneOrEmptyLeavesNoButtonOrKeepsTheHint)
     std::error_code ec;
     return fs::remove(state().run.log_path, ec) && !ec;
   }));
-  state().run.status.clear();
+  state().run.outcome = {};
   state().run.failed_log.reset();
   finish_run_end(state().run, 1, look_after_run(run_end_question(state().run, {})));
   gui().frame();
@@ -791,7 +802,7 @@ TEST_F(LauncherTab, AFailedRunsLogThatIsGoneOrEmptyLeavesNoButtonOrKeepsTheHint)
 
   // A log that is there but holds nothing after its header: its button, and the hint.
   pkg_.write(state().run.log_path, std::string(state().run.log_header_bytes, 'h'));
-  state().run.status.clear();
+  state().run.outcome = {};
   finish_run_end(state().run, 1, look_after_run(run_end_question(state().run, {})));
   gui().frame();
   EXPECT_TRUE(gui().shows("Details were saved to the log file."));
@@ -810,14 +821,14 @@ SlowDisk& slow_disk() {
   static SlowDisk* disk = new SlowDisk;  // outlives a worker thread abandoned at a closed gate
   return *disk;
 }
-FolderReport slow_look(std::string_view folder, FolderReport previous) {
+FolderReport slow_look(std::string_view folder, const fs::path& package_root, FolderReport previous) {
   SlowDisk& disk = slow_disk();
   {
     std::unique_lock<std::mutex> lock(disk.mutex);
     disk.asked.emplace_back(folder);
     disk.opened.wait(lock, [&] { return disk.open; });
   }
-  return look_at_folder(folder, std::move(previous));
+  return look_at_folder(folder, package_root, std::move(previous));
 }
 void set_gate(bool open) {
   std::lock_guard<std::mutex> lock(slow_disk().mutex);
@@ -875,7 +886,7 @@ TEST_F(SlowFolder, FramesGoOnTheRowSaysItIsLookingAndPlayWaitsForTheAnswer) {
   EXPECT_FALSE(gui().shows("Checking the game folder"));
   hold_runs(0);
   gui().click("PLAY");
-  EXPECT_TRUE(state().run.child) << state().run.status;
+  EXPECT_TRUE(state().run.child) << status_of(state().run);
   release();
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "ui/language.h"
-#include "ui/line_breaks.h"
+#include "text/language.h"
+#include "text/line_breaks.h"
 
 namespace {
 

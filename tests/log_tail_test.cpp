@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "launcher/run/log_tail.h"
+#include "models/run/log_tail.h"
 #include "platform/files.h"
 #include "temp_package.h"
 

@@ -29,14 +29,15 @@
 #endif
 
 #include "gui_harness.h"
-#include "launcher/cache_clearing.h"
+#include "models/cache/cache_clearing.h"
 #include "unprivileged.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
-#include "settings/choices.h"
-#include "settings/shader_cache.h"
+#include "screens/options/choices.h"
+#include "models/cache/shader_cache.h"
 #include "settings/store_file.h"
 #include "ui/text.h"
+#include "screens/kept_changes.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -585,9 +586,9 @@ TEST_F(OptionsTab, ClearShaderCacheEmptiesTheCacheAndSaysWhatItDid) {
     std::error_code ec;
     fs::remove_all(pkg_ / kCacheDir, ec);
     c.make(pkg_);
-    state().options.shader_cache_message.clear();
+    state().cache.answer.reset();
     clear_cache();
-    EXPECT_EQ(state().options.shader_cache_message, c.message);
+    EXPECT_EQ(shader_cache_line(state().cache), c.message);
     EXPECT_TRUE(gui().shows(std::string("[ Clear shader cache ] ") + c.message)) << gui().texts();
     EXPECT_EQ(fs::is_directory(pkg_ / kCacheDir), c.folder_stays);
     EXPECT_TRUE(fs::is_empty(pkg_ / kCacheDir, ec) || !c.folder_stays);
@@ -600,7 +601,7 @@ TEST_F(OptionsTab, ClearShaderCacheOnAFileLeavesItAloneAndSaysItCouldNotRead) {
   pkg_.write(kCacheDir, "a file where the cache should be");
   open();
   clear_cache();
-  EXPECT_EQ(state().options.shader_cache_message, kUnreadable);
+  EXPECT_EQ(shader_cache_line(state().cache), kUnreadable);
   EXPECT_EQ(pkg_.read(kCacheDir), "a file where the cache should be");
 }
 
@@ -616,7 +617,7 @@ TEST_F(OptionsTab, ClearShaderCacheRemovesLinksAsLinksAndLeavesWhatTheyLeadTo) {
   fs::create_directory_symlink(pkg_ / "elsewhere", pkg_ / kCacheDir / "sub" / "nested-link");
   open();
   clear_cache();
-  EXPECT_EQ(state().options.shader_cache_message, kCleared);
+  EXPECT_EQ(shader_cache_line(state().cache), kCleared);
   EXPECT_TRUE(fs::is_empty(pkg_ / kCacheDir));
   EXPECT_EQ(pkg_.read("elsewhere/keep.bin"), "outside");
   EXPECT_EQ(pkg_.read("elsewhere/sub/deep.bin"), "outside");
@@ -629,7 +630,7 @@ TEST_F(OptionsTab, ClearShaderCacheDoesNothingWhileAChildRuns) {
 #else
   open();
   clear_cache();
-  ASSERT_EQ(state().options.shader_cache_message, kAlreadyEmpty);
+  ASSERT_EQ(shader_cache_line(state().cache), kAlreadyEmpty);
 
   pkg_.write(kCacheDir / "a.bin", "shader");
   RunningChild game;
@@ -639,13 +640,13 @@ TEST_F(OptionsTab, ClearShaderCacheDoesNothingWhileAChildRuns) {
   gui().frame();
   ASSERT_TRUE(state().run.child.has_value()) << "the stand-in game must still count as running";
   EXPECT_EQ(pkg_.read(kCacheDir / "a.bin"), "shader");
-  EXPECT_EQ(state().options.shader_cache_message, kAlreadyEmpty) << "the earlier message stays";
+  EXPECT_EQ(shader_cache_line(state().cache), kAlreadyEmpty) << "the earlier message stays";
   EXPECT_TRUE(gui().shows(std::string("[ Clear shader cache ] ") + kAlreadyEmpty));
 
   state().run.child.reset();
   clear_cache();
   EXPECT_FALSE(pkg_.exists(kCacheDir / "a.bin"));
-  EXPECT_EQ(state().options.shader_cache_message, kCleared);
+  EXPECT_EQ(shader_cache_line(state().cache), kCleared);
 #endif
 }
 
@@ -700,7 +701,7 @@ TEST_F(OptionsTab, ClearShaderCacheOnADiskThatDoesNotAnswerHoldsNoFrame) {
   EXPECT_TRUE(pkg_.exists(kCacheDir / "a.bin"));
 
   set_cache_gate(true);
-  EXPECT_TRUE(gui().frames_until([&] { return state().options.shader_cache_message == kCleared; }, 5s));
+  EXPECT_TRUE(gui().frames_until([&] { return shader_cache_line(state().cache) == kCleared; }, 5s));
   gui().frame();
   EXPECT_FALSE(gui().shows("Clearing the shader cache"));
   EXPECT_TRUE(gui().shows(std::string("[ Clear shader cache ] ") + kCleared)) << gui().texts();
@@ -783,9 +784,9 @@ TEST_F(OptionsTab, ClearShaderCacheRemovesWhatItCanAndSaysHowManyStayed) {
       pins.push_back(std::make_unique<Unremovable>(pkg_ / pinned));
       if (!pins.back()->works()) GTEST_SKIP() << "cannot make an entry that resists removal here";
     }
-    state().options.shader_cache_message.clear();
+    state().cache.answer.reset();
     clear_cache();
-    EXPECT_EQ(state().options.shader_cache_message, c.message);
+    EXPECT_EQ(shader_cache_line(state().cache), c.message);
     EXPECT_TRUE(gui().shows(c.message)) << gui().texts();
     for (const fs::path& pinned : c.pinned) EXPECT_EQ(pkg_.read(pinned), "held");
     EXPECT_FALSE(pkg_.exists(kCacheDir / "loose.bin"));

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "launcher/loop/pacing.h"
+#include "models/loop/pacing.h"
 
 namespace {
 

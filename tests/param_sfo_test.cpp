@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "launcher/folder/param_sfo.h"
+#include "models/folder/param_sfo.h"
 #include "psf_writing.h"
 #include "temp_package.h"
 

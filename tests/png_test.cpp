@@ -31,7 +31,7 @@ extern "C" {
 }
 
 #include "assets/controller_png.h"
-#include "controls/tables.h"
+#include "models/bindings/tables.h"
 #include "gui_harness.h"
 #include "images/png.h"
 #include "images/texture.h"

@@ -16,7 +16,7 @@
 #endif
 
 #include "fake_interpreter.h"
-#include "launcher/run/runner.h"
+#include "models/run/runner.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "platform/process_common.h"
@@ -127,7 +127,6 @@ TEST(Process, TheWaiterTellsOfTheEndAndLeavesTheExitCodeToThePoll) {
   platform::SpawnRequest request;
   request.program = interpreter_path(pkg.root());
   request.argv = {platform::utf8_from_path(request.program)};
-  request.command_line = quote(request.program.u16string());
   request.working_dir = pkg.root();
   g_ends = 0;
 

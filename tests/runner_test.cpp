@@ -26,10 +26,11 @@
 
 #include "runs.h"
 #include "fake_interpreter.h"
-#include "launcher/paths.h"
-#include "launcher/run/runner.h"
-#include "launcher/state.h"
-#include "launcher/tabs.h"
+#include "models/package/paths.h"
+#include "models/run/runner.h"
+#include "shell/state.h"
+#include "screens/launcher/launcher_screen.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -103,7 +104,7 @@ const QuoteCase kQuoteCases[] = {
 
 TEST(Quote, WrapsEveryArgumentAsTheTableSays) {
   for (const QuoteCase& c : kQuoteCases) {
-    EXPECT_EQ(narrow(quote(widen(c.argument))), c.quoted) << "argument: " << c.argument;
+    EXPECT_EQ(narrow(platform::quote(widen(c.argument))), c.quoted) << "argument: " << c.argument;
   }
 }
 
@@ -115,7 +116,7 @@ TEST(Quote, CommandLineSplitsBackIntoTheSameArguments) {
   arguments.push_back(u"\"\"");
   arguments.push_back(u"tail\\\\\\");
   std::u16string line;
-  for (const std::u16string& a : arguments) line += (line.empty() ? u"" : u" ") + quote(a);
+  for (const std::u16string& a : arguments) line += (line.empty() ? u"" : u" ") + platform::quote(a);
   EXPECT_EQ(split_like_crt(line), arguments) << narrow(line);
 }
 
@@ -338,7 +339,7 @@ class RunnerTest : public ::testing::Test {
 
   std::string expected_header(const std::vector<std::string>& elements) const {
     std::string line;
-    for (const std::string& e : elements) line += (line.empty() ? "" : " ") + narrow(quote(widen(e)));
+    for (const std::string& e : elements) line += (line.empty() ? "" : " ") + narrow(platform::quote(widen(e)));
     return "Glimwick launcher log\nCommand: " + line + "\n\n";
   }
 
@@ -351,7 +352,7 @@ class RunnerTest : public ::testing::Test {
 TEST_F(RunnerTest, KeyInstallGetsFiveElementsAndALogWithHeaderThenOutput) {
   state().options.log_to_file = false;  // a key install keeps its log regardless
   set_folder("D:\\G\\");
-  ASSERT_TRUE(run(kKeyInstallRun)) << state().run.status;
+  ASSERT_TRUE(run(kKeyInstallRun)) << status_of(state().run);
 
   const auto record = fake_record(pkg_);
   ASSERT_TRUE(record);
@@ -379,10 +380,10 @@ TEST_F(RunnerTest, ChildRunsInThePackageRootWithThePreparedEnvironment) {
   const char separator = ':';
 #endif
   const std::string user_path = std::string("first") + separator + "second";
-  platform::set_environment("PATH", fs::path(user_path));
-  platform::set_environment("PYTHONUNBUFFERED", "0");
+  set_launcher_environment("PATH", user_path);
+  set_launcher_environment("PYTHONUNBUFFERED", "0");
 
-  ASSERT_TRUE(run(kGameRun)) << state().run.status;
+  ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
   auto record = fake_record(pkg_);
   ASSERT_TRUE(record);
   EXPECT_EQ(fs::path(record->cwd), pkg_.root());
@@ -393,11 +394,14 @@ TEST_F(RunnerTest, ChildRunsInThePackageRootWithThePreparedEnvironment) {
   // A long session starts many runs; PATH must not grow with each of them.
   for (int i = 0; i < 3; ++i) {
     clear_fake_record(pkg_);
-    ASSERT_TRUE(run(kGameRun)) << state().run.status;
+    ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
   }
   record = fake_record(pkg_);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->env["PATH"], bin + separator + user_path);
+  // The child's environment is its own: the launcher's stays as it was.
+  EXPECT_EQ(launcher_environment("PATH"), user_path);
+  EXPECT_EQ(launcher_environment("PYTHONUNBUFFERED"), "0");
 }
 
 TEST_F(RunnerTest, PathIsTheSearchDirectoryAloneWhenUnsetOrEmpty) {
@@ -409,7 +413,7 @@ TEST_F(RunnerTest, PathIsTheSearchDirectoryAloneWhenUnsetOrEmpty) {
     if (before) ::setenv("PATH", before, 1); else ::unsetenv("PATH");
 #endif
     clear_fake_record(pkg_);
-    ASSERT_TRUE(run(kGameRun)) << state().run.status;
+    ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
     const auto record = fake_record(pkg_);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->env.at("PATH"), bin) << (before ? "empty" : "unset");
@@ -453,13 +457,12 @@ TEST_F(RunnerTest, EachEndingSetsItsLine) {
                  (c.log_to_file ? ", log on" : ", log off"));
     configure_fake_interpreter(pkg_, "exit " + std::to_string(c.exit_code) + "\n");
     state().options.log_to_file = c.log_to_file;
-    state().run.status = "an old error";
-    state().run.notice = "an old notice";
+    state().run.outcome = failed_run();
     state().run.failed_log = FailedRunLog{pkg_ / "an-old.log", {"an old line"}};
-    ASSERT_TRUE(run(c.kind)) << state().run.status;
+    ASSERT_TRUE(run(c.kind)) << status_of(state().run);
     EXPECT_EQ(ended_with_, c.exit_code);
-    EXPECT_EQ(state().run.status, c.status);
-    EXPECT_EQ(state().run.notice, c.notice);
+    EXPECT_EQ(status_of(state().run), c.status);
+    EXPECT_EQ(notice_of(state().run), c.notice);
     EXPECT_EQ(state().run.mode, c.kind);
     ASSERT_EQ(state().run.failed_log.has_value(), c.shows_log);
     if (c.shows_log) {
@@ -492,14 +495,14 @@ TEST_F(RunnerTest, FailedRunShowsTheEndOfWhateverItsChildWrote) {
     SCOPED_TRACE(c.name);
     pkg_.write("output.bin", c.output);
     configure_fake_interpreter(pkg_, "exit 1\nprint " + platform::utf8_from_path(pkg_ / "output.bin") + "\n");
-    ASSERT_TRUE(run(kGameRun)) << state().run.status;
+    ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
     ASSERT_TRUE(state().run.failed_log);
     EXPECT_EQ(state().run.failed_log->last_lines, c.lines);
   }
 
   // Whatever bytes a binary log ends with, the lines are few and can be drawn.
   pkg_.write("output.bin", binary);
-  ASSERT_TRUE(run(kGameRun)) << state().run.status;
+  ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
   ASSERT_TRUE(state().run.failed_log);
   EXPECT_LE(state().run.failed_log->last_lines.size(), kLogTailLines);
   for (const std::string& line : state().run.failed_log->last_lines) {
@@ -530,7 +533,7 @@ TEST_F(RunnerTest, WithoutLogTheChildSharesTheLaunchersStreamsAndNothingIsPruned
   ::close(saved_err);
   ::close(capture);
 
-  ASSERT_TRUE(state().run.child) << state().run.status;
+  ASSERT_TRUE(state().run.child) << status_of(state().run);
   ASSERT_TRUE(wait_for_end());
   EXPECT_TRUE(state().run.log_path.empty());
   EXPECT_EQ(logs().size(), 14u);
@@ -543,7 +546,7 @@ TEST_F(RunnerTest, LoggedStartPrunesToTenIncludingTheNewLog) {
   for (const std::string& name : fourteen_logs()) pkg_.write(log_rel / name, "old");
   for (const char* name : kForeignFiles) pkg_.write(log_rel / name, "foreign");
 
-  ASSERT_TRUE(run(kGameRun)) << state().run.status;
+  ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
 
   const std::set<std::string> left = names_in(state().paths.log_dir);
   const std::vector<std::string> old = fourteen_logs();
@@ -569,7 +572,7 @@ TEST_F(RunnerTest, MissingLauncherFilesAreReportedAfterPruningHasRun) {
 
     EXPECT_EQ(play(state(), kGameRun), RunStart::kNothing);
 
-    EXPECT_EQ(state().run.status, message);
+    EXPECT_EQ(status_of(state().run), message);
     EXPECT_FALSE(state().run.child);
     EXPECT_TRUE(state().run.log_path.empty());
     EXPECT_EQ(names_in(state().paths.log_dir).size(), 9u);  // pruned, and no new log
@@ -594,7 +597,7 @@ TEST_F(RunnerTest, GameFoldersReachTheScriptAsOneArgumentByteForByte) {
     SCOPED_TRACE(folder.substr(0, 60));
     set_folder(folder);
     clear_fake_record(pkg_);
-    ASSERT_TRUE(run(kGameRun)) << state().run.status;
+    ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
     const auto record = fake_record(pkg_);
     ASSERT_TRUE(record);
     ASSERT_EQ(record->args.size(), 3u);
@@ -606,7 +609,7 @@ TEST_F(RunnerTest, GameFoldersReachTheScriptAsOneArgumentByteForByte) {
 TEST_F(RunnerTest, FolderThatIsNotUtf8NeverCrashesTheStart) {
   const std::string folder = "bad \xFF\xFE name \xC3";
   set_folder(folder);
-  ASSERT_TRUE(run(kGameRun)) << state().run.status;
+  ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
   const auto record = fake_record(pkg_);
   ASSERT_TRUE(record);
   ASSERT_EQ(record->args.size(), 3u);
@@ -622,7 +625,7 @@ TEST_F(RunnerTest, FolderThatIsNotUtf8NeverCrashesTheStart) {
 TEST_F(RunnerTest, HeaderNamesANonAsciiFolderInUtf8) {
   const std::string folder = platform::utf8_from_path(pkg_ / "Spi\xC3\xA9le \xE6\x97\xA5\xE6\x9C\xAC");
   set_folder(folder);
-  ASSERT_TRUE(run(kGameRun)) << state().run.status;
+  ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
   const std::string log = read_file(state().run.log_path);
   EXPECT_EQ(log.substr(0, log.find("\n\n") + 2),
             expected_header({platform::utf8_from_path(interpreter_path(pkg_.root())),
@@ -641,7 +644,7 @@ TEST_F(RunnerTest, StartsWithinOneSecondKeepEveryEarlierLog) {
     earlier.push_back(log_file_name(kGameRun, local));
     pkg_.write(log_rel / earlier.back(), "an earlier run");
   }
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(run(kGameRun)) << state().run.status;
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
 
   for (const std::string& name : earlier) EXPECT_EQ(pkg_.read(log_rel / name), "an earlier run") << name;
   const std::set<std::string> names = names_in(state().paths.log_dir);
@@ -658,9 +661,9 @@ TEST_F(RunnerTest, LogThatCannotBeMadeNeverBlocksTheRun) {
   fs::create_directories(state().paths.title_dir);
   pkg_.write(fs::relative(state().paths.log_dir.parent_path(), pkg_.root()), "in the way");
 
-  ASSERT_TRUE(run(kGameRun)) << state().run.status;
+  ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
   EXPECT_TRUE(fake_record(pkg_));
-  EXPECT_EQ(state().run.status, "");
+  EXPECT_EQ(status_of(state().run), "");
   // The run remembers the log it planned, though the child got none.
   EXPECT_EQ(state().run.log_path.parent_path(), state().paths.log_dir);
   EXPECT_FALSE(fs::exists(state().run.log_path));
@@ -687,15 +690,15 @@ TEST_F(RunnerTest, FailureLineNeverPointsAtALogThatCouldNotBeWritten) {
     const fs::path blocker = fs::relative(state().paths.log_dir.parent_path(), pkg.root());
     fs::create_directories(state().paths.title_dir);
     pkg.write(blocker, "in the way");
-    ASSERT_TRUE(run(c.kind)) << state().run.status;
-    EXPECT_EQ(state().run.status, c.when_unwritable);
+    ASSERT_TRUE(run(c.kind)) << status_of(state().run);
+    EXPECT_EQ(status_of(state().run), c.when_unwritable);
     EXPECT_FALSE(fs::exists(state().run.log_path));
     EXPECT_FALSE(state().run.failed_log) << "no log to show";
 
     // The next run that can write its log says so again.
     fs::remove(pkg / blocker);
-    ASSERT_TRUE(run(c.kind)) << state().run.status;
-    EXPECT_EQ(state().run.status, c.when_written);
+    ASSERT_TRUE(run(c.kind)) << status_of(state().run);
+    EXPECT_EQ(status_of(state().run), c.when_written);
     EXPECT_TRUE(fs::is_regular_file(state().run.log_path));
     ASSERT_TRUE(state().run.failed_log);
     EXPECT_EQ(state().run.failed_log->file, state().run.log_path);
@@ -710,9 +713,9 @@ TEST_F(RunnerTest, UnreadableLogDirectoryNeverBlocksTheRun) {
   fs::permissions(state().paths.log_dir, fs::perms::none);
   play(state(), kGameRun);
   fs::permissions(state().paths.log_dir, fs::perms::owner_all);
-  ASSERT_TRUE(state().run.child) << state().run.status;
+  ASSERT_TRUE(state().run.child) << status_of(state().run);
   ASSERT_TRUE(wait_for_end());
-  EXPECT_EQ(state().run.status, "");
+  EXPECT_EQ(status_of(state().run), "");
   EXPECT_EQ(names_in(state().paths.log_dir).size(), 14u);  // nothing could be listed, nothing deleted
 }
 #endif
@@ -722,7 +725,7 @@ TEST_F(RunnerTest, EndReloadsGameSettingsAndRecountsKeysButNotTheLaunchersOwnSet
   pkg_.write("out/launcher.ini", "log_to_file=1\n");
   state().stores.launcher_settings.load();
   play(state(), kKeyInstallRun);
-  ASSERT_TRUE(state().run.child) << state().run.status;
+  ASSERT_TRUE(state().run.child) << status_of(state().run);
   ASSERT_TRUE(wait_for_fake_record(pkg_));
 
   // What the game and the script change while the run goes on.
@@ -740,7 +743,7 @@ TEST_F(RunnerTest, EndReloadsGameSettingsAndRecountsKeysButNotTheLaunchersOwnSet
   EXPECT_EQ(state().stores.game_settings.str("display_mode", "?"), "1");
   EXPECT_EQ(state().stores.launcher_settings.str("log_to_file", "?"), "1");
   EXPECT_EQ(state().run.keys_found, 3);
-  EXPECT_EQ(state().run.notice, "Volume keys installed. They take effect the next time the game starts.");
+  EXPECT_EQ(notice_of(state().run), "Volume keys installed. They take effect the next time the game starts.");
   EXPECT_EQ(state().run.mode, kKeyInstallRun);
   EXPECT_FALSE(state().run.log_path.empty());
 }
@@ -757,7 +760,7 @@ TEST_F(RunnerTest, AStartWritesWhatTheStoresHeldBackFirst) {
   state().stores.controls.Set("key_cross", "E", true);
   ASSERT_TRUE(state().stores.game_settings.disk.waiting());
   play(state(), kGameRun);
-  ASSERT_TRUE(state().run.child) << state().run.status;
+  ASSERT_TRUE(state().run.child) << status_of(state().run);
   EXPECT_EQ(read_file(game_settings_file(state().paths)), nl("fps_limit=30\nshow_fps=1\n"));
   EXPECT_EQ(read_file(launcher_settings_file(state().paths)), nl("log_to_file=1\nother=2\n"));
   EXPECT_EQ(read_file(mouse_settings_file(state().paths)), nl("key_l2=T\nkey_cross=E\n"));
@@ -780,7 +783,7 @@ TEST_F(RunnerTest, TheReloadAfterARunKeepsChangesTheFileCouldNotTake) {
     std::error_code ec;
     fs::remove(release_path(), ec);
     play(state(), kGameRun);
-    ASSERT_TRUE(state().run.child) << state().run.status;
+    ASSERT_TRUE(state().run.child) << status_of(state().run);
     EXPECT_TRUE(state().stores.game_settings.held()) << "the start wrote over a file it could not read";
 
     if (readable_after) {
@@ -805,8 +808,8 @@ TEST_F(RunnerTest, TheReloadAfterARunKeepsChangesTheFileCouldNotTake) {
 #ifndef _WIN32
 TEST_F(RunnerTest, ChildKilledBySignalIsAFailureWith128PlusTheSignal) {
   configure_fake_interpreter(pkg_, "signal " + std::to_string(SIGKILL) + "\n");
-  ASSERT_TRUE(run(kGameRun)) << state().run.status;
-  EXPECT_EQ(state().run.status, "The game closed unexpectedly (exit code " + exit_code_text(128 + SIGKILL) +
+  ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
+  EXPECT_EQ(status_of(state().run), "The game closed unexpectedly (exit code " + exit_code_text(128 + SIGKILL) +
                                 "). Details were saved to the log file.");
   EXPECT_EQ(exit_code_text(128 + SIGKILL), "0x00000089");
 }
@@ -815,7 +818,7 @@ TEST_F(RunnerTest, FailedStartNamesTheSystemErrorAndKeepsTheHeader) {
   fs::permissions(interpreter_path(pkg_.root()), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(play(state(), kGameRun), RunStart::kNothing);
   EXPECT_FALSE(state().run.child);
-  EXPECT_EQ(state().run.status, "Couldn't start the game launcher (system error " + std::to_string(EACCES) + ": " +
+  EXPECT_EQ(status_of(state().run), "Couldn't start the game launcher (system error " + std::to_string(EACCES) + ": " +
                                 std::strerror(EACCES) + ").");
   EXPECT_TRUE(state().run.log_path.empty());
   const std::vector<fs::path> files = logs();
@@ -866,8 +869,8 @@ TEST(RunEndLine, NamesTheLogOnlyWhileItIsThereAsAFile) {
     run.log_opened = true;
     run.log_header_bytes = 7;
     finish_run_end(run, 1, look_after_run(run_end_question(run, pkg.root())));
-    ASSERT_GE(run.status.size(), std::strlen(c.suffix));
-    EXPECT_EQ(run.status.substr(run.status.size() - std::strlen(c.suffix)), c.suffix);
+    ASSERT_GE(status_of(run).size(), std::strlen(c.suffix));
+    EXPECT_EQ(status_of(run).substr(status_of(run).size() - std::strlen(c.suffix)), c.suffix);
     ASSERT_EQ(run.failed_log.has_value(), c.shown);
     if (c.shown) EXPECT_EQ(run.failed_log->last_lines, std::vector<std::string>{"last words"});
     EXPECT_EQ(run.keys_found, 0);

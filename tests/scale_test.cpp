@@ -17,11 +17,12 @@
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "pixels.h"
-#include "launcher/window/scale.h"
-#include "launcher/window/window.h"
+#include "runs.h"
+#include "shell/window/scale.h"
+#include "shell/window/window.h"
 #include "platform/platform.h"
 #include "ui/colours.h"
-#include "ui/fonts.h"
+#include "fonts/faces.h"
 
 namespace {
 
@@ -247,7 +248,7 @@ TEST_P(ScaledLauncher, PlayAtItsScaledPlaceStartsTheRun) {
   ScopedLaunchEnvironment environment;
   gui.frame(2);
   gui.click_window_point(pixel_centre("PLAY"));
-  EXPECT_TRUE(s.run.child.has_value()) << s.run.status;
+  EXPECT_TRUE(s.run.child.has_value()) << status_of(s.run);
   EXPECT_TRUE(wait_for_fake_record(pkg).has_value());
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (s.run.child && std::chrono::steady_clock::now() < give_up) {
@@ -282,10 +283,10 @@ TEST_P(ScaledLauncher, TheWindowDragsByItsScaledStrip) {
 // in the font atlas as it covers device pixels, instead of being stretched from the 1x bitmap.
 TEST_P(ScaledLauncher, TextIsRasterisedAtTheDisplaysScale) {
   gui.frame(2);
-  ASSERT_NE(s.win.font_regular, nullptr);
+  ASSERT_NE(s.win.faces.regular, nullptr);
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
   // At the density the frames last drew it with.
-  ImFontBaked* used = s.win.font_regular->GetFontBaked(kRegularFontPx);
+  ImFontBaked* used = s.win.faces.regular->GetFontBaked(kRegularFontPx);
   ASSERT_NE(used, nullptr);
   EXPECT_FLOAT_EQ(used->RasterizerDensity, scale());
   const ImFontGlyph* g = used->FindGlyph('G');

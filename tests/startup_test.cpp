@@ -10,10 +10,10 @@
 #include <tuple>
 #include <vector>
 
-#include "controls/panel.h"
+#include "models/bindings/panel.h"
 #include "gui_harness.h"
-#include "launcher/paths.h"
-#include "launcher/tabs.h"
+#include "models/package/paths.h"
+#include "screens/launcher/launcher_screen.h"
 #include "platform/files.h"
 #include "settings/ini.h"
 #include "unprivileged.h"

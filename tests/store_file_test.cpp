@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "controls/panel.h"
+#include "models/bindings/panel.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "settings/ini.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "text/utf8.h"
 #include "ui/text.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/run/volume_keys.h"
+#include "models/run/volume_keys.h"
 #include "temp_package.h"
 
 #ifndef _WIN32

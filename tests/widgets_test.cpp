@@ -19,9 +19,9 @@
 
 #include "gui_harness.h"
 #include "pixels.h"
-#include "launcher/window/window.h"
+#include "shell/window/window.h"
 #include "ui/colours.h"
-#include "ui/fonts.h"
+#include "fonts/faces.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -75,7 +75,7 @@ class WidgetLooks : public ::testing::TestWithParam<float> {
     ImGui::SetNextWindowSize(ImVec2(kDesignWidth, kDesignHeight));
     ImGui::Begin("##widgets", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
     {
-      const FontScope regular(s.win.font_regular, kRegularFontPx);
+      const FontScope regular(s.win.faces.regular, kRegularFontPx);
       if (widget) {
         ImGui::SetCursorPos(kWidgetPos);
         ImGui::BeginDisabled(disabled);
@@ -178,21 +178,21 @@ TEST_P(WidgetLooks, OurButtonsLookLikeDearImGuisOwnInEveryState) {
   } widgets[] = {
       {"PLAY, an accent button in the large font",
        [&] {
-         const FontScope large(s.win.font_large, kLargeFontPx);
+         const FontScope large(s.win.faces.large, kLargeFontPx);
          accent_button("PLAY", ImVec2(440, 68));
        },
        [&] {
-         const FontScope large(s.win.font_large, kLargeFontPx);
+         const FontScope large(s.win.faces.large, kLargeFontPx);
          with_accent_look(kPurple, [] { ImGui::Button("PLAY", ImVec2(440, 68)); });
        },
        true},
       {"a tab button not selected, with a see-through face",
        [&] {
-         const FontScope bold(s.win.font_bold, kBoldFontPx);
+         const FontScope bold(s.win.faces.bold, kBoldFontPx);
          gw_button("OPTIONS", ImVec2(140, 46), false);
        },
        [&] {
-         const FontScope bold(s.win.font_bold, kBoldFontPx);
+         const FontScope bold(s.win.faces.bold, kBoldFontPx);
          with_accent_look(translucent_face, [] { ImGui::Button("OPTIONS", ImVec2(140, 46)); });
        },
        true},

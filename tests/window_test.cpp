@@ -4,14 +4,14 @@
 
 #include "fake_interpreter.h"
 #include "gui_harness.h"
-#include "launcher/run/runner.h"
+#include "models/run/runner.h"
 #include "platform/process.h"
-#include "launcher/window/backdrop.h"
-#include "launcher/frame.h"
-#include "launcher/window/desktop.h"
-#include "launcher/window/fonts.h"
-#include "launcher/window/shade.h"
-#include "launcher/window/window.h"
+#include "shell/window/backdrop.h"
+#include "shell/frame.h"
+#include "shell/window/desktop.h"
+#include "fonts/face_files.h"
+#include "shell/window/shade.h"
+#include "shell/window/window.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -84,7 +84,6 @@ platform::Child start_waiting_child(const TempPackage& pkg) {
   platform::SpawnRequest request;
   request.program = interpreter_path(pkg.root());
   request.argv = {platform::utf8_from_path(request.program)};
-  request.command_line = quote(platform::utf16_from_path(request.program));
   request.working_dir = pkg.root();
   request.log = pkg / "child.log";  // keeps the child off the test's own output streams
   const platform::SpawnResult started = platform::spawn_child(request);
@@ -273,18 +272,18 @@ TEST_F(WindowFixture, TheGuiUsesTheStylesLook) {
 TEST(Fonts, ThePackageFontServesAllThreeFaces) {
   TempPackage pkg;
   GuiHarness gui(pkg);
-  EXPECT_NE(gui.state().win.font_regular, nullptr);
-  EXPECT_NE(gui.state().win.font_bold, nullptr);
-  EXPECT_NE(gui.state().win.font_large, nullptr);
+  EXPECT_NE(gui.state().win.faces.regular, nullptr);
+  EXPECT_NE(gui.state().win.faces.bold, nullptr);
+  EXPECT_NE(gui.state().win.faces.large, nullptr);
 }
 
 TEST(Fonts, WithoutAnyFontFileTheBuiltInFontDrawsEverything) {
   TempPackage pkg(false);
   pkg.write("launcher/DejaVuSans.ttf/not-a-file", "");  // a directory of that name is skipped too
   GuiHarness gui(pkg);
-  EXPECT_EQ(gui.state().win.font_regular, nullptr);
-  EXPECT_EQ(gui.state().win.font_bold, nullptr);
-  EXPECT_EQ(gui.state().win.font_large, nullptr);
+  EXPECT_EQ(gui.state().win.faces.regular, nullptr);
+  EXPECT_EQ(gui.state().win.faces.bold, nullptr);
+  EXPECT_EQ(gui.state().win.faces.large, nullptr);
   gui.frame(2);
   EXPECT_TRUE(gui.shows("LAUNCHER"));
   EXPECT_EQ(ImGui::GetIO().Fonts->Fonts.Size, 1);

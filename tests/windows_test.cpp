@@ -27,15 +27,16 @@
 #include "runs.h"
 #include "fake_interpreter.h"
 #include "gui_harness.h"
-#include "launcher/paths.h"
-#include "launcher/run/runner.h"
-#include "launcher/state.h"
-#include "launcher/tabs.h"
+#include "models/package/paths.h"
+#include "models/run/runner.h"
+#include "shell/state.h"
+#include "screens/launcher/launcher_screen.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "settings/ini.h"
-#include "settings/shader_cache.h"
+#include "models/cache/shader_cache.h"
 #include "settings/store_file.h"
 #include "temp_package.h"
 
@@ -78,11 +79,19 @@ const std::vector<std::string>& tricky_arguments() {
   return arguments;
 }
 
-// The command line the runner builds: every element quoted, single spaces between.
+// A start of `program` with `arguments`.
+platform::SpawnRequest start_of(const fs::path& program, const std::vector<std::string>& arguments) {
+  platform::SpawnRequest request;
+  request.program = program;
+  request.argv = {platform::utf8_from_path(program)};
+  request.argv.insert(request.argv.end(), arguments.begin(), arguments.end());
+  return request;
+}
+
+// The command line the runner's start gives CreateProcessW: every element quoted, single
+// spaces between.
 std::u16string command_line(const fs::path& program, const std::vector<std::string>& arguments) {
-  std::u16string line = quote(platform::utf16_from_path(program));
-  for (const std::string& a : arguments) line += u" " + quote(widen(a));
-  return line;
+  return platform::command_line(start_of(program, arguments));
 }
 
 TEST(ArgumentSplitting, CommandLineToArgvWGivesBackEveryQuotedArgument) {
@@ -110,9 +119,7 @@ TEST(ArgumentSplitting, CommandLineToArgvWGivesBackEveryQuotedArgument) {
 // the C runtime's splitting) with `arguments`, waits for it, and gives its exit code.
 std::uint32_t run_helper(const TempPackage& package, const std::vector<std::string>& arguments,
                          const fs::path& log = {}) {
-  platform::SpawnRequest request;
-  request.program = interpreter_path(package.root());
-  request.command_line = command_line(request.program, arguments);
+  platform::SpawnRequest request = start_of(interpreter_path(package.root()), arguments);
   request.working_dir = package.root();
   request.log = log;
   request.log_header = "header\n";
@@ -183,9 +190,7 @@ TEST(ChildProcess, ALogThatCannotBeOpenedLeavesTheChildItsOwnConsole) {
 
 TEST(ChildProcess, AProgramThatIsMissingGivesTheWindowsError) {
   TempPackage package;
-  platform::SpawnRequest request;
-  request.program = package / "python" / "python.exe";
-  request.command_line = command_line(request.program, {"--game"});
+  platform::SpawnRequest request = start_of(package / "python" / "python.exe", {"--game"});
   request.working_dir = package.root();
   const platform::SpawnResult started = platform::spawn_child(request);
   EXPECT_FALSE(started.child);
@@ -255,9 +260,9 @@ class HeldElsewhere {
   HeldElsewhere(const TempPackage& package, const fs::path& file, const char* share)
       : ready_(package / "holder.ready"), release_(package / "holder.release") {
     const fs::path helper = fs::path(GLIMWICK_TEST_HELPERS_DIR) / "hold_file.exe";
-    std::u16string line = quote(platform::utf16_from_path(helper));
+    std::u16string line = platform::quote(platform::utf16_from_path(helper));
     for (const fs::path& argument : {file, fs::path(share), ready_, release_}) {
-      line += u" " + quote(platform::utf16_from_path(argument));
+      line += u" " + platform::quote(platform::utf16_from_path(argument));
     }
     std::wstring command = wide(line);
     STARTUPINFOW startup{};
@@ -610,7 +615,7 @@ TEST(ForeignNames, APackageAndGameFolderNamedInOtherScriptsWorkThroughTheWholeLa
   EXPECT_EQ(gui.state().stores.game_settings.num("display_mode", 7), 0);
 
   gui.click("PLAY");
-  ASSERT_TRUE(gui.state().run.child) << gui.state().run.status;
+  ASSERT_TRUE(gui.state().run.child) << status_of(gui.state().run);
   ASSERT_TRUE(frames_until_idle(gui));
 
   const auto record = fake_record(package);
@@ -626,8 +631,8 @@ TEST(ForeignNames, APackageAndGameFolderNamedInOtherScriptsWorkThroughTheWholeLa
   EXPECT_EQ(gui.state().run.log_path.parent_path(), package / "out" / "QPRD40917" / "user" / "log");
   EXPECT_EQ(bytes_of(gui.state().run.log_path).rfind("Glimwick launcher log\nCommand: ", 0), 0u);
   // The run's line follows its end once the disk worker has looked at the log.
-  ASSERT_TRUE(gui.frames_until([&] { return !gui.state().run.status.empty(); }));
-  EXPECT_EQ(gui.state().run.status,
+  ASSERT_TRUE(gui.frames_until([&] { return !status_of(gui.state().run).empty(); }));
+  EXPECT_EQ(status_of(gui.state().run),
             "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.");
 
   // Settings changes land in the package's own files, with the platform's line ends.
@@ -649,7 +654,7 @@ TEST(ForeignNames, ALongGameFolderReachesTheScriptWhole) {
   state.stores.game_settings = Ini(game_settings_file(state.paths));
   std::memcpy(state.folder.game_folder.data(), folder.data(), folder.size());
   play(state, kGameRun);
-  ASSERT_TRUE(state.run.child) << state.run.status;
+  ASSERT_TRUE(state.run.child) << status_of(state.run);
   const auto give_up = std::chrono::steady_clock::now() + 30s;
   while (state.run.child && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(5ms);
@@ -695,11 +700,11 @@ TEST_F(WindirSpelledLowercase, TheSystemFontsAreUsed) {
   package.write("windows/Fonts/segoeuib.ttf", bytes_of(GLIMWICK_FONT_FILE));
   spell_it_lowercase(package / "windows");
   GuiHarness gui(package);
-  ASSERT_NE(gui.state().win.font_regular, nullptr);
-  ASSERT_NE(gui.state().win.font_bold, nullptr);
-  EXPECT_NE(gui.state().win.font_large, nullptr);
-  EXPECT_STREQ(gui.state().win.font_regular->Sources[0]->Name, "segoeui.ttf");
-  EXPECT_STREQ(gui.state().win.font_bold->Sources[0]->Name, "segoeuib.ttf");
+  ASSERT_NE(gui.state().win.faces.regular, nullptr);
+  ASSERT_NE(gui.state().win.faces.bold, nullptr);
+  EXPECT_NE(gui.state().win.faces.large, nullptr);
+  EXPECT_STREQ(gui.state().win.faces.regular->Sources[0]->Name, "segoeui.ttf");
+  EXPECT_STREQ(gui.state().win.faces.bold->Sources[0]->Name, "segoeuib.ttf");
 }
 
 }  // namespace

@@ -5,18 +5,9 @@
 #include <imgui.h>
 
 #include <cstddef>
-#include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "settings/store_file.h"
-
-// Where `text` may be cut at or before byte `at` without cutting into a UTF-8 character: `at`
-// itself, or the start of the character that byte `at` lies inside. The GUI library's text
-// measure can stop inside a broken sequence that swallowed the start of a whole character
-// after it, so whatever it gives is brought back to a character's start.
-std::size_t utf8_cut(std::string_view text, std::size_t at);
 
 // `text` in `colour`.
 void coloured_text(const ImVec4& colour, std::string_view text);
@@ -47,24 +38,3 @@ void row_label(const char* label, float control_x);
 // A tab's status message: vertical spacing, then `text` wrapped at the window's right edge.
 // Nothing at all while `text` is empty.
 void status_text(std::string_view text);
-
-// A settings file's name as the user knows it, why its changes are kept (or why what the tab
-// shows is not what it holds), and its folder.
-struct KeptFile {
-  std::string_view name;
-  HeldReason reason;
-  std::filesystem::path folder;
-};
-
-// What the tabs say of the file named `file` (as the user knows it) for `reason`, in plain
-// words: what happened, and whether the changes will be saved or what to do. Empty for none.
-std::string held_sentence(std::string_view file, HeldReason reason);
-
-// The warning for changes that wait for their files: for each of `files` in trouble, a line in
-// the warning colour that names it and says why in plain words, wrapped as wrapped_text wraps
-// it, and an "Open folder" button where the user can mend it there. Nothing at all while none
-// is; returns whether it drew anything.
-bool kept_changes_line(std::initializer_list<KeptFile> files, float wrap_x = 0.0f);
-// The height kept_changes_line takes when drawn here with `wrap_x`: 0 while no file is in
-// trouble.
-float kept_changes_height(std::initializer_list<KeptFile> files, float wrap_x = 0.0f);

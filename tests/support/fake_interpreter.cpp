@@ -6,7 +6,7 @@
 #include <system_error>
 #include <thread>
 
-#include "launcher/run/runner.h"
+#include "models/run/runner.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +92,13 @@ std::optional<FakeRecord> wait_for_fake_record(const TempPackage& package, std::
 void clear_fake_record(const TempPackage& package) {
   std::error_code ec;
   fs::remove(helper_dir(package) / "fake_python.record", ec);
+}
+
+void set_launcher_environment(const std::string& name, const std::string& value) { set_variable(name, value); }
+
+std::optional<std::string> launcher_environment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
 ScopedLaunchEnvironment::ScopedLaunchEnvironment() {

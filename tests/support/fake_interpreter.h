@@ -40,7 +40,14 @@ std::optional<FakeRecord> wait_for_fake_record(const TempPackage& package,
 // Deletes the record, so that the next start's record is not confused with the last.
 void clear_fake_record(const TempPackage& package);
 
-// Restores the variables a start changes in the launcher's (here: the test's) environment.
+// Sets a variable in the launcher's (here: the test's) own environment, which a child's
+// environment starts from.
+void set_launcher_environment(const std::string& name, const std::string& value);
+// Reads one; none when unset.
+std::optional<std::string> launcher_environment(const std::string& name);
+
+// Restores the variables a run's environment touches in the launcher's (here: the test's)
+// environment, whatever a test set them to.
 class ScopedLaunchEnvironment {
  public:
   ScopedLaunchEnvironment();

@@ -6,9 +6,9 @@
 #include <thread>
 #include <imgui_internal.h>
 
-#include "launcher/app.h"
-#include "launcher/frame.h"
-#include "launcher/window/window.h"
+#include "shell/app.h"
+#include "shell/frame.h"
+#include "shell/window/window.h"
 
 GuiHarness::GuiHarness(const TempPackage& package) : GuiHarness(package, HarnessSystem{}) {}
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/window/scale.h"
+#include "shell/window/scale.h"
 #include "ui/gui_probe.h"
-#include "launcher/state.h"
+#include "shell/state.h"
 #include "temp_package.h"
 
 struct HarnessItem {

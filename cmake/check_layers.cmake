@@ -1,0 +1,37 @@
+# Fails when a source file includes a header of a layer its own layer does not stand on, or an
+# include its layer forbids (cmake/layers.cmake). Run as a test:
+#   cmake -DSOURCE_DIR=<repo> -P cmake/check_layers.cmake
+include(${SOURCE_DIR}/cmake/layers.cmake)
+
+set(problems "")
+foreach(layer IN LISTS GLIMWICK_LAYERS)
+  file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  set(allowed ${layer} ${GLIMWICK_LAYER_${layer}_BELOW})
+  foreach(source IN LISTS sources)
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS includes)
+      foreach(forbidden IN LISTS GLIMWICK_LAYER_${layer}_FORBIDDEN)
+        string(FIND "${line}" "${forbidden}" at)
+        if(NOT at EQUAL -1)
+          string(APPEND problems "  ${source}: ${line} (the ${layer} layer takes no ${forbidden})\n")
+        endif()
+      endforeach()
+      if(NOT line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/")
+        continue()
+      endif()
+      set(target ${CMAKE_MATCH_1})
+      list(FIND GLIMWICK_LAYERS ${target} target_index)
+      if(target_index EQUAL -1)
+        continue()  # generated headers (assets/) and third-party code
+      endif()
+      list(FIND allowed ${target} allowed_index)
+      if(allowed_index EQUAL -1)
+        string(APPEND problems "  ${source}: ${line} (${layer} does not stand on ${target})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(problems)
+  message(FATAL_ERROR "Includes that climb a layer (cmake/layers.cmake):\n${problems}")
+endif()

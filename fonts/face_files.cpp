@@ -1,0 +1,53 @@
+#include "fonts/face_files.h"
+
+#include <imgui.h>
+
+#include <string>
+#include <system_error>
+
+#include "platform/platform.h"
+#include "fonts/faces.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_existing_file(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+FontCandidates font_candidates(const std::optional<fs::path>& windir, const fs::path& launcher_dir) {
+  FontCandidates fonts;
+  if (windir) {
+    const fs::path system_fonts = *windir / "Fonts";
+    fonts.regular.push_back(system_fonts / "segoeui.ttf");
+    fonts.bold.push_back(system_fonts / "segoeuib.ttf");
+  }
+  fonts.regular.push_back(launcher_dir / "DejaVuSans.ttf");
+  fonts.bold.push_back(launcher_dir / "DejaVuSans.ttf");
+  return fonts;
+}
+
+Faces load_fonts(const fs::path& launcher_dir) {
+  Faces loaded;
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  const FontCandidates fonts = font_candidates(platform::environment_path("WINDIR"), launcher_dir);
+
+  for (const fs::path& file : fonts.regular) {
+    if (!is_existing_file(file)) continue;
+    loaded.regular = atlas->AddFontFromFileTTF(platform::utf8_from_path(file).c_str(), kRegularFontPx);
+    if (loaded.regular) break;
+  }
+  for (const fs::path& file : fonts.bold) {
+    if (!is_existing_file(file)) continue;
+    const std::string utf8 = platform::utf8_from_path(file);
+    loaded.bold = atlas->AddFontFromFileTTF(utf8.c_str(), kBoldFontPx);
+    loaded.large = atlas->AddFontFromFileTTF(utf8.c_str(), kLargeFontPx);
+    if (loaded.bold && loaded.large) break;
+  }
+  if (!loaded.regular) atlas->AddFontDefault();
+  return loaded;
+}

@@ -1,6 +1,0 @@
-// Glimwick: the desktop launcher. It takes no arguments; everything is in its window.
-#include <SDL3/SDL_main.h>
-
-#include "launcher/app.h"
-
-int main(int, char**) { return run_launcher(); }
