@@ -19,22 +19,22 @@ bool is_existing_file(const fs::path& p) {
 
 }  // namespace
 
-FontCandidates font_candidates(const std::optional<fs::path>& windir, const fs::path& launcher_dir) {
+FontCandidates font_candidates(const std::optional<fs::path>& windir, const fs::path& fallback_font) {
   FontCandidates fonts;
   if (windir) {
     const fs::path system_fonts = *windir / "Fonts";
     fonts.regular.push_back(system_fonts / "segoeui.ttf");
     fonts.bold.push_back(system_fonts / "segoeuib.ttf");
   }
-  fonts.regular.push_back(launcher_dir / "DejaVuSans.ttf");
-  fonts.bold.push_back(launcher_dir / "DejaVuSans.ttf");
+  fonts.regular.push_back(fallback_font);
+  fonts.bold.push_back(fallback_font);
   return fonts;
 }
 
-Faces load_fonts(const fs::path& launcher_dir) {
+Faces load_fonts(const fs::path& fallback_font) {
   Faces loaded;
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  const FontCandidates fonts = font_candidates(platform::environment_path("WINDIR"), launcher_dir);
+  const FontCandidates fonts = font_candidates(platform::environment_path("WINDIR"), fallback_font);
 
   for (const fs::path& file : fonts.regular) {
     if (!is_existing_file(file)) continue;

@@ -58,7 +58,7 @@ class Ini {
   static constexpr std::int64_t kFollowSpacingNs = 700'000'000;
   // When the store next needs a frame of the loop: a held-back write's time, or a held
   // store's next try. -1: nothing waits.
-  std::int64_t next_need_ns() const;
+  std::int64_t next_need_ns() const { return disk.next_need_ns(); }
   // When `follow` next looks at the file, for a tab that shows it; `now_ns` when it never has.
   std::int64_t next_follow_ns(std::int64_t now_ns) const {
     return last_follow_ns_ ? *last_follow_ns_ + kFollowSpacingNs : now_ns;
@@ -89,7 +89,6 @@ class Ini {
   // How reading a base went.
   enum class Got { base, same_bytes, missing, unreadable, unusable, busy };
 
-  // The disk side (ini_disk.cpp).
   // Reads the file as a base for the lines. A read that looks cut short (empty, ending in the
   // middle of a line, fewer lines than the version read before) of a file written within the
   // last second may be another program's write half done: it is no base, and is read again
@@ -112,8 +111,6 @@ class Ini {
   void write_or_wait(std::int64_t now_ns);
   // Schedules the next try of a store in trouble; false.
   bool try_later(std::int64_t now_ns);
-  // The store is in trouble with its file, for `reason`.
-  void trouble(bool reading, HeldReason reason);
 
   KeyRule rule_;
   SettingsClock clock_;

@@ -1,5 +1,6 @@
 // The disk side of a settings file: the changes not yet on disk, the version of the file they
-// apply to, and the pace of its writes. `Ini` owns one and works it (ini_disk.cpp).
+// apply to, and the pace of its writes. `Ini` owns one and records in it what its file does
+// (ini.cpp); the tabs read from it why changes are kept.
 //
 // Every change is kept, in order, until the file holds it. A save first looks whether the file
 // moved since the store last read or wrote it (another launcher, the game, an editor); if so it
@@ -75,14 +76,50 @@ class StoreFile {
   bool seen_racy = false;  // `seen` was taken so soon after the write that a later write could
                            // still carry the same stamp: only the bytes can tell
   std::size_t seen_lines = 0;  // lines of that version
+  // The bytes of a save, and of the look at a file this store has just written: kept from one
+  // save to the next, so that quick saves of a large file do not ask for fresh memory each time.
+  std::string scratch;
+
+  // What Ini's disk side records as it goes (settings/ini.cpp).
+  // The first load at start-up was made.
+  void tried_at_start() { tried_at_start_ = true; }
+  // A save is asked for; the kept changes wait until it is done.
+  void ask_save() { save_asked_ = true; }
+  // Nothing is left to save: every change is on disk, or gave way to a newer one.
+  void nothing_to_save() { save_asked_ = false; }
+  // The file could not be read (`reading`) or written, for `reason`.
+  void trouble(bool reading, HeldReason reason);
+  // The file was read again, or found gone, just now: whatever kept it from being read is over.
+  void read_again();
+  // The changes reached the disk; the next write may come at `next_write_ns`, the pace.
+  void written(std::int64_t next_write_ns);
+  // The version stamped `stamp` holds what the launcher cannot use: not read again until it moves.
+  void unusable(const platform::FileStamp& stamp) { unusable_ = stamp; }
+  bool is_unusable(const std::optional<platform::FileStamp>& stamp) const { return stamp && unusable_ == stamp; }
+  // The file is in its writer's hands as of `now_ns`; how long it has been. And out of them.
+  std::int64_t busy_for(std::int64_t now_ns);
+  void not_busy() { busy_since_ns_ = -1; }
+  // Read or written with trouble, or in a writer's hands: tries again at the retry pace.
+  bool in_trouble() const { return trouble_ != Trouble::none || busy_since_ns_ >= 0; }
+  // A new frame: the store may write again.
+  void new_frame() { touched_this_frame_ = false; }
+  // Whether it wrote, or tried to, in this frame; and marking that it did.
+  bool touched() const { return touched_this_frame_; }
+  void touch() { touched_this_frame_ = true; }
+  // The write pace: whether a write may happen at `now_ns`.
+  bool write_due(std::int64_t now_ns) const { return now_ns >= next_write_ns_; }
+  // A store in trouble tries again at `at_ns`; whether that time has come.
+  void retry_at(std::int64_t at_ns) { next_retry_ns_ = at_ns; }
+  bool retry_due(std::int64_t now_ns) const { return now_ns >= next_retry_ns_; }
+  // When the store next needs a frame: a held-back write's time, or the next try of a store in
+  // trouble. -1: no save waits.
+  std::int64_t next_need_ns() const;
 
  private:
-  friend class Ini;  // the disk side's work, in ini_disk.cpp
   enum class Trouble { none, unreadable, unwritable };
 
   bool save_asked_ = false;
   Trouble trouble_ = Trouble::none;
-  platform::FileTrouble why_ = platform::FileTrouble::none;  // what the system said of the trouble
   HeldReason reason_ = HeldReason::none;  // why, while in trouble
   bool ever_read_ = false;          // a version of the file, or its absence, has been taken
   bool tried_at_start_ = false;     // the first load has been made
@@ -92,7 +129,4 @@ class StoreFile {
   bool touched_this_frame_ = false;  // wrote, or tried to, since the frame began
   std::int64_t next_write_ns_ = 0;   // the pace: no write before this
   std::int64_t next_retry_ns_ = 0;   // a held store's next try
-  // The bytes of a save, and of the look at a file this store has just written: kept from one
-  // save to the next, so that quick saves of a large file do not ask for fresh memory each time.
-  std::string scratch_;
 };

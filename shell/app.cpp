@@ -22,11 +22,11 @@ namespace fs = std::filesystem;
 
 bool start_up(LauncherState& s, const fs::path& package_root) {
   s.paths = derive_paths(package_root);
-  s.stores.game_settings = Ini(game_settings_file(s.paths));
+  s.stores.game_settings = Ini(settings_file(s.paths, kGameSettingsFile), kGameSettingsFile.rule);
   s.stores.game_settings.load();
-  s.stores.controls.store = Ini(mouse_settings_file(s.paths), KeyRule::entry);
+  s.stores.controls.store = Ini(settings_file(s.paths, kMouseSettingsFile), kMouseSettingsFile.rule);
   s.stores.controls.Load();
-  s.stores.launcher_settings = Ini(launcher_settings_file(s.paths));
+  s.stores.launcher_settings = Ini(settings_file(s.paths, kLauncherSettingsFile), kLauncherSettingsFile.rule);
   s.stores.launcher_settings.load();
   // What saves killed in an earlier run left beside the files, once per start.
   for (const Ini* store : {&s.stores.game_settings, &s.stores.launcher_settings, &s.stores.controls.store}) {
@@ -43,7 +43,7 @@ bool start_up(LauncherState& s, const fs::path& package_root) {
   start_waking();
   // Controllers are welcome but never needed: without the subsystem there are simply none.
   SDL_InitSubSystem(SDL_INIT_GAMEPAD);
-  set_up_gui(s.win, s.paths.launcher_dir);
+  set_up_gui(s.win, s.paths);
 
   s.run.keys_found = installed_keys(s.paths.package_root);
   s.options.log_to_file = s.stores.launcher_settings.num("log_to_file", 1) != 0;

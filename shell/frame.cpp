@@ -146,7 +146,7 @@ void look_at_disk(LauncherState& s, bool seen) {
   const std::int64_t now = monotonic_ns();
   s.folder.view = keep_folder_looked_at(s.folder.lookout, s.folder.folder_report, s.folder.game_folder.data(),
                                         s.paths.package_root, s.disk, now, seen);
-  keep_cache_clearing(s.cache, shader_cache_dir(s.paths.title_dir), s.disk, now);
+  keep_cache_clearing(s.cache, s.paths.shader_cache_dir, s.disk, now);
 }
 
 }  // namespace

@@ -290,12 +290,12 @@ TEST(Fonts, WithoutAnyFontFileTheBuiltInFontDrawsEverything) {
 }
 
 TEST(Fonts, SystemFontsComeFirstWhenWindirIsSet) {
-  const FontCandidates with = font_candidates("C:/Windows", "/pkg/launcher");
+  const FontCandidates with = font_candidates("C:/Windows", "/pkg/launcher/DejaVuSans.ttf");
   ASSERT_EQ(with.regular.size(), 2u);
   EXPECT_EQ(with.regular[0], platform::path_from_utf8("C:/Windows") / "Fonts" / "segoeui.ttf");
   EXPECT_EQ(with.bold[0], platform::path_from_utf8("C:/Windows") / "Fonts" / "segoeuib.ttf");
   EXPECT_EQ(with.regular[1], fs::path("/pkg/launcher") / "DejaVuSans.ttf");
-  const FontCandidates without = font_candidates(std::nullopt, "/pkg/launcher");
+  const FontCandidates without = font_candidates(std::nullopt, "/pkg/launcher/DejaVuSans.ttf");
   ASSERT_EQ(without.regular.size(), 1u);
   EXPECT_EQ(without.bold[0], fs::path("/pkg/launcher") / "DejaVuSans.ttf");
 }

@@ -39,10 +39,6 @@ void remove_tree(const fs::path& entry, Emptying& tally) {
 
 }  // namespace
 
-std::filesystem::path shader_cache_dir(const std::filesystem::path& title_dir) {
-  return title_dir / "user" / "gpu" / "cache";
-}
-
 Emptying empty_directory(const fs::path& dir) {
   Emptying tally;
   std::error_code ec;

@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 
-// The game's shader cache, below the game's own folder.
-std::filesystem::path shader_cache_dir(const std::filesystem::path& title_dir);
-
 // What emptying a directory came to.
 struct Emptying {
   bool readable = true;        // false: something other than a readable directory is at its name

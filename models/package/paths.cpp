@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 #include "models/package/title_id.h"
 #include "text/utf8.h"
 
@@ -27,15 +28,30 @@ Paths derive_paths(const fs::path& root) {
   Paths paths;
   paths.package_root = root;
   paths.launcher_dir = root / "launcher";
-  paths.title_dir = root / "out" / kTitleId;
-  paths.game_folder_file = paths.title_dir / "game-folder.txt";
+  paths.out_dir = root / "out";
+  paths.title_dir = paths.out_dir / kTitleId;
   paths.log_dir = paths.title_dir / "user" / "log";
+  paths.game_folder_file = paths.title_dir / "game-folder.txt";
+  paths.shader_cache_dir = paths.title_dir / "user" / "gpu" / "cache";
+  paths.runtime_dlc_dir = paths.title_dir / "player-content" / "dlc";
+  paths.package_dlc_dir = root / "dlc" / kTitleId;
+  paths.bin_dir = root / "bin";
+  paths.shaders_dir = root / "fsr4_shaders";
+  paths.interpreter = root / fs::path(platform::kInterpreterRelative);
+  paths.launch_script = root / "scripts" / "kavri_launch.py";
+  paths.fallback_font = paths.launcher_dir / "DejaVuSans.ttf";
+  paths.background = paths.launcher_dir / "background.png";
+  paths.logo = paths.launcher_dir / "logo.png";
   return paths;
 }
 
-fs::path game_settings_file(const Paths& paths) { return paths.title_dir / "kavri.ini"; }
-fs::path mouse_settings_file(const Paths& paths) { return paths.title_dir / "kavri_mouse.ini"; }
-fs::path launcher_settings_file(const Paths& paths) { return paths.package_root / "out" / "launcher.ini"; }
+fs::path settings_file(const Paths& paths, const SettingsFile& file) {
+  return (file.folder == SettingsFile::kTitle ? paths.title_dir : paths.out_dir) / file.name;
+}
+
+fs::path game_settings_file(const Paths& paths) { return settings_file(paths, kGameSettingsFile); }
+fs::path mouse_settings_file(const Paths& paths) { return settings_file(paths, kMouseSettingsFile); }
+fs::path launcher_settings_file(const Paths& paths) { return settings_file(paths, kLauncherSettingsFile); }
 
 void read_game_folder(const fs::path& file, GameFolderText& out) {
   out.fill('\0');

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "models/package/paths.h"
 #include "models/run/log_tail.h"
 #include "models/run/volume_keys.h"
 #include "platform/platform.h"
@@ -57,8 +58,9 @@ bool is_taken(const fs::path& file) {
 }
 
 void prepare_environment(platform::SpawnRequest& request, const fs::path& package_root) {
-  request.path_first = package_root / "bin";
-  request.environment = {{kShaderDirVariable, package_root / "fsr4_shaders"}, {kUnbufferedVariable, "1"}};
+  const Paths paths = derive_paths(package_root);
+  request.path_first = paths.bin_dir;
+  request.environment = {{kShaderDirVariable, paths.shaders_dir}, {kUnbufferedVariable, "1"}};
 }
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -109,13 +111,9 @@ std::string exit_code_text(std::uint32_t exit_code) {
   return text;
 }
 
-fs::path interpreter_path(const fs::path& package_root) {
-  return package_root / fs::path(platform::kInterpreterRelative);
-}
+fs::path interpreter_path(const fs::path& package_root) { return derive_paths(package_root).interpreter; }
 
-fs::path launch_script_relative() { return fs::path("scripts") / "kavri_launch.py"; }
-
-fs::path launch_script_path(const fs::path& package_root) { return package_root / launch_script_relative(); }
+fs::path launch_script_path(const fs::path& package_root) { return derive_paths(package_root).launch_script; }
 
 platform::SpawnRequest spawn_request(const RunSetup& setup, RunKind kind) {
   platform::SpawnRequest request;

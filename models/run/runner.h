@@ -35,8 +35,6 @@ void prune_logs(const std::filesystem::path& log_dir);
 // The exit code as the messages show it: "0x" and eight upper-case hexadecimal digits.
 std::string exit_code_text(std::uint32_t exit_code);
 
-// The launch script relative to the package root, in the platform's own spelling.
-std::filesystem::path launch_script_relative();
 // The interpreter and the launch script inside the package.
 std::filesystem::path interpreter_path(const std::filesystem::path& package_root);
 std::filesystem::path launch_script_path(const std::filesystem::path& package_root);

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "models/package/title_id.h"
+#include "models/package/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +26,6 @@ int keys_in(const fs::path& dlc_dir) {
 int installed_keys(const fs::path& package_root) {
   // The runtime's own DLC directory first, then the one shipped in the package; a folder in
   // both counts twice.
-  const fs::path runtime_dlc = package_root / "out" / kTitleId / "player-content" / "dlc";
-  const fs::path package_dlc = package_root / "dlc" / kTitleId;
-  return keys_in(runtime_dlc) + keys_in(package_dlc);
+  const Paths paths = derive_paths(package_root);
+  return keys_in(paths.runtime_dlc_dir) + keys_in(paths.package_dlc_dir);
 }

@@ -10,6 +10,7 @@
 #include "fonts/fallback_fonts.h"
 #include "models/folder/game_folder.h"
 #include "models/folder/meant_folder.h"
+#include "models/package/paths.h"
 #include "models/package/title_id.h"
 #include "models/run/runner.h"
 #include "screens/launcher/launcher_screen.h"
@@ -281,9 +282,11 @@ std::string status_line(const RunState& run) {
   switch (outcome.kind) {
     case RunOutcome::kNone: return {};
     case RunOutcome::kFilesMissing: {
-      const std::filesystem::path interpreter = std::filesystem::path(platform::kInterpreterRelative).make_preferred();
+      // Named from the package root, as the player's file manager spells them.
+      const Paths in_package = derive_paths({});
       return fill_in(tr("Launcher files are missing ({0}, {1}). Re-extract the full package."),
-                     {platform::utf8_from_path(interpreter), platform::utf8_from_path(launch_script_relative())});
+                     {platform::utf8_from_path(std::filesystem::path(in_package.interpreter).make_preferred()),
+                      platform::utf8_from_path(std::filesystem::path(in_package.launch_script).make_preferred())});
     }
     case RunOutcome::kStartFailed: {
       const std::string error = fill_in(tr(platform::kStartErrorPattern),

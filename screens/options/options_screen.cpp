@@ -14,7 +14,7 @@
 #include "screens/options/choices.h"
 #include "settings/ini.h"
 #include "screens/options/options_screen.h"
-#include "models/package/title_id.h"
+#include "models/package/paths.h"
 #include "ui/colours.h"
 #include "fonts/fallback_fonts.h"
 #include "text/language.h"
@@ -143,7 +143,7 @@ void sharpening_row(Ini& ini) {
 std::string log_hint() {
   // Names the folder the way the user's own file manager spells it.
   static const std::string folder =
-      platform::utf8_from_path((fs::path("out") / kTitleId / "user" / "log").make_preferred());
+      platform::utf8_from_path(derive_paths({}).log_dir.make_preferred());
   return fill_in(tr("Saves everything the game prints to {0}, so crash details survive. Keeps the 10 newest logs. "
                     "Attach the file to bug reports."),
                  {folder});

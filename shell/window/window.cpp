@@ -162,7 +162,7 @@ void render_gui(LauncherWindow& win) {
   render_draw_data(win.renderer, win.gui_lists.split(*draw_data));
 }
 
-void set_up_gui(LauncherWindow& win, const fs::path& launcher_dir) {
+void set_up_gui(LauncherWindow& win, const Paths& paths) {
   platform::round_window_corners(win.window);
   SDL_SetWindowHitTest(win.window, hit_test, nullptr);
 
@@ -172,7 +172,7 @@ void set_up_gui(LauncherWindow& win, const fs::path& launcher_dir) {
   io.IniFilename = nullptr;  // no layout file, ever
   io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
   ImGui::StyleColorsDark();
-  win.faces = load_fonts(launcher_dir);
+  win.faces = load_fonts(paths.fallback_font);
   apply_style();
   ImGui_ImplSDL3_InitForSDLRenderer(win.window, win.renderer);
   // The launcher reads the pads itself (launcher/controllers.h): the backend opens none.
@@ -182,8 +182,8 @@ void set_up_gui(LauncherWindow& win, const fs::path& launcher_dir) {
   platform_io.Platform_ImeUserData = reinterpret_cast<void*>(platform_io.Platform_SetImeDataFn);
   platform_io.Platform_SetImeDataFn = set_ime_data_in_window_units;
 
-  win.pictures.background_tex = load_texture(win.renderer, launcher_dir / "background.png");
-  win.pictures.logo_tex = load_texture(win.renderer, launcher_dir / "logo.png");
+  win.pictures.background_tex = load_texture(win.renderer, paths.background);
+  win.pictures.logo_tex = load_texture(win.renderer, paths.logo);
   win.pictures.controller_tex = controller_texture(win.renderer);
   win.pictures.shade_tex = make_shade_texture(win.renderer);
 }

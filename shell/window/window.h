@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "models/package/paths.h"
 #include "shell/window/backdrop.h"
 #include "shell/window/kept_frame.h"
 #include "shell/window/pictures.h"
@@ -45,7 +46,7 @@ extern std::atomic<int> g_drag_height;
 bool create_window(LauncherWindow& win);
 // Everything after the window: rounded shape, hit test, GUI context, fonts, style, backends,
 // pictures. Nothing here can fail the start-up.
-void set_up_gui(LauncherWindow& win, const std::filesystem::path& launcher_dir);
+void set_up_gui(LauncherWindow& win, const Paths& paths);
 // Shuts the GUI backends and context down (SDL itself is shut down by the caller).
 void shut_down_gui();
 
