@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "models/bindings/tables.h"
+#include "screens/controls/layout.h"
 #include "gui_harness.h"
 #include "platform/platform.h"
 #include "temp_package.h"

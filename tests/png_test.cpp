@@ -32,6 +32,7 @@ extern "C" {
 
 #include "assets/controller_png.h"
 #include "models/bindings/tables.h"
+#include "screens/controls/layout.h"
 #include "gui_harness.h"
 #include "images/png.h"
 #include "images/texture.h"

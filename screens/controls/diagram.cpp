@@ -12,6 +12,7 @@
 #include <string>
 
 #include "screens/controls/controls_screen.h"
+#include "screens/controls/layout.h"
 #include "models/bindings/panel.h"
 #include "text/language.h"
 #include "ui/text.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "models/bindings/panel.h"
+#include "screens/controls/layout.h"
 #include "screens/controls/widgets.h"
 #include "text/language.h"
 #include "ui/text.h"

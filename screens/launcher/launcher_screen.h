@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fonts/faces.h"
 #include "models/cache/cache_clearing.h"
@@ -34,9 +35,12 @@ void take_folder_answer(GameFolder& folder, RunState& run);
 // `run.asked`.
 void draw_launcher_tab(LauncherScreen& screen, bool focus_first_control);
 
-// The red line about the last run ("" when there is none), and the green one.
+// What the tab says of the last run (run_lines.cpp): the red line ("" when there is none), the
+// green one, and the amber line naming the settings files whose changes the started game
+// does not see.
 std::string status_line(const RunState& run);
 std::string notice_line(const RunState& run);
+std::string unsaved_for_the_game_line(const std::vector<std::string>& files);
 
 // The red line when the system has no folder dialog to show.
 inline constexpr const char* kNoFolderDialog =

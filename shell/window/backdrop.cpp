@@ -1,4 +1,5 @@
 #include "shell/window/backdrop.h"
+#include "screens/controls/layout.h"
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
