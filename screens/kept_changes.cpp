@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "models/stores.h"
+#include "platform/files.h"
 #include "platform/shell.h"
 #include "text/language.h"
 #include "ui/colours.h"
@@ -26,8 +27,8 @@ std::string held_sentence(std::string_view file, HeldReason reason) {
       sentence = tr("Changes to {0} are kept: the disk is full. They will be saved when there is room again.");
       break;
     case HeldReason::too_large:
-      sentence = tr("Changes to {0} are kept but not saved: the file is larger than the launcher reads (4 MiB). Make it "
-                    "smaller, and they are saved.");
+      sentence = tr("Changes to {0} are kept but not saved: the file is larger than the launcher reads ({1} MiB). Make "
+                    "it smaller, and they are saved.");
       break;
     case HeldReason::unread_at_start:
       sentence = tr("{0} could not be read at start, so the values shown are defaults. Changes are kept and not saved "
@@ -45,7 +46,9 @@ std::string held_sentence(std::string_view file, HeldReason reason) {
       sentence = tr("Changes to {0} are kept and will be saved when the file can be written.");
       break;
   }
-  return sentence ? fill_in(sentence, {file}) : std::string();
+  constexpr std::uint64_t kBytesPerMiB = 1024 * 1024;
+  const std::string cap_mib = std::to_string(platform::kMaxSettingsFileBytes / kBytesPerMiB);
+  return sentence ? fill_in(sentence, {file, cap_mib}) : std::string();
 }
 
 float kept_changes_height(std::initializer_list<KeptFile> files, float wrap_x) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui_harness.h"
+#include "models/bindings/panel.h"
 #include "platform/files.h"
 #include "temp_package.h"
 #include "virtual_pad.h"
@@ -132,6 +133,44 @@ TEST_F(ClosePromptTest, NothingKeptOrTheSystemQuittingClosesWithoutAQuestion) {
   gui_->frame(2);
   EXPECT_TRUE(gui_->state().quit);
   EXPECT_FALSE(gui_->shows(kQuestion));
+}
+
+// The question follows the files: once they take the changes it names (the disk has room
+// again), nothing is lost by closing, and the launcher closes as the user asked.
+TEST_F(ClosePromptTest, TheQuestionGoesOnceTheFilesTakeTheChanges) {
+  start_with_a_kept_change();
+  ask("a close request");
+  ASSERT_TRUE(asking()) << gui_->texts();
+  gui_->frame(3);
+  EXPECT_TRUE(asking()) << "the disk is still full";
+  platform::fail_temporary_files_as_disk_full(false);
+  EXPECT_TRUE(gui_->frames_until([&] { return gui_->state().quit; }, std::chrono::seconds(5)));
+  EXPECT_EQ(pkg_.read(kGameIni), "fps_limit=30\nshow_fps=1\n");
+}
+
+// A key capture ends at any close request, and while the question is open no key reaches a
+// binding behind it: Enter answers the question, it never binds L2 to "Return".
+TEST_F(ClosePromptTest, AKeyPressedAtTheQuestionNeverBindsAControl) {
+  start_with_a_kept_change();
+  gui_->click("CONTROLS");
+  gui_->frame();
+  KavriControls::Panel& controls = gui_->state().stores.controls;
+  controls.capture = controls.IndexOf("l2");
+  ASSERT_GE(controls.capture, 0);
+  for (const char* how : {"a close request", "the close button"}) {
+    SCOPED_TRACE(how);
+    controls.capture = controls.IndexOf("l2");
+    ask(how);
+    ASSERT_TRUE(asking()) << gui_->texts();
+    EXPECT_EQ(controls.capture, -1) << "the close request ends the capture";
+    controls.capture = controls.IndexOf("l2");  // even a capture begun behind the question
+    gui_->key(SDL_SCANCODE_RETURN);
+    gui_->frame(2);
+    EXPECT_EQ(controls.KeyName(controls.IndexOf("l2")), "R") << "L2 keeps its key";
+    EXPECT_FALSE(asking()) << "Enter answered the question: Keep open";
+    EXPECT_FALSE(gui_->state().quit);
+    controls.EndCapture();
+  }
 }
 
 }  // namespace

@@ -815,6 +815,7 @@ struct SlowDisk {
   std::mutex mutex;
   std::condition_variable opened;
   bool open = false;
+  std::string only;                // when set, only a look at this text waits; others pass
   std::vector<std::string> asked;  // the texts looked at, in order
 };
 SlowDisk& slow_disk() {
@@ -826,7 +827,7 @@ FolderReport slow_look(std::string_view folder, const fs::path& package_root, Fo
   {
     std::unique_lock<std::mutex> lock(disk.mutex);
     disk.asked.emplace_back(folder);
-    disk.opened.wait(lock, [&] { return disk.open; });
+    disk.opened.wait(lock, [&] { return disk.open || (!disk.only.empty() && disk.only != folder); });
   }
   return look_at_folder(folder, package_root, std::move(previous));
 }
@@ -847,6 +848,7 @@ class SlowFolder : public LauncherTab {
     {
       std::lock_guard<std::mutex> lock(slow_disk().mutex);
       slow_disk().asked.clear();
+      slow_disk().only.clear();
     }
     set_gate(false);
     previous_look_ = set_folder_look(&slow_look);
@@ -903,11 +905,44 @@ TEST_F(SlowFolder, OnlyTheNewestTextIsAnsweredAfterAHundredChanges) {
   ASSERT_TRUE(gui().frames_until([&] { return gui().shows("in that folder."); }, 5s)) << gui().texts();
   EXPECT_TRUE(state().folder.view.current);
   EXPECT_EQ(state().folder.folder_report.folder, platform::utf8_from_path(pkg_ / "nowhere"));
-  // The look in flight, then the newest text alone; the ninety-nine between were never read.
+  // The look in flight, then the newest text; of the hundred between, only those a fresh lane
+  // took while the look in hand was kept (once a quarter second, a few at most) were read.
   std::lock_guard<std::mutex> lock(slow_disk().mutex);
   ASSERT_GE(slow_disk().asked.size(), 2u);
-  EXPECT_LE(slow_disk().asked.size(), 3u);
-  EXPECT_EQ(slow_disk().asked[1], platform::utf8_from_path(pkg_ / "nowhere"));
+  EXPECT_LE(slow_disk().asked.size(), static_cast<std::size_t>(kMostThreadsStuck + 2));
+  EXPECT_EQ(slow_disk().asked.back(), platform::utf8_from_path(pkg_ / "nowhere"));
+}
+
+// A folder whose disk never answers holds up only its own question: the row says the folder
+// is not answering, a healthy folder typed in is found, and a run's end is told.
+TEST_F(SlowFolder, AFolderThatNeverAnswersHoldsUpNothingElse) {
+  const std::string hung = platform::utf8_from_path(pkg_ / "asleep");
+  {
+    std::lock_guard<std::mutex> lock(slow_disk().mutex);
+    slow_disk().only = hung;
+  }
+  start_slow(hung);
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("The game folder is not answering."); }, 10s))
+      << gui().texts();
+  EXPECT_FALSE(state().run.child);
+
+  // Typed in while the old look still hangs: found, and PLAY takes it.
+  set_game_folder(state().folder.game_folder, game_dir());
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Game folder found."); }, 5s)) << gui().texts();
+  EXPECT_FALSE(gui().shows("not answering"));
+
+  // The run ends while the folder's disk goes to sleep again: the look after the run (the keys,
+  // the log) does not wait behind the folder's, so the red line comes.
+  configure_fake_interpreter(pkg_, "exit 3\n");
+  {
+    std::lock_guard<std::mutex> lock(slow_disk().mutex);
+    slow_disk().only = game_dir();
+  }
+  gui().click("Install Volume Keys...");
+  ASSERT_TRUE(gui().frames_until([&] { return !state().run.child; }, 30s));
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Installing the volume keys failed (exit code 0x00000003)."); },
+                                 5s))
+      << gui().texts();
 }
 
 TEST_F(SlowFolder, AFolderThatNeverAnswersDoesNotHoldTheLauncherAtExit) {
@@ -916,6 +951,38 @@ TEST_F(SlowFolder, AFolderThatNeverAnswersDoesNotHoldTheLauncherAtExit) {
   EXPECT_TRUE(state().disk.busy());
   gui_.reset();  // shuts down, SDL gone, with the look still waiting at the gate: never joined
   EXPECT_EQ(looks(), 1u);
+}
+
+// A relative folder names the folder below the package root, where the launch script starts:
+// it is checked there, whatever the launcher's own current directory, and handed over as typed.
+TEST_F(LauncherTab, ARelativeFolderIsCheckedWhereTheScriptStartsAndHandedOverAsTyped) {
+  const fs::path elsewhere = pkg_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path before = fs::current_path();
+  fs::current_path(elsewhere);  // as when the launcher is started from another folder
+  struct Back {
+    fs::path to;
+    ~Back() { fs::current_path(to); }
+  } back{before};
+  start("game");
+  EXPECT_TRUE(gui().shows("Game folder found.")) << gui().texts();
+  gui().click("PLAY");
+  ASSERT_TRUE(wait_for_end());
+  const auto record = fake_record(pkg_);
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->args.size(), 3u);
+  EXPECT_EQ(record->args[2], "game");
+}
+
+// A folder the system cannot read says so, with the system's reason, instead of sending the
+// player looking for another folder.
+TEST_F(LauncherTab, AFolderThatCannotBeReadSaysWhy) {
+  // A name longer than any file system takes fails in every system's own words.
+  const std::string folder = platform::utf8_from_path(pkg_ / std::string(300, 'x'));
+  start(folder);
+  EXPECT_TRUE(gui().shows("That folder could not be read:")) << gui().texts();
+  EXPECT_FALSE(gui().shows("sce_sys"));
+  EXPECT_FALSE(state().folder.folder_report.read_error.empty());
 }
 
 #ifndef _WIN32

@@ -28,6 +28,7 @@
 #include <unistd.h>
 #endif
 
+#include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "models/cache/cache_clearing.h"
 #include "unprivileged.h"
@@ -709,6 +710,45 @@ TEST_F(OptionsTab, ClearShaderCacheOnADiskThatDoesNotAnswerHoldsNoFrame) {
   {
     std::lock_guard<std::mutex> lock(cache_gate().mutex);
     EXPECT_EQ(cache_gate().emptyings, 1);
+    cache_gate().emptyings = 0;
+  }
+}
+
+// While the cache empties, neither PLAY nor the key install starts the game, which would use
+// a cache half gone; the LAUNCHER tab says why, and both work again once the cache is empty.
+TEST_F(OptionsTab, PlayWaitsWhileTheShaderCacheEmpties) {
+  install_fake_interpreter(pkg_, "exit 0\n");
+  pkg_.write("game/sce_sys/param.sfo", "sfo");
+  pkg_.write("out/QPRD40917/game-folder.txt", platform::utf8_from_path(pkg_ / "game") + "\n");
+  pkg_.write(kCacheDir / "a.bin", "shader");
+  set_cache_gate(false);
+  struct SlowCache {
+    CacheEmptier real = set_cache_emptier(&slow_emptying);
+    ~SlowCache() {
+      set_cache_gate(true);
+      set_cache_emptier(real);
+    }
+  } slow_cache;
+  open();
+  gui().wait_for_disk(false);
+  clear_cache();
+  gui().click("LAUNCHER");
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("PLAY waits while the shader cache is cleared."); }, 5s))
+      << gui().texts();
+  gui().click("PLAY");
+  gui().click("Install Volume Keys...");
+  EXPECT_FALSE(state().run.child);
+  EXPECT_FALSE(fake_record(pkg_)) << "nothing started while the cache empties";
+
+  set_cache_gate(true);
+  ASSERT_TRUE(gui().frames_until([&] { return !state().cache.clearing(); }, 5s));
+  gui().frame();
+  EXPECT_FALSE(gui().shows("PLAY waits"));
+  gui().click("PLAY");
+  EXPECT_TRUE(wait_for_fake_record(pkg_)) << "PLAY starts the game again";
+  EXPECT_FALSE(pkg_.exists(kCacheDir / "a.bin"));
+  {
+    std::lock_guard<std::mutex> lock(cache_gate().mutex);
     cache_gate().emptyings = 0;
   }
 }

@@ -1,5 +1,5 @@
 // The translations compiled into the program: the .mo bytes msgfmt made of each po/<code>.po at
-// build time (cmake/translations.cmake writes their source). Read through ui/language.h.
+// build time (cmake/translations.cmake writes their source). Read through text/language.h.
 #pragma once
 
 #include <cstddef>

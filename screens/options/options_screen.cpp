@@ -15,6 +15,7 @@
 #include "settings/ini.h"
 #include "screens/options/options_screen.h"
 #include "models/package/paths.h"
+#include "models/run/runner.h"
 #include "ui/colours.h"
 #include "fonts/fallback_fonts.h"
 #include "text/language.h"
@@ -144,9 +145,9 @@ std::string log_hint() {
   // Names the folder the way the user's own file manager spells it.
   static const std::string folder =
       platform::utf8_from_path(derive_paths({}).log_dir.make_preferred());
-  return fill_in(tr("Saves everything the game prints to {0}, so crash details survive. Keeps the 10 newest logs. "
+  return fill_in(tr("Saves everything the game prints to {0}, so crash details survive. Keeps the {1} newest logs. "
                     "Attach the file to bug reports."),
-                 {folder});
+                 {folder, std::to_string(kLogsKept)});
 }
 
 void open_log_folder(const fs::path& log_dir) {

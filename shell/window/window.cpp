@@ -175,7 +175,7 @@ void set_up_gui(LauncherWindow& win, const Paths& paths) {
   win.faces = load_fonts(paths.fallback_font);
   apply_style();
   ImGui_ImplSDL3_InitForSDLRenderer(win.window, win.renderer);
-  // The launcher reads the pads itself (launcher/controllers.h): the backend opens none.
+  // The launcher reads the pads itself (models/pads/controllers.h): the backend opens none.
   ImGui_ImplSDL3_SetGamepadMode(ImGui_ImplSDL3_GamepadMode_Manual, nullptr, 0);
   ImGui_ImplSDLRenderer3_Init(win.renderer);
   ImGuiPlatformIO& platform_io = ImGui::GetPlatformIO();
