@@ -15,6 +15,9 @@
 #                                                  free one is used
 #   GLIMWICK_DESKTOP_SHOTS                         where the screenshots are kept
 #                                                  (<build>/desktop-shots)
+#   GLIMWICK_DESKTOP_FLOWS                         only these flows, as platform/flow
+#                                                  ("linux/dead_folder windows/language");
+#                                                  every flow when unset
 #
 # The flows live in tests/desktop/flows.sh, one function per flow; the helpers they share
 # (display, package, launcher, clicks, screenshots, bounded waits) in tests/desktop/desktop.sh.
@@ -187,12 +190,20 @@ require "X server" start_display "${GLIMWICK_DESKTOP_DISPLAY:-90}"
 require "window manager" start_window_manager
 printf 'desktop: Xvfb on %s with openbox; screenshots in %s\n' "$DISPLAY" "$shots"
 
-use_platform linux "$linux_build"
-for flow in "${common_flows[@]}" "${linux_flows[@]}"; do run_flow "$flow"; done
+# Whether flow PLATFORM/FLOW is to run.
+selected() { [ -z "${GLIMWICK_DESKTOP_FLOWS:-}" ] || [[ " $GLIMWICK_DESKTOP_FLOWS " == *" $1 "* ]]; }
+platform_selected() { [ -z "${GLIMWICK_DESKTOP_FLOWS:-}" ] || [[ " $GLIMWICK_DESKTOP_FLOWS " == *" $1/"* ]]; }
 
-require "Wine" start_wine
-use_platform windows "$win_build"
-for flow in "${common_flows[@]}" "${windows_flows[@]}"; do run_flow "$flow"; done
+if platform_selected linux; then
+  use_platform linux "$linux_build"
+  for flow in "${common_flows[@]}" "${linux_flows[@]}"; do selected "linux/$flow" && run_flow "$flow"; done
+fi
+
+if platform_selected windows; then
+  require "Wine" start_wine
+  use_platform windows "$win_build"
+  for flow in "${common_flows[@]}" "${windows_flows[@]}"; do selected "windows/$flow" && run_flow "$flow"; done
+fi
 
 printf 'desktop: %d s in all\n' $((SECONDS - started))
 summary_and_exit

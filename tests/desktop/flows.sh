@@ -358,6 +358,72 @@ flow_slow_folder() {
     found_line_shows "$shots/$platform-slow-folder-found.png"
 }
 
+# A game folder whose disk never answers (a share whose server went away) holds up nothing
+# else: the row says the folder is not answering, a healthy folder typed in is found at once,
+# closing is quick, and a start on the same remembered folder draws its window as ever. A disk
+# that fails every read says so, apart from a folder that simply lacks the game.
+readonly not_found_red="255,140,140"  # the GAME FOLDER row's red lines, (1.00, 0.55, 0.55)
+readonly folder_lines="440x44+36+252"
+
+red_in_folder_row() { screenshot "$1" && [ "$(count_colour "$1" "$folder_lines" "$not_found_red")" -ge 20 ]; }
+
+# type_into_folder_field PATH: the field's text replaced by PATH, as a user types it (the keys
+# go to the focused window, as the keyboard's do).
+type_into_folder_field() {
+  click_at 190 229 || return 1
+  xdotool key ctrl+a BackSpace || fail "xdotool could not clear the field" || return 1
+  xdotool type --delay 20 "$1" || fail "xdotool could not type" || return 1
+}
+
+milliseconds_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+
+flow_dead_folder() {
+  local root healthy began took
+  root=$(make_package dead-folder)
+  healthy="$root/healthy"
+  mkdir -p "$healthy/sce_sys" "$root/dead-share/QPRD40917/sce_sys" "$root/failing-disk/QPRD40917/sce_sys" "$root/no-game"
+  "$probe" psf "$healthy/sce_sys/param.sfo" "Healthy" || fail "could not write param.sfo" || return 1
+  native_path "$root/dead-share/QPRD40917" > "$root/out/QPRD40917/game-folder.txt"
+  LD_PRELOAD=$slow_disk GLIMWICK_SLOW_DISK_MARK=dead-share GLIMWICK_SLOW_DISK_MS=never start_launcher "$root" ||
+    return 1
+  wait_for "the row to say the folder is not answering" 15 red_in_folder_row "$shots/$platform-dead-folder.png" ||
+    return 1
+
+  type_into_folder_field "$healthy" || return 1
+  began=$(date +%s%N)
+  wait_for "the folder typed in to be found while the old look still hangs" 5 \
+    found_line_shows "$shots/$platform-dead-folder-typed.png" || return 1
+  echo "      a healthy folder typed in: found in $(milliseconds_since "$began") ms"
+
+  began=$(date +%s%N)
+  # shellcheck disable=SC2086
+  click_at $close_centre || return 1
+  wait_for_exit 5 || return 1
+  took=$(milliseconds_since "$began")
+  echo "      closed in $took ms with a look still hanging"
+  [ "$took" -lt 1000 ] || fail "closing took $took ms" || return 1
+
+  # The remembered folder is the dead one still: the next start draws at once all the same.
+  began=$(date +%s%N)
+  LD_PRELOAD=$slow_disk GLIMWICK_SLOW_DISK_MARK=dead-share GLIMWICK_SLOW_DISK_MS=never start_launcher "$root" ||
+    return 1
+  echo "      restarted on the dead folder: first frame in $(milliseconds_since "$began") ms"
+  wait_for "the row to say the folder is not answering again" 15 red_in_folder_row "$work/dead-again.png" || return 1
+  stop_launcher
+
+  # A folder without the game, then one on a disk that fails every read: each says its own.
+  native_path "$root/no-game" > "$root/out/QPRD40917/game-folder.txt"
+  start_launcher "$root" || return 1
+  wait_for "the row to say the folder lacks the game" 10 red_in_folder_row "$work/no-game.png" || return 1
+  stop_launcher
+  native_path "$root/failing-disk/QPRD40917" > "$root/out/QPRD40917/game-folder.txt"
+  LD_PRELOAD=$slow_disk GLIMWICK_SLOW_DISK_MARK=failing-disk GLIMWICK_SLOW_DISK_ERRNO=5 start_launcher "$root" ||
+    return 1
+  wait_for "the row to name the read error" 10 red_in_folder_row "$shots/$platform-failing-disk.png" || return 1
+  [ "$(differing_pixels "$work/no-game.png" "$shots/$platform-failing-disk.png" "$folder_lines")" -ge 200 ] ||
+    fail "a disk error reads like a folder without the game" || return 1
+}
+
 # The launcher in Japanese, the player's choice kept in out/launcher.ini: the tab labels are
 # drawn from the system's Japanese font, not as replacement boxes (the same screen without the
 # system's East Asian fonts looks plainly different). Then in German, whose longer words widen
@@ -466,4 +532,4 @@ flow_held_settings_file() {
 common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text language)
 # Windows refuses to replace a file another program holds open; elsewhere that stops nobody.
 windows_flows=(system_font held_settings_file)
-linux_flows=(slow_folder)  # the slow-disk stand-in is a library the Linux launcher preloads
+linux_flows=(slow_folder dead_folder)  # the slow-disk stand-in is a library the Linux launcher preloads
