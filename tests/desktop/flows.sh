@@ -367,12 +367,23 @@ readonly folder_lines="440x44+36+252"
 
 red_in_folder_row() { screenshot "$1" && [ "$(count_colour "$1" "$folder_lines" "$not_found_red")" -ge 20 ]; }
 
-# type_into_folder_field PATH: the field's text replaced by PATH, as a user types it (the keys
-# go to the focused window, as the keyboard's do).
+readonly folder_field="312x32+36+213"
+
+# Whether the field shows the caret or its active frame: it differs from how it looked before.
+field_changed() { screenshot "$2" && [ "$(differing_pixels "$1" "$2" "$folder_field")" -ge 8 ]; }
+
+# type_into_folder_field TEXT LENGTH: the field's text (LENGTH characters) replaced by TEXT, as
+# a user types it (the keys go to the focused window, as the keyboard's do), once the field has
+# taken the click.
 type_into_folder_field() {
+  screenshot "$work/field-before.png" || return 1
   click_at 190 229 || return 1
-  xdotool key ctrl+a BackSpace || fail "xdotool could not clear the field" || return 1
-  xdotool type --delay 20 "$1" || fail "xdotool could not type" || return 1
+  wait_for "the folder field to take the keyboard" 5 field_changed "$work/field-before.png" "$work/field-active.png" ||
+    return 1
+  # Emptied key by key from its end, as a user does.
+  xdotool key End || fail "xdotool could not press End" || return 1
+  xdotool key --repeat "$2" --delay 30 BackSpace || fail "xdotool could not clear the field" || return 1
+  xdotool type --delay 30 "$1" || fail "xdotool could not type" || return 1
 }
 
 milliseconds_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
@@ -381,15 +392,16 @@ flow_dead_folder() {
   local root healthy began took
   root=$(make_package dead-folder)
   healthy="$root/healthy"
-  mkdir -p "$healthy/sce_sys" "$root/dead-share/QPRD40917/sce_sys" "$root/failing-disk/QPRD40917/sce_sys" "$root/no-game"
+  mkdir -p "$healthy/sce_sys" "$root/dead-share/sce_sys" "$root/failing-disk/QPRD40917/sce_sys" "$root/no-game"
   "$probe" psf "$healthy/sce_sys/param.sfo" "Healthy" || fail "could not write param.sfo" || return 1
-  native_path "$root/dead-share/QPRD40917" > "$root/out/QPRD40917/game-folder.txt"
+  # Folders named from the package root, as the launch script takes them: short to type.
+  printf 'dead-share\n' > "$root/out/QPRD40917/game-folder.txt"
   LD_PRELOAD=$slow_disk GLIMWICK_SLOW_DISK_MARK=dead-share GLIMWICK_SLOW_DISK_MS=never start_launcher "$root" ||
     return 1
   wait_for "the row to say the folder is not answering" 15 red_in_folder_row "$shots/$platform-dead-folder.png" ||
     return 1
 
-  type_into_folder_field "$healthy" || return 1
+  type_into_folder_field healthy 10 || return 1
   began=$(date +%s%N)
   wait_for "the folder typed in to be found while the old look still hangs" 5 \
     found_line_shows "$shots/$platform-dead-folder-typed.png" || return 1
