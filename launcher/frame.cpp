@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "glimwick/version.h"
 #include "launcher/close_prompt.h"
 #include "launcher/play.h"
 #include "launcher/state.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "0.7 Beta";
+constexpr const char* kVersion = kVersionText;  // cmake/version.cmake
 
 // A key press in a text field is typing; anywhere else Enter and Space act on the focused
 // control, and then its focus should show.

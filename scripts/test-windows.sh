@@ -14,14 +14,7 @@ build=${GLIMWICK_WIN64_BUILD_DIR:-$root/build-win64}
 say() { printf 'test-windows: %s\n' "$*" >&2; }
 
 "$root/scripts/bootstrap.sh"
-prefixes=$("$root/scripts/bootstrap-windows.sh")
-sdl3_prefix=${prefixes%%;*}
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DGLIMWICK_WIN64_PREFIXES="$prefixes" -DGLIMWICK_SDL3_PREFIX="$sdl3_prefix" \
-  -DGLIMWICK_IMGUI_DIR="$GLIMWICK_IMGUI_DIR" -DGLIMWICK_BENCH=OFF > /dev/null
-cmake --build "$build" -j 2
+"$root/scripts/build-windows.sh"
 
 wine_dir=/usr/lib/wine
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

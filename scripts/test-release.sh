@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Checks the release archives (a step of scripts/test.sh, after the Linux and Windows builds):
+#
+#  1. scripts/release.sh from the usual builds (build/, build-win64/) into dist/;
+#  2. the same from builds of the same commit in two other directories (build-repro/linux and
+#     build-repro/win64, compiled there: ccache keeps the objects of each directory apart, as
+#     the build's paths are part of every compile command), into build-repro/dist. Both runs
+#     must give byte-identical archives: the same SHA256SUMS;
+#  3. every file each archive holds is listed, and each passes tests/release/check_archive.sh:
+#     the notice of everything it ships, nothing it needs missing, no build path, and the
+#     Windows executable's icon, version and manifest, the Linux desktop entry and its icons.
+#
+# The real-display tier (scripts/test-desktop.sh) then runs the archives of dist/ as a player
+# unpacks them. Prints "release: ... passed" or stops at the first failure.
+#
+#   GLIMWICK_REPRO_DIR   where the second builds and archives go (build-repro/)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+dist=${GLIMWICK_DIST_DIR:-$root/dist}
+repro=${GLIMWICK_REPRO_DIR:-$root/build-repro}
+
+say() { printf 'release: %s\n' "$*" >&2; }
+step_started=$SECONDS
+took() { printf '(%d s)' $((SECONDS - step_started)); step_started=$SECONDS; }
+
+GLIMWICK_DIST_DIR=$dist "$root/scripts/release.sh" > /dev/null
+say "archives from build/ and build-win64/ $(took)"
+GLIMWICK_BUILD_DIR=$repro/linux GLIMWICK_WIN64_BUILD_DIR=$repro/win64 GLIMWICK_DIST_DIR=$repro/dist \
+  "$root/scripts/release.sh" > /dev/null
+say "archives from $repro/linux and $repro/win64 $(took)"
+
+# Where two archives differ, which files inside do.
+show_differences() {
+  local a=$1 b=$2 where
+  where=$(mktemp -d)
+  mkdir -p "$where/a" "$where/b"
+  case $a in
+    *.zip) unzip -q "$a" -d "$where/a" && unzip -q "$b" -d "$where/b" ;;
+    *) tar -xzf "$a" -C "$where/a" && tar -xzf "$b" -C "$where/b" ;;
+  esac
+  (cd "$where/a" && find . -type f -exec sha256sum {} + | sort -k 2) > "$where/a.sums"
+  (cd "$where/b" && find . -type f -exec sha256sum {} + | sort -k 2) > "$where/b.sums"
+  diff "$where/a.sums" "$where/b.sums" | sed 's/^/    /' >&2 || true
+  rm -rf "$where"
+}
+
+if ! cmp -s "$dist/SHA256SUMS" "$repro/dist/SHA256SUMS"; then
+  say "FAIL: two builds of one commit gave different archives"
+  diff "$dist/SHA256SUMS" "$repro/dist/SHA256SUMS" | sed 's/^/    /' >&2 || true
+  while read -r _ archive; do
+    cmp -s "$dist/$archive" "$repro/dist/$archive" || show_differences "$dist/$archive" "$repro/dist/$archive"
+  done < "$dist/SHA256SUMS"
+  exit 1
+fi
+say "two builds in two places gave the same archives:"
+sed 's/^/    /' "$dist/SHA256SUMS" >&2
+
+while read -r _ archive; do
+  say "$archive holds:"
+  case $archive in
+    *.zip) unzip -Z -l "$dist/$archive" | sed -n 's/^[-d][^ ]* .* \([0-9][0-9]*\) [a-z][a-z] .* \(launcher\/.*\)$/\1 \2/p' ;;
+    *) tar -tvzf "$dist/$archive" | awk '{ size = $3; $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print size, $0 }' ;;
+  esac | awk '{ printf "    %10s  %s\n", $1, $2 }' >&2
+  "$root/tests/release/check_archive.sh" "$dist/$archive"
+done < "$dist/SHA256SUMS"
+say "passed $(took)"
