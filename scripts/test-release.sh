@@ -3,9 +3,8 @@
 #
 #  1. scripts/release.sh from the usual builds (build/, build-win64/) into dist/;
 #  2. the same from builds of the same commit in two other directories (build-repro/linux and
-#     build-repro/win64, compiled there: ccache keeps the objects of each directory apart, as
-#     the build's paths are part of every compile command), into build-repro/dist. Both runs
-#     must give byte-identical archives: the same SHA256SUMS;
+#     build-repro/win64, compiled there, with a ccache of their own), into build-repro/dist.
+#     Both runs must give byte-identical archives: the same SHA256SUMS;
 #  3. every file each archive holds is listed, and each passes tests/release/check_archive.sh:
 #     the notice of everything it ships, nothing it needs missing, no build path, and the
 #     Windows executable's icon, version and manifest, the Linux desktop entry and its icons.
@@ -25,8 +24,10 @@ took() { printf '(%d s)' $((SECONDS - step_started)); step_started=$SECONDS; }
 
 GLIMWICK_DIST_DIR=$dist "$root/scripts/release.sh" > /dev/null
 say "archives from build/ and build-win64/ $(took)"
-GLIMWICK_BUILD_DIR=$repro/linux GLIMWICK_WIN64_BUILD_DIR=$repro/win64 GLIMWICK_DIST_DIR=$repro/dist \
-  "$root/scripts/release.sh" > /dev/null
+# ccache keeps the second builds' objects in a namespace of their own: each is what the compiler
+# made in that directory (once per source), never a copy of the first build's.
+CCACHE_NAMESPACE=glimwick-second-build GLIMWICK_BUILD_DIR=$repro/linux GLIMWICK_WIN64_BUILD_DIR=$repro/win64 \
+  GLIMWICK_DIST_DIR=$repro/dist "$root/scripts/release.sh" > /dev/null
 say "archives from $repro/linux and $repro/win64 $(took)"
 
 # Where two archives differ, which files inside do.
@@ -56,10 +57,10 @@ say "two builds in two places gave the same archives:"
 sed 's/^/    /' "$dist/SHA256SUMS" >&2
 
 while read -r _ archive; do
-  say "$archive holds:"
+  say "$archive holds (bytes, file):"
   case $archive in
-    *.zip) unzip -Z -l "$dist/$archive" | sed -n 's/^[-d][^ ]* .* \([0-9][0-9]*\) [a-z][a-z] .* \(launcher\/.*\)$/\1 \2/p' ;;
-    *) tar -tvzf "$dist/$archive" | awk '{ size = $3; $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print size, $0 }' ;;
+    *.zip) unzip -l "$dist/$archive" | awk '$4 ~ /^launcher\// && $4 !~ /\/$/ { print $1, $4 }' ;;
+    *) tar -tvzf "$dist/$archive" | awk '$1 !~ /^d/ { print $3, $6 }' ;;
   esac | awk '{ printf "    %10s  %s\n", $1, $2 }' >&2
   "$root/tests/release/check_archive.sh" "$dist/$archive"
 done < "$dist/SHA256SUMS"

@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include "assets/window_icon_png.h"
+#include "platform/window_icon.h"
 
 KavriPng::Image window_icon_image() {
   KavriPng::Image image;
@@ -11,6 +12,7 @@ KavriPng::Image window_icon_image() {
 }
 
 bool set_window_icon(SDL_Window* window) {
+  if (platform::kWindowIconFromExecutable) return true;
   KavriPng::Image image = window_icon_image();
   if (image.pixels.empty()) return false;
   SDL_Surface* icon = SDL_CreateSurfaceFrom(image.w, image.h, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.w * 4);

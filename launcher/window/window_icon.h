@@ -11,6 +11,7 @@ struct SDL_Window;
 // decode.
 KavriPng::Image window_icon_image();
 
-// Gives `window` its icon. False when the video driver has no window icons (SDL's dummy
+// Gives `window` its icon through SDL, where the window does not take the executable's own
+// (platform/window_icon.h). False when the video driver keeps no window icons (SDL's dummy
 // driver) or the icon could not be made; the window works the same either way.
 bool set_window_icon(SDL_Window* window);

@@ -467,7 +467,7 @@ flow_held_settings_file() {
 # its _NET_WM_ICON (set by SDL on Linux, by Wine from the window's Windows icon) is the icon the
 # build rendered from assets/icon.svg, at the icon's size. The largest picture is kept as
 # <platform>-window-icon.png.
-readonly icon_likeness_limit=8  # mean difference of a channel, out of 255
+readonly icon_likeness_limit=4  # mean difference of a channel, out of 255
 flow_window_icon() {
   start_launcher "$(make_package window-icon)" || return 1
   local sizes size reference likeness
@@ -520,7 +520,10 @@ flow_desktop_entry() {
 
   XDG_DATA_HOME=$data "$root/launcher/install-desktop-entry.sh" --remove > /dev/null ||
     fail "install-desktop-entry.sh --remove failed" || return 1
-  [ -z "$(find "$data" -type f)" ] || fail "--remove left $(find "$data" -type f | head -n 1)"
+  # What is left is the desktop's own (update-desktop-database's cache), none of it ours.
+  local left
+  left=$(find "$data" -type f -name 'glimwick*')
+  [ -z "$left" ] || fail "--remove left $(head -n 1 <<< "$left")"
 }
 
 common_flows=(window_and_tabs window_icon game_run window_buttons keyboard scaled_200 east_asian_text language)

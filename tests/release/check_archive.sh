@@ -40,17 +40,18 @@ readme="$folder/licenses/README.txt"
 
 # ---- notices ----
 
-# A library's marks in the files that carry it (grep -E on the bytes), and its notice.
+# A library's marks in the files that carry it (grep -E on the bytes), and the texts that must
+# then go with the file. The marks are the library's own words, found in its compiled code or
+# data, never in a program that merely uses it (our executables speak of FFmpeg and SDL too).
 readonly fingerprints=(
-  'Glimwick 0\.7|##launcher'                 glimwick.txt
-  'imgui_log\.txt|##Tooltip_'                Dear-ImGui.txt
-  'SDL_app|SDL_VIDEO_DRIVER_'                SDL3.txt
-  'DejaVu Sans'                              DejaVu-fonts.txt
-  'FFmpeg|Lavc[0-9]'                         FFmpeg.txt
-  'LGPL version 2\.1 or later'               LGPL-2.1.txt
-  'inflate [0-9.]+ Copyright'                zlib.txt
-  'Mingw-w64 runtime failure'                MinGW-w64-runtime.txt
-  'St9exception|__gnu_cxx'                   GCC-runtime.txt
+  'Glimwick 0\.7|##launcher'               'glimwick.txt'
+  'imgui_log\.txt'                         'Dear-ImGui.txt'
+  'SDL_app'                                'SDL3.txt'
+  'DejaVu Sans'                            'DejaVu-fonts.txt'
+  'LGPL version 2\.1 or later'             'FFmpeg.txt LGPL-2.1.txt'
+  'inflate [0-9.]+ Copyright'              'zlib.txt'
+  'Mingw-w64 runtime failure'              'MinGW-w64-runtime.txt'
+  'terminate called after throwing'        'GCC-runtime.txt GPL-3.txt'
 )
 
 # The texts README.txt gives FILE (a path inside launcher/), one a line.
@@ -68,9 +69,11 @@ while IFS= read -r file; do
   given=$(notices_of "$file")
   [ -n "$given" ] || { fault "$file has no line in licenses/README.txt"; continue; }
   for ((i = 0; i < ${#fingerprints[@]}; i += 2)); do
-    if grep -aqE "${fingerprints[i]}" "$folder/$file" && ! grep -qx "${fingerprints[i + 1]}" <<< "$given"; then
-      fault "$file carries what ${fingerprints[i + 1]} is the notice of, but licenses/README.txt does not give it that"
-    fi
+    grep -aqE "${fingerprints[i]}" "$folder/$file" || continue
+    for text in ${fingerprints[i + 1]}; do
+      grep -qx "$text" <<< "$given" ||
+        fault "$file carries the work $text goes with, but licenses/README.txt does not give it $text"
+    done
   done
 done < <(cd "$folder" && find . -type f ! -path './licenses/*' | sed 's|^\./||' | LC_ALL=C sort)
 
@@ -85,9 +88,14 @@ done < <(cd "$folder/licenses" && find . -type f ! -name README.txt | sed 's|^\.
 # ---- what the programs load ----
 
 # Windows' own DLLs that the launcher and its libraries may load.
-readonly windows_dlls=" advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll dwmapi.dll gdi32.dll imm32.dll
+readonly windows_dlls=(advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll dwmapi.dll gdi32.dll imm32.dll
   kernel32.dll msvcrt.dll ole32.dll oleaut32.dll opengl32.dll setupapi.dll shcore.dll shell32.dll
-  shlwapi.dll user32.dll uxtheme.dll version.dll winmm.dll "
+  shlwapi.dll user32.dll uxtheme.dll version.dll winmm.dll)
+is_windows_dll() {
+  local dll
+  for dll in "${windows_dlls[@]}"; do [ "$dll" = "$1" ] && return 0; done
+  return 1
+}
 
 while IFS= read -r -d '' file; do
   magic=$(head -c 4 "$file" | od -An -c | tr -d ' ')
@@ -96,7 +104,7 @@ while IFS= read -r -d '' file; do
       while IFS= read -r dll; do
         [ -z "$dll" ] && continue
         lower=$(tr '[:upper:]' '[:lower:]' <<< "$dll")
-        [[ $windows_dlls == *" $lower "* ]] && continue
+        is_windows_dll "$lower" && continue
         [ -n "$(find "$folder" -maxdepth 1 -iname "$dll")" ] ||
           fault "${file#"$folder"/} loads $dll, which is neither in the folder nor Windows' own"
       done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
