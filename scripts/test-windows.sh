@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows launcher, its package and the test programs with MinGW-w64, then
-# runs the test programs as Windows programs under Wine, headless (SDL's dummy video driver;
-# no display needed). The Windows package lands in <build>/package, as on Linux.
+# Cross-builds the Windows launcher, its package and the test programs with MinGW-w64
+# (scripts/build-windows.sh), then runs the test programs as Windows programs under Wine,
+# headless (SDL's dummy video driver; no display needed). The Windows package lands in
+# <build>/package, as on Linux.
 #
 # Build directory: $GLIMWICK_WIN64_BUILD_DIR, default build-win64 in the work tree. Wine keeps
 # its private prefix in <build>/wine-prefix and never touches ~/.wine.
