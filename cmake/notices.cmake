@@ -92,9 +92,9 @@ glimwick_notice(glimwick "Glimwick" "The launcher itself, its pictures and its i
 # package's notice; another release (GLIMWICK_IMGUI_DIR) its own licence file.
 if(EXISTS ${GLIMWICK_IMGUI_DIR}/debian-source/source.txt)
   glimwick_read_source(${GLIMWICK_IMGUI_DIR}/debian-source imgui)
-  glimwick_notice(Dear-ImGui "Dear ImGui" "Compiled into the launcher's executable.
-Built from the upstream source (${imgui_orig}) of Debian's source package ${imgui_package}, version ${imgui_version};
-on a Debian machine with source packages enabled: apt-get source ${imgui_package}=${imgui_version}"
+  glimwick_notice(Dear-ImGui "Dear ImGui" "Compiled into the launcher's executable, from the upstream source
+(${imgui_orig}) of Debian's source package ${imgui_package}, version ${imgui_version}.
+On a Debian machine with source packages enabled: apt-get source ${imgui_package}=${imgui_version}"
     "debian/copyright of ${imgui_package} ${imgui_version}" ${imgui_copyright})
 else()
   glimwick_notice(Dear-ImGui "Dear ImGui" "Compiled into the launcher's executable."
@@ -102,9 +102,9 @@ else()
 endif()
 
 glimwick_read_source(${GLIMWICK_SDL3_PREFIX}/share/doc/libsdl3 sdl3)
-glimwick_notice(SDL3 "SDL3" "The window, input and drawing library beside the launcher.
-Built, unchanged, from the upstream source (${sdl3_orig}) of Debian's source package ${sdl3_package}, version ${sdl3_version};
-on a Debian machine with source packages enabled: apt-get source ${sdl3_package}=${sdl3_version}"
+glimwick_notice(SDL3 "SDL3" "The window, input and drawing library beside the launcher, built unchanged from the
+upstream source (${sdl3_orig}) of Debian's source package ${sdl3_package}, version ${sdl3_version}.
+On a Debian machine with source packages enabled: apt-get source ${sdl3_package}=${sdl3_version}"
   "debian/copyright of ${sdl3_package} ${sdl3_version}" ${sdl3_copyright})
 
 glimwick_system_notice(DejaVu-fonts "DejaVu fonts" "DejaVuSans.ttf, the launcher's fallback font." ${GLIMWICK_FONT_FILE})
@@ -129,25 +129,28 @@ if(WIN32)
   list(JOIN ffmpeg_dll_names ", " ffmpeg_dll_list)
   string(REGEX REPLACE "^[0-9]+:" "" ffmpeg_upstream_version "${ffmpeg_version}")
   string(REGEX REPLACE "-[^-]*$" "" ffmpeg_upstream_version "${ffmpeg_upstream_version}")
-  glimwick_notice(FFmpeg "FFmpeg ${ffmpeg_upstream_version}" "${ffmpeg_dll_list}: FFmpeg's libavcodec (with only its PNG decoder), libavutil and
-libswscale, built as DLLs that the launcher loads.
+  # One option to a line, as a shell would take it.
+  string(REPLACE " --" " \\\n      --" ffmpeg_configure_lines "${ffmpeg_configure}")
+  glimwick_notice(FFmpeg "FFmpeg ${ffmpeg_upstream_version}" "${ffmpeg_dll_list}:
+FFmpeg's libavcodec (with only its PNG decoder), libavutil and libswscale, as DLLs that the
+launcher loads.
 
 These libraries are licensed under the GNU Lesser General Public License, version 2.1 or
 (at your option) any later version; its text is in LGPL-2.1.txt beside this file. You may
-replace them with your own build of FFmpeg ${ffmpeg_upstream_version} (or another release
-with the same DLL names) and the launcher will use it.
+replace them with your own build of FFmpeg ${ffmpeg_upstream_version} (or of another release
+whose DLLs have these names) and the launcher will use it.
 
-Built, unchanged, from the upstream source (${ffmpeg_orig}) of Debian's source package
+Built unchanged from the upstream source (${ffmpeg_orig}) of Debian's source package
 ${ffmpeg_package}, version ${ffmpeg_version}. To get that source on a Debian machine with
 source packages enabled:
 
     apt-get source ${ffmpeg_package}=${ffmpeg_version}
 
-Configured for 64-bit Windows with MinGW-w64 (the GCC and MinGW-w64 runtimes linked in
-statically, see GCC-runtime.txt and MinGW-w64-runtime.txt), with zlib from ${ffmpeg_zlib}
-linked into libavcodec (see zlib.txt):
+Configured for 64-bit Windows with MinGW-w64, the GCC and MinGW-w64 runtimes linked in
+statically (see GCC-runtime.txt and MinGW-w64-runtime.txt), zlib from Debian's package
+${ffmpeg_zlib} linked into libavcodec (see zlib.txt):
 
-    ${ffmpeg_configure}
+    ${ffmpeg_configure_lines}
 
 then built with `make` and installed with `make install`."
     "debian/copyright of ${ffmpeg_package} ${ffmpeg_version}" ${ffmpeg_copyright})
@@ -162,11 +165,12 @@ then built with `make` and installed with `make install`."
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   glimwick_debian_package_of(${libgcc} gcc_package gcc_version)
   glimwick_debian_package_of(${libstdcxx} gxx_package gxx_version)
-  set(gcc_head "libgcc and libstdc++, GCC's runtime libraries, linked into glimwick.exe and
-(libgcc) the DLLs beside it. They are GCC's, under the GNU General Public License version 3
-(GPL-3.txt beside this file) with the GCC Runtime Library Exception, which the copyright
-file below quotes: programs compiled with GCC may carry them under terms of their own.
-From Debian's packages ${gcc_package} ${gcc_version} and ${gxx_package} ${gxx_version}.")
+  set(gcc_head "libgcc and libstdc++, GCC's runtime libraries, linked into glimwick.exe, and libgcc
+into the DLLs beside it. They are under the GNU General Public License version 3 (GPL-3.txt
+beside this file) with the GCC Runtime Library Exception, which the copyright file below
+quotes: programs compiled with GCC may carry them under terms of their own.
+From Debian's packages ${gcc_package} ${gcc_version}
+and ${gxx_package} ${gxx_version}.")
   set(gcc_parts "/usr/share/doc/${gcc_package}/copyright" /usr/share/doc/${gcc_package}/copyright)
   file(SHA256 /usr/share/doc/${gcc_package}/copyright gcc_copyright_digest)
   file(SHA256 /usr/share/doc/${gxx_package}/copyright gxx_copyright_digest)
