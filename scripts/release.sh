@@ -7,7 +7,9 @@
 #
 # Each archive holds the launcher/ folder as the player unpacks it beside the game's files:
 # the package the builds lay out (build/package, build-win64/package), with its executables
-# and libraries stripped of symbols and debug information, and its notices (licenses/).
+# and libraries stripped of symbols and debug information, and its notices (licenses/). Each
+# must pass tests/release/check_archive.sh (notices, libraries, build paths, resources) before
+# SHA256SUMS is written.
 #
 # Two runs on one commit give the same bytes: every file carries the commit's time
 # (SOURCE_DATE_EPOCH when it is set), the archives hold their files in name order, owned by
@@ -79,6 +81,11 @@ tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner --mtime="@$SOUR
 # leaves out owners and the extra time fields.
 (cd "$work/windows" && find launcher -print | LC_ALL=C sort |
   TZ=UTC zip -X -9 -q -@ "$dist/$windows_archive")
+
+# Nothing leaves here that a distributor could not put on a download page as it is.
+"$root/tests/release/check_archive.sh" "$dist/$linux_archive" &&
+  "$root/tests/release/check_archive.sh" "$dist/$windows_archive" ||
+  { say "the archives are left in $dist, but they are not fit to ship"; exit 1; }
 
 (cd "$dist" && sha256sum "$linux_archive" "$windows_archive" > SHA256SUMS)
 say "archives of Glimwick $version in $dist:"

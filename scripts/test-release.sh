@@ -5,9 +5,10 @@
 #  2. the same from builds of the same commit in two other directories (build-repro/linux and
 #     build-repro/win64, compiled there, with a ccache of their own), into build-repro/dist.
 #     Both runs must give byte-identical archives: the same SHA256SUMS;
-#  3. every file each archive holds is listed, and each passes tests/release/check_archive.sh:
-#     the notice of everything it ships, nothing it needs missing, no build path, and the
-#     Windows executable's icon, version and manifest, the Linux desktop entry and its icons.
+#  3. every file each archive holds is listed. scripts/release.sh has held each archive to
+#     tests/release/check_archive.sh before it wrote SHA256SUMS: the notice of everything it
+#     ships, nothing it needs missing, no build path, and the Windows executable's icon,
+#     version and manifest, the Linux desktop entry and its icons.
 #
 # The real-display tier (scripts/test-desktop.sh) then runs the archives of dist/ as a player
 # unpacks them. Prints "release: ... passed" or stops at the first failure.
@@ -62,6 +63,5 @@ while read -r _ archive; do
     *.zip) unzip -l "$dist/$archive" | awk '$4 ~ /^launcher\// && $4 !~ /\/$/ { print $1, $4 }' ;;
     *) tar -tvzf "$dist/$archive" | awk '$1 !~ /^d/ { print $3, $6 }' ;;
   esac | awk '{ printf "    %10s  %s\n", $1, $2 }' >&2
-  "$root/tests/release/check_archive.sh" "$dist/$archive"
 done < "$dist/SHA256SUMS"
 say "passed $(took)"

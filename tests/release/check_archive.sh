@@ -135,13 +135,17 @@ if [ -f "$folder/glimwick.exe" ]; then
     grep -q -- "$kind" <<< "$resources" || fault "glimwick.exe has no resource of $kind(icon group 14, version 16, manifest 24)"
   done
   wrestool --extract --type=14 "$folder/glimwick.exe" > "$work/glimwick.ico" 2> /dev/null
-  sizes=$(icotool --list "$work/glimwick.ico" 2> /dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')
-  [ "$sizes" = "16 20 24 32 40 48 64 256 " ] || fault "glimwick.exe's icon comes in sizes ${sizes:-none}, not 16 to 256"
+  sizes=" $(icotool --list "$work/glimwick.ico" 2> /dev/null | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | tr '\n' ' ')"
+  # What Explorer, the task bar and Alt+Tab draw at 100 % and 200 %, and the large icon view.
+  for size in 16 32 48 64 256; do
+    [[ $sizes == *" $size "* ]] || fault "glimwick.exe's icon has no $size px picture (it has${sizes:- none})"
+  done
 fi
 if [ -f "$folder/glimwick.desktop" ]; then
   desktop-file-validate "$folder/glimwick.desktop" > "$work/validate.out" 2>&1 ||
     fault "glimwick.desktop is not valid: $(head -n 3 "$work/validate.out" | tr '\n' ' ')"
   icon=$(sed -n 's/^Icon=//p' "$folder/glimwick.desktop")
+  # The sizes menus, docks and file managers ask the theme for most.
   for size in 16 24 32 48 64 128 256; do
     [ -s "$folder/icons/hicolor/${size}x${size}/apps/$icon.png" ] || fault "no $size px icon $icon in icons/hicolor"
   done
