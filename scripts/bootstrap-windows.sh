@@ -122,7 +122,8 @@ build_ffmpeg() {
   # The pkg-config files still name the prefix configure assumed.
   local default_prefix; default_prefix=$(sed -n 's/^prefix=//p' "$src/ffbuild/config.mak")
   sed -i "s|^\([a-z_]*\)=$default_prefix|\1=$ffmpeg_prefix|" "$ffmpeg_prefix"/lib/pkgconfig/*.pc
-  if "$triple-objdump" -p "$ffmpeg_prefix"/bin/avcodec-*.dll | grep -qi 'DLL Name: zlib'; then
+  local imports; imports=$("$triple-objdump" -p "$ffmpeg_prefix"/bin/avcodec-*.dll)
+  if grep -qi 'DLL Name: zlib' <<< "$imports"; then
     say "FFmpeg took zlib's DLL, not its static library"
     return 1
   fi

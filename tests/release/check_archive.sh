@@ -97,6 +97,7 @@ is_windows_dll() {
   return 1
 }
 
+system_libraries=$(ldconfig -p)
 while IFS= read -r -d '' file; do
   magic=$(head -c 4 "$file" | od -An -c | tr -d ' ')
   case $magic in
@@ -112,7 +113,7 @@ while IFS= read -r -d '' file; do
     177ELF)
       while IFS= read -r library; do
         [ -e "$folder/$library" ] && continue
-        ldconfig -p | grep -q "^[[:space:]]*$library " ||
+        grep -q "^[[:space:]]*$library " <<< "$system_libraries" ||
           fault "${file#"$folder"/} loads $library, which is neither in the folder nor the system's"
       done < <(readelf -d "$file" | sed -n 's/^.*(NEEDED).*\[\(.*\)\]$/\1/p')
       ;;
