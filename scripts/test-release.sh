@@ -20,16 +20,23 @@ dist=${GLIMWICK_DIST_DIR:-$root/dist}
 repro=${GLIMWICK_REPRO_DIR:-$root/build-repro}
 
 say() { printf 'release: %s\n' "$*" >&2; }
+started=$SECONDS
 step_started=$SECONDS
-took() { printf '(%d s)' $((SECONDS - step_started)); step_started=$SECONDS; }
+# The seconds since the last step, for the next line said.
+step_time() {
+  took="($((SECONDS - step_started)) s)"
+  step_started=$SECONDS
+}
 
 GLIMWICK_DIST_DIR=$dist "$root/scripts/release.sh" > /dev/null
-say "archives from build/ and build-win64/ $(took)"
+step_time
+say "archives from build/ and build-win64/ $took"
 # ccache keeps the second builds' objects in a namespace of their own: each is what the compiler
 # made in that directory (once per source), never a copy of the first build's.
 CCACHE_NAMESPACE=glimwick-second-build GLIMWICK_BUILD_DIR=$repro/linux GLIMWICK_WIN64_BUILD_DIR=$repro/win64 \
   GLIMWICK_DIST_DIR=$repro/dist "$root/scripts/release.sh" > /dev/null
-say "archives from $repro/linux and $repro/win64 $(took)"
+step_time
+say "archives from $repro/linux and $repro/win64 $took"
 
 # Where two archives differ, which files inside do.
 show_differences() {
@@ -64,4 +71,4 @@ while read -r _ archive; do
     *) tar -tvzf "$dist/$archive" | awk '$1 !~ /^d/ { print $3, $6 }' ;;
   esac | awk '{ printf "    %10s  %s\n", $1, $2 }' >&2
 done < "$dist/SHA256SUMS"
-say "passed $(took)"
+say "passed ($((SECONDS - started)) s in all)"
