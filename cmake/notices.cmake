@@ -7,7 +7,7 @@
 # bootstrap keeps beside SDL3, Dear ImGui and FFmpeg when it builds or unpacks them. Licence
 # texts a notice only names (Debian keeps them in /usr/share/common-licenses, which a Windows
 # machine lacks) go beside it. licenses/README.txt names, for each file of the package, every
-# text that goes with it; scripts/check-package.sh holds the package against it.
+# text that goes with it; tests/release/check_archive.sh holds a release archive against it.
 #
 # Linux and Windows ship different things: the Linux package leans on the system's FFmpeg and
 # C++ runtime, while the Windows one carries FFmpeg's DLLs (with zlib inside) and links the
@@ -54,7 +54,7 @@ function(glimwick_read_source dir prefix)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/source.txt ${dir}/copyright)
 endfunction()
 
-# glimwick_notice(NAME TITLE HEAD [COPYRIGHT LABEL FILE]...): writes licenses/NAME.txt, TITLE
+# glimwick_notice(NAME TITLE HEAD [LABEL FILE]...): writes licenses/NAME.txt, TITLE
 # over HEAD (what it is, where it came from) and then each FILE under its LABEL.
 function(glimwick_notice name title head)
   set(text "${title}\n")
