@@ -541,7 +541,71 @@ flow_held_settings_file() {
   wait_for "the amber line to go" 10 no_amber_in "$shots/$platform-held-saved.png" "$held_line_area"
 }
 
-common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text language)
+# The window carries the launcher's icon, as a task bar, a window list or a dock shows it: on X
+# its _NET_WM_ICON (set by SDL on Linux, by Wine from the window's Windows icon) is the icon the
+# build rendered from assets/icon.svg, at the icon's size. The largest picture is kept as
+# <platform>-window-icon.png.
+readonly icon_likeness_limit=4  # mean difference of a channel, out of 255
+flow_window_icon() {
+  start_launcher "$(make_package window-icon)" || return 1
+  local sizes size reference likeness
+  sizes=$("$probe" icon "$window" "$shots/$platform-window-icon.png" 2>&1) ||
+    fail "no icon on the window: $sizes" || return 1
+  size=$(head -n 1 <<< "$sizes")
+  reference="$linux_build/icons/glimwick-${size%x*}.png"
+  [ "${size%x*}" = "${size#*x}" ] && [ -f "$reference" ] ||
+    fail "the window's icon is $size, not a size the build renders" || return 1
+  likeness=$("$probe" likeness "$shots/$platform-window-icon.png" "$reference") || fail "cannot compare the icons" ||
+    return 1
+  printf '      window icon: %s (pictures: %s), %s from the rendered icon\n' "$size" "$(echo $sizes)" "$likeness"
+  awk -v d="$likeness" -v limit="$icon_likeness_limit" 'BEGIN { exit !(d <= limit) }' ||
+    fail "the window's icon is not the launcher's: its channels lie $likeness apart from the rendered icon's"
+}
+
+# The Linux package's desktop entry, added to the menu by the script beside it (into a data
+# folder of the flow's own, $XDG_DATA_HOME): the entry is valid, its icons are in the user's
+# theme, and started from it as a menu does (gio launch) the launcher's window carries the class
+# the entry names (StartupWMClass), so a dock shows the running launcher by the entry's name and
+# picture. --remove takes the entry and the icons away again.
+flow_desktop_entry() {
+  local root data entry icon class expected
+  root=$(make_package desktop-entry)
+  data="$work/desktop-data"
+  rm -rf "$data"
+  XDG_DATA_HOME=$data "$root/launcher/install-desktop-entry.sh" > /dev/null ||
+    fail "install-desktop-entry.sh failed" || return 1
+  entry="$data/applications/glimwick.desktop"
+  desktop-file-validate "$entry" > "$work/validate.out" 2>&1 ||
+    fail "the installed entry is not valid: $(head -n 3 "$work/validate.out" | tr '\n' ' ')" || return 1
+  for icon in "$root"/launcher/icons/hicolor/*/apps/glimwick.*; do
+    cmp -s "$icon" "$data/icons/hicolor/${icon#"$root"/launcher/icons/hicolor/}" ||
+      fail "${icon#"$root"/launcher/} is not in the user's icon theme" || return 1
+  done
+  [ -f "$data/icons/hicolor/48x48/apps/$(sed -n 's/^Icon=//p' "$entry").png" ] ||
+    fail "the entry's Icon names no icon of the theme" || return 1
+
+  gio launch "$entry" > "$root/launcher.out" 2>&1 || fail "gio launch failed: $(cat "$root/launcher.out")" || return 1
+  wait_for "the launcher's window to draw its first frame" 30 window_draws || return 1
+  # Started by gio, not by the tier: its process is found through its window, to be ended.
+  launcher_pid=$(xprop -id "$window" _NET_WM_PID 2> /dev/null | sed -n 's/^.* = //p')
+  class=$(xprop -id "$window" WM_CLASS 2> /dev/null | sed -n 's/^.*, "\(.*\)"$/\1/p')
+  expected=$(sed -n 's/^StartupWMClass=//p' "$entry")
+  [ -n "$expected" ] && [ "$class" = "$expected" ] ||
+    fail "the window's class is \"$class\", the entry expects \"$expected\"" || return 1
+  [ "$(readlink -f "/proc/$launcher_pid/exe")" = "$(readlink -f "$root/launcher/glimwick")" ] ||
+    fail "the menu started $(readlink -f "/proc/$launcher_pid/exe"), not the unpacked launcher" || return 1
+  stop_launcher
+
+  XDG_DATA_HOME=$data "$root/launcher/install-desktop-entry.sh" --remove > /dev/null ||
+    fail "install-desktop-entry.sh --remove failed" || return 1
+  # What is left is the desktop's own (update-desktop-database's cache), none of it ours.
+  local left
+  left=$(find "$data" -type f -name 'glimwick*')
+  [ -z "$left" ] || fail "--remove left $(head -n 1 <<< "$left")"
+}
+
+common_flows=(window_and_tabs window_icon game_run window_buttons keyboard scaled_200 east_asian_text language)
 # Windows refuses to replace a file another program holds open; elsewhere that stops nobody.
 windows_flows=(system_font held_settings_file)
-linux_flows=(slow_folder dead_folder)  # the slow-disk stand-in is a library the Linux launcher preloads
+# The slow-disk stand-in is a library the Linux launcher preloads; desktop entries are Linux's.
+linux_flows=(slow_folder dead_folder desktop_entry)
