@@ -13,6 +13,7 @@
 #include "launcher/state.h"
 #include "launcher/tabs.h"
 #include "launcher/window/desktop.h"
+#include "launcher/window/draw_data.h"
 #include "launcher/window/layout.h"
 #include "settings/clock.h"
 #include "settings/shader_cache.h"
