@@ -899,6 +899,37 @@ TEST_F(SlowFolder, OnlyTheNewestTextIsAnsweredAfterAHundredChanges) {
   EXPECT_EQ(slow_disk().asked[1], platform::utf8_from_path(pkg_ / "nowhere"));
 }
 
+// After a run PLAY takes the keyboard focus, once the disk has said the game folder is there.
+// A user who meanwhile clicked into the folder field keeps the focus: every character typed
+// lands, however long the disk takes (PLAY once took it after the second character, while the
+// row still showed the answer for the text before it).
+TEST_F(SlowFolder, EveryCharacterTypedIntoTheFolderFieldAfterARunLandsWhileTheDiskIsLate) {
+  set_gate(true);
+  start_slow(game_dir());
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Game folder found."); }, 5s)) << gui().texts();
+  hold_runs(1);
+  gui().click("Install Volume Keys...");
+  ASSERT_TRUE(state().run.child) << state().run.status;
+  // The folder's disk stops answering while the keys are installed: the row says it is looking.
+  set_gate(false);
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s))
+      << gui().texts();
+  release();
+  ASSERT_TRUE(wait_for_end());
+  ASSERT_TRUE(gui().frames_until([&] { return state().pads.input_gate.open(); }, 5s)) << "keys still shut out";
+
+  gui().click("##game");
+  gui().key(SDL_SCANCODE_END);
+  gui().frame(2);
+  const std::string typed = "/and/further";
+  for (const char c : typed) {  // a character a frame, as a hand types
+    gui().type(std::string(1, c));
+    gui().frame();
+  }
+  gui().frame();
+  EXPECT_EQ(folder_text(), game_dir() + typed);
+}
+
 TEST_F(SlowFolder, AFolderThatNeverAnswersDoesNotHoldTheLauncherAtExit) {
   start_slow(game_dir());
   ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s));
