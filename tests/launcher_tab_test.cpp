@@ -751,6 +751,33 @@ TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
   EXPECT_EQ(content_overflow(), 0.0f);
 }
 
+// A log that ends in a line longer than what is read of it, without a blank: that line's end
+// shows, cut at its start to the column between whole characters.
+TEST_F(LauncherTab, ALastLogLineLongerThanWhatIsReadShowsItsEndCutToTheColumn) {
+  const std::string check = "\xE2\x9C\x93";
+  std::string line;
+  for (std::size_t i = 0; i < kLogTailBytes / check.size() + 100; ++i) line += check;
+  pkg_.write("output.txt", "before\n" + line + "the-end\n");
+  configure_fake_interpreter(pkg_, "exit 1\nprint " + platform::utf8_from_path(pkg_ / "output.txt") + "\n");
+  start(game_dir());
+  ASSERT_TRUE(play_to_the_end());
+  const HarnessItem* shown = nullptr;
+  for (const HarnessItem& item : gui().items()) {
+    if (item.label.ends_with("the-end")) shown = &item;
+  }
+  ASSERT_TRUE(shown) << gui().texts();
+  const std::string ellipsis = "\u2026";
+  ASSERT_TRUE(shown->label.starts_with(ellipsis + check)) << shown->label;
+  const std::string checks = shown->label.substr(ellipsis.size(), shown->label.size() - ellipsis.size() - 7);
+  for (std::size_t at = 0; at < checks.size(); at += check.size()) EXPECT_EQ(checks.substr(at, check.size()), check);
+  // As much of the end as the column holds, left of the button.
+  const HarnessItem* button = gui().item("Open log file");
+  ASSERT_TRUE(button);
+  EXPECT_LE(shown->max.x, button->min.x);
+  EXPECT_GT(shown->max.x - shown->min.x, 0.8f * (button->min.x - shown->min.x));
+  EXPECT_EQ(content_overflow(), 0.0f);
+}
+
 TEST_F(LauncherTab, DialogFailureGoesBesideAFailedRunsReportAndLeavesIt) {
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
