@@ -123,10 +123,10 @@ enum class Replaced {
 // target is looked at again; where the system can exchange two names in one step (Linux), the
 // exchange is made and the file it took out is checked to be the base, and put back if it is
 // not; on Windows the target is held open against other programs' renames and in-place writes
-// from that look until the rename, where the system offers a rename over a file held so. In-place
-// writes check first as well. A file another program holds open (Windows refuses
-// to replace it) is waited for a moment, then left as it is, `failed` with `in_use`: never
-// written in place, where that program could read it cut short.
+// from that look until the rename, where the system offers a rename over a file held so.
+// In-place writes check first as well. A file another program holds open (Windows refuses to
+// replace it) is waited for a moment, then left as it is, `failed` with `in_use`: never written
+// in place, where that program could read it cut short.
 Replaced replace_file_over(const std::filesystem::path& target, std::string_view bytes, const ReplaceBase& base,
                            FileStamp* written = nullptr, FileTrouble* why = nullptr);
 
