@@ -122,9 +122,11 @@ enum class Replaced {
 // replace_file, only over `base`. Just before the temporary file takes the target's place the
 // target is looked at again; where the system can exchange two names in one step (Linux), the
 // exchange is made and the file it took out is checked to be the base, and put back if it is
-// not. In-place writes check first as well. A file another program holds open (Windows refuses
-// to replace it) is waited for a moment, then left as it is, `failed` with `in_use`: never
-// written in place, where that program could read it cut short.
+// not; on Windows the target is held open against other programs' renames and in-place writes
+// from that look until the rename, where the system offers a rename over a file held so.
+// In-place writes check first as well. A file another program holds open (Windows refuses to
+// replace it) is waited for a moment, then left as it is, `failed` with `in_use`: never written
+// in place, where that program could read it cut short.
 Replaced replace_file_over(const std::filesystem::path& target, std::string_view bytes, const ReplaceBase& base,
                            FileStamp* written = nullptr, FileTrouble* why = nullptr);
 
@@ -138,6 +140,17 @@ void set_replace_seam(std::function<void(ReplaceStep)> seam);
 
 // For tests: while on, every temporary file replace_file would make fails as on a full disk.
 void fail_temporary_files_as_disk_full(bool on);
+
+#ifdef _WIN32
+// Windows renames the new file over the target with POSIX semantics, the target held open against
+// other programs' renames from the last look until then, where it can (Windows 10 1607 and later,
+// on NTFS); where that rename is refused with a system error for which this is true, the system
+// does not offer it there, and the save renames the plain way instead.
+bool held_rename_not_offered(unsigned long error);
+// For tests: while not 0, every rename with POSIX semantics is refused with this system error
+// without being tried.
+void refuse_held_renames(unsigned long error);
+#endif
 
 // The end of a file the launcher only looks into: a game's param.sfo, a finished run's log.
 struct FileEnd {

@@ -43,6 +43,7 @@ struct Handle {
 bool nothing_there(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 bool g_temporary_files_fail = false;  // tests only: see fail_temporary_files_as_disk_full
+DWORD g_held_rename_refusal = ERROR_SUCCESS;  // tests only: see refuse_held_renames
 
 FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
   FileStamp stamp;
@@ -260,6 +261,138 @@ FileTrouble rename_refusal(const fs::path& target, DWORD error) {
   return probe_error == ERROR_SHARING_VIOLATION ? FileTrouble::in_use : trouble_of(probe_error);
 }
 
+// FileRenameInfoEx, which MinGW-w64's headers keep behind a version test no _WIN32_WINNT
+// passes; the number is Windows' own.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
+// The target's absolute name as a rename through a handle takes it, after the field that says
+// how: the replace flag of FileRenameInfo or, in the same place, the flags of FileRenameInfoEx.
+class RenameRequest {
+ public:
+  explicit RenameRequest(const fs::path& target) {
+    const std::wstring to = fs::absolute(target).wstring();
+    buffer_.resize(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+    info()->RootDirectory = nullptr;
+    info()->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    std::memcpy(info()->FileName, to.c_str(), info()->FileNameLength);
+  }
+  bool plain(HANDLE file, bool replace) {
+    info()->Flags = 0;
+    info()->ReplaceIfExists = replace ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileRenameInfo, info(), size());
+  }
+  bool with_flags(HANDLE file, DWORD flags) {
+    if (g_held_rename_refusal != ERROR_SUCCESS) {
+      SetLastError(g_held_rename_refusal);
+      return false;
+    }
+    info()->Flags = flags;
+    return SetFileInformationByHandle(file, kFileRenameInfoEx, info(), size());
+  }
+
+ private:
+  FILE_RENAME_INFO* info() { return reinterpret_cast<FILE_RENAME_INFO*>(buffer_.data()); }
+  DWORD size() const { return static_cast<DWORD>(buffer_.size()); }
+  std::vector<std::byte> buffer_;
+};
+
+// How one try at putting the new file in the target's place went.
+enum class Try {
+  done,
+  moved,    // the target is no longer the base: left as it is
+  again,    // refused while another program holds the file (`why` in_use): worth another try
+  refused,  // refused otherwise: `why` and `error` say why
+  plain,    // the held rename is not to be had here: the plain one is what is left
+};
+
+bool renamed_over_something(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
+
+// What a refused rename leaves to do: try again while another program holds the file.
+Try after_refusal(const fs::path& target, DWORD error, FileTrouble& why) {
+  why = rename_refusal(target, error);
+  return why == FileTrouble::in_use ? Try::again : Try::refused;
+}
+
+// Whether the file the handle holds is `base`, looked at through the handle itself.
+bool held_is_base(HANDLE held, const ReplaceBase& base) {
+  FileStamp stamp;
+  if (!stamp_of(held, stamp)) return false;
+  std::string bytes;
+  if (base.compare_bytes && (stamp.size > kMaxSettingsFileBytes || !read_all(held, bytes, kMaxSettingsFileBytes))) {
+    return false;
+  }
+  return is_base(base, stamp, bytes);
+}
+
+// The held rename: the last look at the target and the rename over it, with the target held
+// open from before the look until the rename is made (Windows 10 1607 and later, on NTFS).
+//
+// The look and the rename are two steps, and another program's save landing between them
+// would be replaced unseen; Linux closes that moment by exchanging the two names in one step,
+// which Windows cannot do. The hold closes it instead, by what Windows refuses while a file is
+// open: a plain rename over it, from any program, is refused as access denied, whatever the
+// holder shares, so no save renamed into place the ordinary way (MoveFileEx, ReplaceFile) can
+// land while it is held; and the hold does not share writing, so neither can a save written in
+// place (a program that already has the file open for writing makes the hold fail, and is
+// waited for like any other holder). The look goes through the hold itself, so what it sees is
+// what stands at the name until the rename.
+// The launcher's own rename must still get through the hold: a rename with POSIX semantics
+// replaces a file that is open, but only if every handle on it shares deleting, the hold's
+// own included. So the hold shares deleting (held without FILE_SHARE_DELETE, the file would
+// refuse our rename as it refuses everyone's), and what it cannot keep out is another
+// program that replaces or deletes the file the same POSIX way in that moment.
+Try held_rename(HANDLE file, const fs::path& target, RenameRequest& request, const ReplaceBase* base, DWORD& error,
+                FileTrouble& why) {
+  constexpr DWORD kReplacing = FILE_RENAME_FLAG_POSIX_SEMANTICS | FILE_RENAME_FLAG_REPLACE_IF_EXISTS;
+  constexpr DWORD kHoldSharing = FILE_SHARE_READ | FILE_SHARE_DELETE;
+  DWORD flags = kReplacing;
+  Handle held(INVALID_HANDLE_VALUE);
+  if (base) {
+    at_replace_step(ReplaceStep::before_check);
+    held.h = CreateFileW(target.c_str(), GENERIC_READ, kHoldSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+    if (held.valid()) {
+      if (!held_is_base(held.h, *base)) return Try::moved;
+    } else {
+      error = GetLastError();
+      if (error == ERROR_SHARING_VIOLATION) {
+        why = FileTrouble::in_use;
+        return Try::again;
+      }
+      if (!nothing_there(error)) return Try::plain;
+      // Nothing to hold. The version there was is gone; where there was none, the rename makes
+      // the name only if no other program has made it meanwhile.
+      if (base->stamp) return Try::moved;
+      flags = FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    }
+    at_replace_step(ReplaceStep::before_exchange);
+  }
+  const bool renamed = request.with_flags(file, flags);
+  error = renamed ? ERROR_SUCCESS : GetLastError();
+  held.close();
+  if (renamed) return Try::done;
+  if (held_rename_not_offered(error)) return Try::plain;
+  if (flags != kReplacing && renamed_over_something(error)) return Try::moved;
+  return after_refusal(target, error, why);
+}
+
+// The plain rename, where the held one is not to be had: the target is looked at once more,
+// as late as can be, and replaced by a rename that another program's save may still beat
+// between the two.
+Try plain_rename(HANDLE file, const fs::path& target, RenameRequest& request, const ReplaceBase* base, DWORD& error,
+                 FileTrouble& why) {
+  if (base) {
+    at_replace_step(ReplaceStep::before_check);
+    if (!target_is_base(target, *base)) return Try::moved;
+  }
+  // Where there was no file, the rename makes the name only if nothing has taken it meanwhile.
+  const bool replace = !base || base->stamp;
+  if (request.plain(file, replace)) return Try::done;
+  error = GetLastError();
+  if (!replace && renamed_over_something(error)) return Try::moved;
+  return after_refusal(target, error, why);
+}
+
 // Writes the bytes to the temporary file beside `target` and renames it over the target.
 // Whatever fails, the target is untouched and the temporary file gone.
 Renamed replace_by_rename(const fs::path& target, std::string_view bytes, const ReplaceBase* base,
@@ -297,32 +430,28 @@ Renamed replace_by_rename(const fs::path& target, std::string_view bytes, const 
   }
   // The rename goes through the handle that wrote the file: the fewest steps between the last
   // look at the target and its replacing, and the stamp of the file as written is its own.
-  std::wstring to = fs::absolute(target).wstring();
-  std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  rename->ReplaceIfExists = TRUE;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
-  std::memcpy(rename->FileName, to.c_str(), rename->FileNameLength);
+  RenameRequest request(target);
+  bool held_offered = true;
+  DWORD error = ERROR_SUCCESS;
   // Most programs hold a file open for a moment while they read it, and Windows refuses the
-  // rename for as long as one does. Writing in place instead would let that reader see the
-  // file cut short, and save it so, so the rename is tried again for a short while first, each
-  // time over the version the merge was based on.
+  // rename for as long as one does (the held rename too, unless the reader shares deleting).
+  // Writing in place instead would let that reader see the file cut short, and save it so, so
+  // the rename is tried again for a short while first, each time over the version the merge
+  // was based on.
   for (int attempt = 1;; ++attempt) {
-    if (base) {
-      // Writing and flushing took a while: another program may have saved meanwhile. (Windows
-      // has no exchange of two names in one step; the look comes as late as it can.)
-      at_replace_step(ReplaceStep::before_check);
-      if (!target_is_base(target, *base)) return give_up(Renamed::moved);
+    Try result = held_offered ? held_rename(file.h, target, request, base, error, why) : Try::plain;
+    if (result == Try::plain) {
+      held_offered = false;
+      result = plain_rename(file.h, target, request, base, error, why);
     }
-    if (SetFileInformationByHandle(file.h, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) break;
-    const DWORD error = GetLastError();
-    why = rename_refusal(target, error);
-    if (why != FileTrouble::in_use || attempt == kRenameTries) {
-      return give_up(error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? Renamed::not_allowed
-                                                                                     : Renamed::failed);
+    if (result == Try::done) break;
+    if (result == Try::moved) return give_up(Renamed::moved);
+    if (result == Try::again && attempt < kRenameTries) {
+      Sleep(kRenamePauseMs);
+      continue;
     }
-    Sleep(kRenamePauseMs);
+    return give_up(error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? Renamed::not_allowed
+                                                                                   : Renamed::failed);
   }
   if (written) stamp_of(file.h, *written);
   return Renamed::done;
@@ -420,6 +549,20 @@ Replaced replace_on_disk(const fs::path& requested, std::string_view bytes, cons
 }
 
 void fail_temporary_files_as_disk_full(bool on) { g_temporary_files_fail = on; }
+
+bool held_rename_not_offered(unsigned long error) {
+  // An information class or flag the system or the volume's file system does not know: Windows
+  // before 10 1607, FAT and exFAT volumes, network shares whose server lacks it, Wine.
+  switch (error) {
+    case ERROR_INVALID_PARAMETER:
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_CALL_NOT_IMPLEMENTED: return true;
+    default: return false;
+  }
+}
+
+void refuse_held_renames(unsigned long error) { g_held_rename_refusal = error; }
 
 std::optional<FileEnd> read_file_end(const fs::path& path, std::uintmax_t max_bytes, std::uintmax_t from) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all.

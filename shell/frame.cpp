@@ -17,6 +17,7 @@
 #include "shell/layout.h"
 #include "shell/play.h"
 #include "shell/state.h"
+#include "shell/window/draw_data.h"
 #include "shell/window/desktop.h"
 #include "text/language.h"
 #include "ui/draw_watch.h"
@@ -45,8 +46,9 @@ void draw_content(LauncherState& s) {
     case kTabLauncher: {
       LauncherScreen launcher{s.folder, s.run, s.cache, s.win.faces, s.win.window, s.win.fallback_fonts};
       draw_launcher_tab(launcher, focus);
-      // PLAY takes the focus once the disk has said whether the game is there.
-      if (focus && folder_answer_pending(s.folder)) s.focus_first_control = true;
+      // PLAY takes the focus once the disk has said whether the game is there, unless the user
+      // has taken a control meanwhile (is typing into the folder field, say): the focus is theirs.
+      if (focus && folder_answer_pending(s.folder) && !ImGui::IsAnyItemActive()) s.focus_first_control = true;
       break;
     }
     case kTabOptions: {
@@ -111,6 +113,7 @@ void build_gui(LauncherState& s) {
 
 // The whole picture of a frame, from the clear colour up, into the current render target.
 void draw_frame(LauncherState& s, const FrameScene& scene) {
+  make_textures(*ImGui::GetDrawData());  // the CONTROLS panel in the backdrop draws with the font atlas
   draw_backdrop(s.win.renderer, s.win.pictures, s.win.backdrop, scene.output_w, scene.output_h, scene.backdrop);
   render_gui(s.win);
 }

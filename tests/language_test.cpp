@@ -93,7 +93,9 @@ struct LanguageTest : ::testing::Test {
 
 TEST(MoReader, ReadsEitherByteOrder) {
   for (const bool big_endian : {false, true}) {
-    const std::vector<MoEntry> entries = read_mo(mo_bytes(kMessages, big_endian));
+    // The entries point into the catalogue's bytes, which must outlive them.
+    const std::vector<std::uint8_t> bytes = mo_bytes(kMessages, big_endian);
+    const std::vector<MoEntry> entries = read_mo(bytes);
     ASSERT_EQ(entries.size(), kMessages.size()) << big_endian;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].original, kMessages[i].first);

@@ -762,6 +762,33 @@ TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
   EXPECT_EQ(content_overflow(), 0.0f);
 }
 
+// A log that ends in a line longer than what is read of it, without a blank: that line's end
+// shows, cut at its start to the column between whole characters.
+TEST_F(LauncherTab, ALastLogLineLongerThanWhatIsReadShowsItsEndCutToTheColumn) {
+  const std::string check = "\xE2\x9C\x93";
+  std::string line;
+  for (std::size_t i = 0; i < kLogTailBytes / check.size() + 100; ++i) line += check;
+  pkg_.write("output.txt", "before\n" + line + "the-end\n");
+  configure_fake_interpreter(pkg_, "exit 1\nprint " + platform::utf8_from_path(pkg_ / "output.txt") + "\n");
+  start(game_dir());
+  ASSERT_TRUE(play_to_the_end());
+  const HarnessItem* shown = nullptr;
+  for (const HarnessItem& item : gui().items()) {
+    if (item.label.ends_with("the-end")) shown = &item;
+  }
+  ASSERT_TRUE(shown) << gui().texts();
+  const std::string ellipsis = "\u2026";
+  ASSERT_TRUE(shown->label.starts_with(ellipsis + check)) << shown->label;
+  const std::string checks = shown->label.substr(ellipsis.size(), shown->label.size() - ellipsis.size() - 7);
+  for (std::size_t at = 0; at < checks.size(); at += check.size()) EXPECT_EQ(checks.substr(at, check.size()), check);
+  // As much of the end as the column holds, left of the button.
+  const HarnessItem* button = gui().item("Open log file");
+  ASSERT_TRUE(button);
+  EXPECT_LE(shown->max.x, button->min.x);
+  EXPECT_GT(shown->max.x - shown->min.x, 0.8f * (button->min.x - shown->min.x));
+  EXPECT_EQ(content_overflow(), 0.0f);
+}
+
 TEST_F(LauncherTab, DialogFailureGoesBesideAFailedRunsReportAndLeavesIt) {
   configure_fake_interpreter(pkg_, "exit 1\n");
   start(game_dir());
@@ -943,6 +970,37 @@ TEST_F(SlowFolder, AFolderThatNeverAnswersHoldsUpNothingElse) {
   EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Installing the volume keys failed (exit code 0x00000003)."); },
                                  5s))
       << gui().texts();
+}
+
+// After a run PLAY takes the keyboard focus, once the disk has said the game folder is there.
+// A user who meanwhile clicked into the folder field keeps the focus: every character typed
+// lands, however long the disk takes (PLAY once took it after the second character, while the
+// row still showed the answer for the text before it).
+TEST_F(SlowFolder, EveryCharacterTypedIntoTheFolderFieldAfterARunLandsWhileTheDiskIsLate) {
+  set_gate(true);
+  start_slow(game_dir());
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Game folder found."); }, 5s)) << gui().texts();
+  hold_runs(1);
+  gui().click("Install Volume Keys...");
+  ASSERT_TRUE(state().run.child) << state().run.status;
+  // The folder's disk stops answering while the keys are installed: the row says it is looking.
+  set_gate(false);
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s))
+      << gui().texts();
+  release();
+  ASSERT_TRUE(wait_for_end());
+  ASSERT_TRUE(gui().frames_until([&] { return state().pads.input_gate.open(); }, 5s)) << "keys still shut out";
+
+  gui().click("##game");
+  gui().key(SDL_SCANCODE_END);
+  gui().frame(2);
+  const std::string typed = "/and/further";
+  for (const char c : typed) {  // a character a frame, as a hand types
+    gui().type(std::string(1, c));
+    gui().frame();
+  }
+  gui().frame();
+  EXPECT_EQ(folder_text(), game_dir() + typed);
 }
 
 TEST_F(SlowFolder, AFolderThatNeverAnswersDoesNotHoldTheLauncherAtExit) {

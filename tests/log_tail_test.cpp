@@ -58,7 +58,12 @@ TEST(LogTail, TakesTheLastThreeLinesWithSomethingInThem) {
       {"a carriage return before the colours", "10%\r\x1B[33m100%\x1B[0m\n", false, {"100%"}},
       {"a NUL byte", std::string("before\0after", 12), false, {"before" + kReplacement + "after"}},
       {"the piece of a line before the first line end", "ece of a line\nwhole\n", true, {"whole"}},
-      {"a piece is all there is", "no line end at all", true, {"no line end at all"}},
+      // The log ends in a line longer than what was read: its end shows, marked as cut.
+      {"a piece is all there is", "no line end at all", true, {"\u2026no line end at all"}},
+      {"a piece and its line end", "ece of the last line\n", true, {"\u2026ece of the last line"}},
+      {"a piece and blank lines", " the last line  \n \n\t\n", true, {"\u2026the last line"}},
+      {"a piece after a carriage return shows whole", "ece\r50%\n", true, {"50%"}},
+      {"a piece of blanks", "   \n", true, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,10 +127,41 @@ TEST_F(LogFile, AHugeLogIsReadFromItsLastBytesOnly) {
   EXPECT_EQ(read_log_tail(write(body), header_.size()), (Lines{"line 199997", "line 199998", "line 199999"}));
 
   // Only the end of a line longer than what is read is in the read bytes: it is left out
-  // while a whole line follows it, and shown, cut short, when nothing else is there.
+  // while a whole line follows it, and its end shows when nothing else is there.
   const std::string longest(kLogTailBytes * 2, 'z');
+  const Lines longest_end{std::string(kCutLineMark) + std::string(kLogLineMostChars - 1, 'z')};
   EXPECT_EQ(read_log_tail(write("before\n" + longest + "\nafter\n"), header_.size()), Lines{"after"});
-  EXPECT_EQ(read_log_tail(write("before\n" + longest), header_.size()), Lines{std::string(kLogLineMostChars, 'z')});
+  EXPECT_EQ(read_log_tail(write("before\n" + longest), header_.size()), longest_end);
+  EXPECT_EQ(read_log_tail(write("before\n" + longest + "\n"), header_.size()), longest_end);
+  EXPECT_EQ(read_log_tail(write("before\n" + longest + "\r\n\n"), header_.size()), longest_end);
+}
+
+// The last line longer than what is read, without a blank, of characters of two, three and four
+// bytes: wherever in a character the read begins, the end shows as whole characters, the last.
+TEST_F(LogFile, ALastLineLongerThanWhatIsReadShowsItsEndInWholeCharacters) {
+  const struct {
+    const char* name;
+    std::string character;
+  } cases[] = {{"two bytes", "\xC3\xA9"}, {"three bytes", "\xE2\x9C\x93"}, {"four bytes", "\xF0\x9F\x98\x80"}};
+  for (const auto& c : cases) {
+    const std::size_t bytes = c.character.size();
+    for (std::size_t into = 0; into < bytes; ++into) {
+      SCOPED_TRACE(std::string(c.name) + ", read from byte " + std::to_string(into) + " of a character");
+      // The read takes the line's last kLogTailBytes - 1 bytes and its line feed; the letters
+      // that end the line set where in a character the read begins.
+      const auto read_begins_at = [&](std::size_t letters) { return (bytes - (kLogTailBytes - 1 - letters) % bytes) % bytes; };
+      std::size_t letters = 1;
+      while (read_begins_at(letters) != into) ++letters;
+      std::string line;
+      for (std::size_t i = 0; i < kLogTailBytes / bytes + 10; ++i) line += c.character;
+      line += std::string(letters, 'z');
+
+      std::string expected(kCutLineMark);
+      for (std::size_t i = 0; i + letters + 1 < kLogLineMostChars; ++i) expected += c.character;
+      expected += std::string(letters, 'z');
+      EXPECT_EQ(read_log_tail(write("before\n" + line + "\n"), header_.size()), Lines{expected});
+    }
+  }
 }
 
 TEST_F(LogFile, NothingToReadGivesNoLines) {

@@ -680,7 +680,8 @@ TEST(PngDecode, DamagedOrForeignBytesFailCleanly) {
     std::string bytes;
   } cases[] = {
       {"text, not a PNG", "this is certainly not a picture"},
-      {"a JPEG's first bytes", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01", 18)},
+      // The start of image and the whole JFIF segment: 20 bytes, NULs and all.
+      {"a JPEG's first bytes", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20)},
       {"the signature alone", kSignature},
       {"cut inside IHDR", good.substr(0, 20)},
       {"cut after IHDR", header},

@@ -537,12 +537,19 @@ TEST_P(StoreFileTest, ASaveNeverReplacesAVersionWrittenAfterItsMerge) {
     int races = 0;
     platform::set_replace_seam([&](platform::ReplaceStep step) {
       if (step != row.step || races == kRaces) return;
-      const std::string bytes = on_disk() + "other_" + std::to_string(++races) + "=1\n";
+      const std::string bytes = on_disk() + "other_" + std::to_string(races + 1) + "=1\n";
+      // Windows refuses either save while the launcher holds the file between its look and its
+      // rename: a refused save did not happen, and has nothing to lose.
       if (row.in_place) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        races += static_cast<bool>(out << bytes << std::flush);
       } else {
+        const fs::path temp = pkg / kFile.parent_path() / "other.tmp";
         pkg.write(kFile.parent_path() / "other.tmp", bytes);
-        fs::rename(pkg / kFile.parent_path() / "other.tmp", file);
+        std::error_code refused;
+        fs::rename(temp, file, refused);
+        races += !refused;
+        if (refused) fs::remove(temp);
       }
     });
     s.set("mine", "1");

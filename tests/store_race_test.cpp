@@ -2,7 +2,7 @@
 // reacts to the launcher's save (it saves the moment the launcher's temporary file appears)
 // and an ordinary one that saves every few hundred milliseconds. Each writer adds a line of
 // its own per save, read, changed and renamed into place as programs do; none of its lines may
-// be lost to a launcher save (on Windows, at most one: see below).
+// be lost to a launcher save (where Windows cannot hold the file, at most one: see below).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +18,7 @@
 #include <windows.h>
 #endif
 
+#include "held_rename.h"
 #include "settings/ini.h"
 #include "temp_package.h"
 
@@ -27,16 +28,21 @@ namespace {
 
 const fs::path kFile = fs::path("out") / "QPRD40917" / "kavri.ini";
 
-// How many of a writer's saves a run may lose. Linux exchanges the two names in one step and
-// puts back what was not the merge's base: nothing. Windows has no such step: the launcher
-// looks at the file again just before its rename, and while another program holds the file
-// open (as these writers do while they read) it waits rather than write in place under a
-// reader. Between that last look and the rename a save can still land, so one is allowed.
+// How many of a writer's saves a run may lose in `directory`. Linux exchanges the two names in
+// one step and puts back what was not the merge's base: nothing. Windows has no such step: the
+// launcher looks at the file again just before its rename, and while another program holds the
+// file open (as these writers do while they read) it waits rather than write in place under a
+// reader. Where Windows renames with POSIX semantics the launcher holds the file from that look
+// to its rename, and these writers' renames are refused meanwhile: nothing. Elsewhere (Wine) a
+// save can still land between the look and the rename, so one is allowed.
+int most_lost(const fs::path& directory) {
 #ifdef _WIN32
-constexpr int kMostLost = 1;
+  return held_renames_offered(directory) ? 0 : 1;
 #else
-constexpr int kMostLost = 0;
+  (void)directory;
+  return 0;
 #endif
+}
 
 // `temp` over `file`, as the system's programs replace a file: on Windows MoveFileExW, which
 // fails while another program holds the file open, so it tries again for a while.
@@ -94,14 +100,14 @@ bool launcher_saving(const fs::path& file) {
 }
 
 // Once the launcher's last change is saved: every one of the writer's `saves` landed, and the
-// file lost at most kMostLost of the writer's lines.
+// file lost at most most_lost of the writer's lines.
 void expect_writer_kept(const char* writer, Ini& ini, const TempPackage& pkg, int saves, int failed) {
   while (!ini.flush()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::string bytes = pkg.read(kFile);
   const int lost = lost_lines(bytes, saves);
   std::cout << writer << " writer: " << lost << " of " << saves << " saves lost\n";
   EXPECT_EQ(failed, 0) << "the writer's own saves must land for the count to mean anything";
-  EXPECT_LE(lost, kMostLost) << bytes;
+  EXPECT_LE(lost, most_lost((pkg / kFile).parent_path())) << bytes;
 }
 
 TEST(StoreRace, AWriterThatSavesTheMomentTheLauncherSavesLosesNothing) {

@@ -27,6 +27,7 @@
 #include "runs.h"
 #include "fake_interpreter.h"
 #include "gui_harness.h"
+#include "held_rename.h"
 #include "models/package/paths.h"
 #include "models/run/runner.h"
 #include "shell/state.h"
@@ -306,21 +307,26 @@ void a_while_later(Ini& ini) {
 
 // Another program holds the file: with no sharing at all from before the launcher starts (the
 // store cannot read it, so it never writes over it either), or reading it while a change is
-// saved, whatever it shares. Windows refuses to replace a file held open (Wine even when the
-// holder shares its deleting), and a file written in place under a reader could be read cut
-// short. Either way the change is kept, the file stays as it was, and the change goes on top
-// of it once it is let go.
+// saved, whatever it shares. Windows refuses to replace a file held open (a rename with POSIX
+// semantics only while the holder does not share deleting; Wine, which has no such rename, even
+// when it does), and a file written in place under a reader could be read cut short. Either way
+// the change is kept, the file stays as it was, and the change goes on top of it once it is let
+// go.
 TEST(FileReplacement, AFileAnotherProgramHoldsTakesTheChangeOnceItIsLetGo) {
   const struct {
     const char* share;
     bool held_at_start;
-  } cases[] = {{"none", true}, {"read", false}, {"read-write", false}, {"all", false}};
+    bool shares_deleting;
+  } cases[] = {{"none", true, false}, {"read", false, false}, {"read-write", false, false}, {"all", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.share);
     TempPackage package;
     package.write("out/kavri.ini", "k=1\r\nmine=1\r\n");
     const fs::path file = package / "out" / "kavri.ini";
     fs::last_write_time(file, fs::file_time_type::clock::now() - 10s);
+    // A rename with POSIX semantics replaces a file whose holder shares deleting: the change is
+    // saved at once, and the holder reads on in the version it opened.
+    const bool saved_at_once = c.shares_deleting && held_renames_offered(package / "out");
     Ini ini(file);
     if (!c.held_at_start) ini.load();
     {
@@ -332,13 +338,77 @@ TEST(FileReplacement, AFileAnotherProgramHoldsTakesTheChangeOnceItIsLetGo) {
       ini.set("k", "2");
       EXPECT_EQ(ini.str("k", ""), "2");
       a_while_later(ini);
-      EXPECT_TRUE(ini.held());
+      EXPECT_EQ(ini.held(), !saved_at_once);
+    }
+    if (saved_at_once) {
+      EXPECT_EQ(package.read("out/kavri.ini"), "k=2\r\nmine=1\r\n");
+      continue;
     }
     EXPECT_EQ(package.read("out/kavri.ini"), "k=1\r\nmine=1\r\n");
     a_while_later(ini);
     EXPECT_FALSE(ini.held());
     EXPECT_EQ(package.read("out/kavri.ini"), "k=2\r\nmine=1\r\n");
     EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
+  }
+}
+
+// A save renames over a file it holds open, with POSIX semantics, where the system offers that
+// (Windows 10 1607 and later); where the system refuses it as not offered (Wine 8 does), the save
+// renames the plain way after a look of its own. A refusal for any other reason (another program
+// holds the file, the disk) is the save's answer, as a plain rename's would be: the save never
+// goes round it the plain way.
+TEST(FileReplacement, TheHeldRenameGivesWayToThePlainOneOnlyWhereTheSystemDoesNotOfferIt) {
+  const struct {
+    const char* name;
+    DWORD refusal;  // 0: as the system answers
+    bool not_offered;
+  } cases[] = {
+      {"as the system answers", 0, false},
+      {"invalid parameter", ERROR_INVALID_PARAMETER, true},
+      {"invalid function", ERROR_INVALID_FUNCTION, true},
+      {"not supported", ERROR_NOT_SUPPORTED, true},
+      {"call not implemented", ERROR_CALL_NOT_IMPLEMENTED, true},
+      {"access denied", ERROR_ACCESS_DENIED, false},
+      {"sharing violation", ERROR_SHARING_VIOLATION, false},
+      {"disk full", ERROR_DISK_FULL, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.refusal != 0) EXPECT_EQ(platform::held_rename_not_offered(c.refusal), c.not_offered);
+    TempPackage package;
+    package.write("out/kavri.ini", "old=1\r\n");
+    const fs::path file = package / "out" / "kavri.ini";
+    const bool held_offered = held_renames_offered(package / "out");
+    platform::ReplaceBase base;
+    base.stamp = platform::file_stamp(file);
+    ASSERT_TRUE(base.stamp);
+    int looks = 0, held_looks = 0;  // looks at the target; those made through a hold
+    platform::set_replace_seam([&](platform::ReplaceStep step) {
+      ++(step == platform::ReplaceStep::before_check ? looks : held_looks);
+    });
+    platform::refuse_held_renames(c.refusal);
+    platform::FileTrouble why = platform::FileTrouble::none;
+    const platform::Replaced replaced = platform::replace_file_over(file, "new=2\r\n", base, nullptr, &why);
+    platform::refuse_held_renames(0);
+    platform::set_replace_seam({});
+    EXPECT_EQ(package.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/kavri.ini\n");
+    if (c.refusal == 0) {
+      EXPECT_EQ(replaced, platform::Replaced::done);
+      EXPECT_EQ(package.read("out/kavri.ini"), "new=2\r\n");
+      EXPECT_EQ(held_looks, 1);
+      EXPECT_EQ(looks, held_offered ? 1 : 2) << (held_offered ? "held" : "plain, after the held one was refused");
+    } else if (c.not_offered) {
+      EXPECT_EQ(replaced, platform::Replaced::done);
+      EXPECT_EQ(package.read("out/kavri.ini"), "new=2\r\n");
+      EXPECT_EQ(held_looks, 1);
+      EXPECT_EQ(looks, 2) << "the held rename, then the plain one";
+    } else {
+      EXPECT_EQ(replaced, platform::Replaced::failed);
+      EXPECT_NE(why, platform::FileTrouble::none);
+      EXPECT_EQ(package.read("out/kavri.ini"), "old=1\r\n");
+      EXPECT_GE(held_looks, 1);
+      EXPECT_EQ(looks, held_looks) << "never the plain way";
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/text.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <string>
 
 #include "ui/colours.h"
@@ -73,4 +74,23 @@ std::string fit_to_width(std::string_view text, float width) {
   const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
   font->CalcTextSizeA(size, room, 0.0f, text.data(), end, &shown);
   return std::string(text.substr(0, utf8_cut(text, static_cast<std::size_t>(shown - text.data())))) + kEllipsis;
+}
+
+std::string fit_end_to_width(std::string_view text, float width) {
+  static constexpr const char* kEllipsis = "\u2026";
+  ImFont* font = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const auto fits = [&](std::size_t start, float room) {
+    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data() + start, text.data() + text.size()).x <= room;
+  };
+  if (fits(0, width)) return std::string(text);
+  const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
+  // An end is the wider the earlier it starts: the earliest character start whose end fits is
+  // searched for between the whole text (too wide) and nothing at all.
+  std::size_t too_wide = 0, fitting = text.size();
+  while (fitting - too_wide > 1) {
+    const std::size_t middle = too_wide + (fitting - too_wide) / 2;
+    (fits(utf8_cut(text, middle), room) ? fitting : too_wide) = middle;
+  }
+  return kEllipsis + std::string(text.substr(utf8_cut(text, fitting)));
 }

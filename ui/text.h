@@ -30,6 +30,9 @@ void hint_text(std::string_view text, float wrap_x = 0.0f);
 // `text` as it fits in `width` on one line: cut with an ellipsis when it is wider. Only as much
 // of it is measured as can show, so a long text costs no more than a short one.
 std::string fit_to_width(std::string_view text, float width);
+// `text` as it fits in `width` on one line by its end: cut at its start, after an ellipsis, when
+// it is wider.
+std::string fit_end_to_width(std::string_view text, float width);
 
 // A row's label, aligned to the frame padding of the control beside it, then the cursor on the
 // same line at `control_x` (window coordinates), ready for the control.

@@ -57,42 +57,86 @@ std::string without_terminal_sequences(std::string_view line) {
   return text;
 }
 
-// One line of the log (without its line feed) as it may be drawn.
-std::string shown_line(std::string_view raw) {
-  while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-  const std::size_t carriage_return = raw.rfind('\r');
-  if (carriage_return != std::string_view::npos) raw.remove_prefix(carriage_return + 1);
-  const std::string text = without_terminal_sequences(raw);
-
+// `text` as it may be drawn, at most `most_chars` characters of it from its start: each byte
+// sequence that is not UTF-8 and each control character becomes U+FFFD, a tab a blank.
+std::string drawable(std::string_view text, std::size_t most_chars) {
   std::string line;
   char32_t cp = 0;
   std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size() && chars < kLogLineMostChars; ++chars) {
+  for (std::size_t i = 0; i < text.size() && chars < most_chars; ++chars) {
     const bool valid = platform::next_code_point(text, i, cp);
     if (!valid || platform::is_control(cp)) cp = cp == U'\t' ? U' ' : kReplacement;
     platform::append_utf8(line, cp);
   }
+  return line;
+}
+
+std::string without_blanks_around(const std::string& line) {
   const std::size_t first = line.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return line.substr(first, line.find_last_not_of(' ') - first + 1);
 }
 
+// Where the last `chars` characters of valid UTF-8 `line` begin.
+std::size_t last_chars_start(std::string_view line, std::size_t chars) {
+  std::size_t at = line.size();
+  for (std::size_t taken = 0; at > 0 && taken < chars; ++taken) {
+    do {
+      --at;
+    } while (at > 0 && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80);
+  }
+  return at;
+}
+
+// One line of the log (without its line feed) as it may be drawn: what a console shows of it.
+// `begins_unread`: the line began before the bytes read, so its end is what is drawn, after
+// kCutLineMark, unless a carriage return in it shows the console's line from there, whole.
+std::string shown_line(std::string_view raw, bool begins_unread) {
+  while (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  const std::size_t carriage_return = raw.rfind('\r');
+  if (carriage_return != std::string_view::npos) {
+    raw.remove_prefix(carriage_return + 1);
+    begins_unread = false;
+  }
+  if (!begins_unread) return without_blanks_around(drawable(without_terminal_sequences(raw), kLogLineMostChars));
+
+  // The bytes read may begin inside a character: the rest of its bytes are no character of
+  // their own, and would show as replacement characters.
+  for (int i = 0; i < 3 && !raw.empty() && (static_cast<unsigned char>(raw.front()) & 0xC0) == 0x80; ++i) {
+    raw.remove_prefix(1);
+  }
+  const std::string text = without_terminal_sequences(raw);
+  std::string line = drawable(text, text.size());
+  line.erase(line.find_last_not_of(' ') + 1);  // all of it when it is all blanks
+  const std::size_t kept_chars = kLogLineMostChars - 1;  // the mark is one character
+  line = without_blanks_around(line.substr(last_chars_start(line, kept_chars)));
+  return line.empty() ? line : std::string(kCutLineMark) + line;
+}
+
 }  // namespace
 
 std::vector<std::string> last_log_lines(std::string_view bytes, bool starts_mid_line) {
+  // The piece of a line that began before the bytes: only its end was read.
+  std::string_view piece;
   if (starts_mid_line) {
     const std::size_t first_end = bytes.find('\n');
-    if (first_end != std::string_view::npos) bytes.remove_prefix(first_end + 1);
+    piece = bytes.substr(0, first_end);
+    bytes.remove_prefix(first_end == std::string_view::npos ? bytes.size() : first_end + 1);
   }
   std::vector<std::string> lines;
   std::size_t end = bytes.size();
-  while (lines.size() < kLogTailLines) {
-    const std::size_t newline = end == 0 ? std::string_view::npos : bytes.rfind('\n', end - 1);
+  while (lines.size() < kLogTailLines && end > 0) {
+    const std::size_t newline = bytes.rfind('\n', end - 1);
     const std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
-    std::string line = shown_line(bytes.substr(start, end - start));
+    std::string line = shown_line(bytes.substr(start, end - start), false);
     if (!line.empty()) lines.push_back(std::move(line));
     if (newline == std::string_view::npos) break;
     end = newline;
+  }
+  // A log that ends in a line longer than what is read shows that line's end.
+  if (lines.empty() && starts_mid_line) {
+    std::string line = shown_line(piece, true);
+    if (!line.empty()) lines.push_back(std::move(line));
   }
   std::reverse(lines.begin(), lines.end());
   return lines;

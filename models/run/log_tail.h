@@ -14,6 +14,10 @@ inline constexpr std::size_t kLogTailBytes = 64 * 1024;
 inline constexpr std::size_t kLogTailLines = 3;
 // A line keeps at most this many characters: more than the column shows in the narrowest font.
 inline constexpr std::size_t kLogLineMostChars = 200;
+// A line that is the end of one longer than what is read begins with this, where its beginning
+// was cut (an ellipsis); the LAUNCHER tab draws such a line by its end.
+inline constexpr std::string_view kCutLineMark = "\u2026";
+inline bool shows_line_end(std::string_view line) { return line.starts_with(kCutLineMark); }
 
 // A failed run's log as the LAUNCHER tab shows it under the red line.
 struct FailedRunLog {
@@ -26,7 +30,9 @@ struct FailedRunLog {
 // sequences (colours and cursor moves, ESC [ ... m, window titles, ESC ] ... BEL) go; each byte
 // sequence that is not UTF-8 and each control character left becomes U+FFFD (a tab a blank);
 // blanks at either end go; at most kLogLineMostChars characters stay. `starts_mid_line`: the bytes
-// begin inside a line, and that piece is left out while a whole line follows it.
+// begin inside a line, and that piece is left out while a line with something in it follows;
+// otherwise (the log's last line is longer than the bytes) its end is the line: kCutLineMark,
+// then its last characters, whole ones, kLogLineMostChars in all.
 std::vector<std::string> last_log_lines(std::string_view bytes, bool starts_mid_line);
 
 // last_log_lines of at most the last kLogTailBytes of `log`, after its first `body_offset`

@@ -167,8 +167,10 @@ void draw_failed_log(FallbackFonts& fonts, const FailedRunLog& log) {
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, kLogLineSpacing));
     for (std::size_t i = log.last_lines.size() - shown; i < log.last_lines.size(); ++i) {
-      fonts.need(log.last_lines[i]);
-      hint_text(fit_to_width(log.last_lines[i], lines_width));
+      const std::string& line = log.last_lines[i];
+      fonts.need(line);
+      // The end of a line longer than what was read of the log shows by its end.
+      hint_text(shows_line_end(line) ? fit_end_to_width(line, lines_width) : fit_to_width(line, lines_width));
     }
     ImGui::PopStyleVar();
     ImGui::EndGroup();

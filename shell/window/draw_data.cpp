@@ -11,3 +11,10 @@ void render_draw_data(SDL_Renderer* renderer, ImDrawData& data) {
   ImGui_ImplSDLRenderer3_RenderDrawData(&data, renderer);
   SDL_SetRenderScale(renderer, 1.0f, 1.0f);
 }
+
+void make_textures(ImDrawData& data) {
+  if (!data.Textures) return;
+  for (ImTextureData* texture : *data.Textures) {
+    if (texture->Status != ImTextureStatus_OK) ImGui_ImplSDLRenderer3_UpdateTexture(texture);
+  }
+}

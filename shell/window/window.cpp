@@ -160,6 +160,7 @@ void tell_watcher_of_gui_geometry(const ImDrawData& draw_data) {
 
 void render_gui(LauncherWindow& win) {
   ImDrawData* draw_data = ImGui::GetDrawData();
+  make_textures(*draw_data);  // the ids the watcher is told are the textures' own
   if (draw_is_watched()) tell_watcher_of_gui_geometry(*draw_data);
   render_draw_data(win.renderer, win.gui_lists.split(*draw_data));
 }
