@@ -982,7 +982,7 @@ TEST_F(SlowFolder, EveryCharacterTypedIntoTheFolderFieldAfterARunLandsWhileTheDi
   ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Game folder found."); }, 5s)) << gui().texts();
   hold_runs(1);
   gui().click("Install Volume Keys...");
-  ASSERT_TRUE(state().run.child) << state().run.status;
+  ASSERT_TRUE(state().run.child) << status_of(state().run);
   // The folder's disk stops answering while the keys are installed: the row says it is looking.
   set_gate(false);
   ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s))
