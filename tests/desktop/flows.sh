@@ -463,7 +463,82 @@ flow_held_settings_file() {
   wait_for "the amber line to go" 10 no_amber_in "$shots/$platform-held-saved.png" "$held_line_area"
 }
 
-common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text language)
+# Every tab in every language, at 100 % and on a display scaled to 200 %, one launcher start per
+# language (its choice in out/launcher.ini): LAUNCHER with the game folder found, after a key
+# install that failed with its log lines and after one that installed the keys; OPTIONS at its
+# top and at its end; CONTROLS with a caption waiting for a key. The screenshots are kept as
+# <platform>-lang-<code>-<state>[-200].png for a person to read every text whole; the headless
+# layout test (EveryLanguage) is what checks that none is cut.
+readonly language_codes=(en ja zh_CN zh_TW ko de fr es pt_BR ru)
+readonly install_keys_centre="256 425"
+readonly lines_under_buttons="444x100+36+452"
+readonly touchpad_left_caption="317 144"
+readonly touchpad_left_area="80x20+277+134"
+readonly waiting_amber="240,178,51"                   # a caption waiting for a key
+readonly failing_log=$'Traceback (most recent call last):\n  File "kavri_launch.py", line 1234, in <module>, in a line longer than the column has room for\nRuntimeError: the stand-in failed on purpose\n'
+
+lines_show() { screenshot "$1" && [ "$(count_colour "$1" "$lines_under_buttons" "$2")" -ge 20 ]; }
+caption_waits() { screenshot "$1" && [ "$(count_colour "$1" "$touchpad_left_area" "$waiting_amber")" -ge 200 ]; }
+
+# stand_in_does ROOT DIRECTIVES: the next run of the stand-in at ROOT follows DIRECTIVES.
+stand_in_does() { printf '%s\n' "$2" > "$1/$(dirname "$interpreter")/fake_python.cfg"; }
+
+# language_shot CODE STATE: where the screenshot of STATE in language CODE is kept.
+language_shot() {
+  local suffix=""
+  [ "$ui_scale" = 1 ] || suffix="-${ui_scale}00"
+  printf '%s' "$shots/$platform-lang-$1-$2$suffix.png"
+}
+
+# language_tour ROOT CODE: the launcher of the package at ROOT in language CODE, through every
+# tab, its screenshots kept.
+language_tour() {
+  local root=$1 code=$2
+  printf 'language=%s\n' "$code" > "$root/out/launcher.ini"
+  start_launcher "$root" || return 1
+  wait_for "the game folder found ($code)" 10 found_line_shows "$(language_shot "$code" found)" || return 1
+
+  stand_in_does "$root" "exit 1"$'\n'"print $(native_path "$root/log-lines.txt")"
+  # shellcheck disable=SC2086
+  click_at $install_keys_centre || return 1
+  wait_for "the red line of a failed key install, with its log lines ($code)" 20 \
+    lines_show "$(language_shot "$code" failed)" "$status_red" || return 1
+  stand_in_does "$root" "exit 10"
+  # shellcheck disable=SC2086
+  click_at $install_keys_centre || return 1
+  wait_for "the green line of the keys installed ($code)" 20 lines_show "$(language_shot "$code" keys)" "$success_green" || return 1
+
+  show_tab 1 "lang-$code-options" || return 1
+  local x y
+  read -r x y <<< "$(scaled $options_list_point)"
+  xdotool mousemove --window "$window" "$x" "$y" click --repeat 30 --delay 5 5 ||
+    fail "xdotool could not turn the wheel" || return 1
+  xdotool mousemove 1 1
+  wait_for "OPTIONS scrolled to its end ($code)" 10 \
+    differs_from "$(language_shot "$code" options)" "$(language_shot "$code" options-end)" "$content_area" || return 1
+
+  show_tab 2 "lang-$code-controls" || return 1
+  # shellcheck disable=SC2086
+  click_at $touchpad_left_caption || return 1
+  wait_for "a caption waiting for a key ($code)" 10 caption_waits "$(language_shot "$code" waiting)" || return 1
+  stop_launcher
+}
+
+every_language() {
+  local root code
+  root=$(make_package languages)
+  printf '%s' "$failing_log" > "$root/log-lines.txt"
+  for code in "${language_codes[@]}"; do
+    language_tour "$root" "$code" || { fail_reason="$code: $fail_reason"; return 1; }
+  done
+}
+
+flow_every_language() {
+  every_language || return 1
+  at_scale_200 every_language
+}
+
+common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text language every_language)
 # Windows refuses to replace a file another program holds open; elsewhere that stops nobody.
 windows_flows=(system_font held_settings_file)
 linux_flows=(slow_folder)  # the slow-disk stand-in is a library the Linux launcher preloads
