@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -521,7 +522,10 @@ TEST_P(EveryLanguage, ControlsFitsInEveryState) {
            }});
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, EveryLanguage, ::testing::Values(1.0f, 2.0f));
+INSTANTIATE_TEST_SUITE_P(Scales, EveryLanguage, ::testing::Values(1.0f, 2.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                           return "Percent" + std::to_string(std::lround(info.param * 100));
+                         });
 
 // The OPTIONS row lists every language by its own name; a choice shows from the next frame on,
 // without a restart, and is kept under its code.
