@@ -23,7 +23,11 @@ packages=(
   # the system's fonts for characters the launcher's fonts lack: fontconfig to find them, and a
   # CJK collection the tests expect it to find (Japanese, Chinese and Korean text)
   libfontconfig-dev fonts-noto-cjk
-  librsvg2-bin  # scripts/render-assets.sh
+  librsvg2-bin  # scripts/render-assets.sh, and the icon the build renders (cmake/icons.cmake)
+  icoutils  # the Windows icon (icotool), and its read-back in the release check (wrestool)
+  # the release archives (scripts/release.sh) and their checks: the Linux desktop entry's
+  # validator, zip for the Windows archive
+  zip unzip desktop-file-utils
   # a real desktop for bench/desktop_cpu.sh: X server, window manager, synthetic input, and
   # OpenGL through Mesa's software rasteriser
   xvfb openbox xdotool libgl1-mesa-dri
@@ -33,9 +37,9 @@ packages=(
   # the Windows build (scripts/test-windows.sh): MinGW-w64, its zlib, and Wine to run the tests
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
   # the real-display tier (scripts/test-desktop.sh): an X
-  # server, a window manager, synthetic input, window properties, and a font unlike DejaVu Sans
-  # to stand in for Windows' own
-  xvfb openbox xdotool x11-utils fonts-liberation
+  # server, a window manager, synthetic input, window properties, a font unlike DejaVu Sans
+  # to stand in for Windows' own, and gio to start the desktop entry as a menu does
+  xvfb openbox xdotool x11-utils fonts-liberation libglib2.0-bin
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -60,7 +64,9 @@ build_sdl3() {
   rm -rf "$srcdir" "$builddir" "$GLIMWICK_SDL3_PREFIX"
   mkdir -p "$srcdir"
   tar -xf "$tarball" -C "$srcdir" --strip-components=1
+  # The library goes into the package: its messages name SDL's sources, never this cache.
   cmake -S "$srcdir" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$srcdir=sdl3 -ffile-prefix-map=$builddir=sdl3-build" \
     -DCMAKE_INSTALL_PREFIX="$GLIMWICK_SDL3_PREFIX" -DSDL_SHARED=ON -DSDL_STATIC=OFF \
     -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF \
     -DSDL_AUDIO=OFF -DSDL_CAMERA=OFF -DSDL_WAYLAND=OFF \
@@ -69,18 +75,27 @@ build_sdl3() {
     || { tail -n 40 "$GLIMWICK_CACHE/sdl3-build.log" >&2; return 1; }
   cmake --install "$builddir" > /dev/null
   rm -rf "$builddir"
+  record_source "$tarball" "$GLIMWICK_SDL3_PREFIX/share/doc/libsdl3" "$GLIMWICK_SDL3_SRC_VERSION"
   touch "$stamp"
 }
 
 unpack_imgui() {
   local stamp="$GLIMWICK_IMGUI_DIR/.unpacked-$GLIMWICK_IMGUI_SRC_VERSION"
-  [ -f "$stamp" ] && return 0
-  say "unpacking Dear ImGui $GLIMWICK_IMGUI_SRC_VERSION into $GLIMWICK_IMGUI_DIR"
-  local tarball; tarball=$(fetch_source_tarball newer imgui "$GLIMWICK_IMGUI_SRC_VERSION")
-  rm -rf "$GLIMWICK_IMGUI_DIR"
-  mkdir -p "$GLIMWICK_IMGUI_DIR"
-  tar -xf "$tarball" -C "$GLIMWICK_IMGUI_DIR" --strip-components=1
-  touch "$stamp"
+  local tarball
+  if [ ! -f "$stamp" ]; then
+    say "unpacking Dear ImGui $GLIMWICK_IMGUI_SRC_VERSION into $GLIMWICK_IMGUI_DIR"
+    tarball=$(fetch_source_tarball newer imgui "$GLIMWICK_IMGUI_SRC_VERSION")
+    rm -rf "$GLIMWICK_IMGUI_DIR"
+    mkdir -p "$GLIMWICK_IMGUI_DIR"
+    tar -xf "$tarball" -C "$GLIMWICK_IMGUI_DIR" --strip-components=1
+    touch "$stamp"
+  fi
+  # Its notice, for the packages (a tree unpacked before the packages carried notices gets
+  # it now).
+  if [ ! -f "$GLIMWICK_IMGUI_DIR/debian-source/copyright" ]; then
+    tarball=$(fetch_source_tarball newer imgui "$GLIMWICK_IMGUI_SRC_VERSION")
+    record_source "$tarball" "$GLIMWICK_IMGUI_DIR/debian-source" "$GLIMWICK_IMGUI_SRC_VERSION"
+  fi
 }
 
 install_packages

@@ -8,7 +8,9 @@ GLIMWICK_SDL3_SRC_VERSION=3.2.10+ds-1
 GLIMWICK_IMGUI_SRC_VERSION=1.92.2b+ds-1
 
 : "${GLIMWICK_CACHE:=${XDG_CACHE_HOME:-$HOME/.cache}/glimwick}"
-GLIMWICK_SDL3_PREFIX="$GLIMWICK_CACHE/sdl3-${GLIMWICK_SDL3_SRC_VERSION%%+*}"
+# The -rN counts changes to how SDL3 is built (r2: no build paths in the library), so a tree
+# on an older recipe keeps its own copy instead of rebuilding this one.
+GLIMWICK_SDL3_PREFIX="$GLIMWICK_CACHE/sdl3-${GLIMWICK_SDL3_SRC_VERSION%%+*}-r2"
 GLIMWICK_IMGUI_DIR="$GLIMWICK_CACHE/imgui-${GLIMWICK_IMGUI_SRC_VERSION%%+*}"
 # Downloaded source tarballs, kept for rebuilds.
 GLIMWICK_SOURCE_CACHE="$GLIMWICK_CACHE/src"

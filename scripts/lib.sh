@@ -89,3 +89,34 @@ fetch_source_tarball() {
   done
   return 1
 }
+
+# record_source ORIG_TARBALL DIR [VERSION]
+#
+# Writes what a build took from the Debian source package of ORIG_TARBALL (an orig tarball
+# fetch_source_tarball gave) into DIR, for the package's notices (cmake/notices.cmake):
+# `copyright`, the source package's own debian/copyright, and `source.txt`, its name and
+# version as `apt-get source NAME=VERSION` takes them. VERSION picks the package's revision
+# when more than one of that upstream version is cached; else the newest is named.
+record_source() {
+  local tarball=$1 dir=$2 version=${3:-} base package upstream dsc debian_tarball
+  base=$(basename "$tarball")
+  package=${base%%_*}
+  upstream=${base#*_}
+  upstream=${upstream%.orig.tar.*}
+  # A version whose upstream part is not the tarball's (a fetch that fell back to another)
+  # names nothing here.
+  if [[ -n $version && ${version#*:} == "$upstream"-* ]]; then
+    dsc="$GLIMWICK_SOURCE_CACHE/${package}_${version#*:}.dsc"
+  else
+    dsc=$(ls "$GLIMWICK_SOURCE_CACHE/${package}_${upstream}"-*.dsc 2> /dev/null | sort -V | tail -n 1 || true)
+  fi
+  [ -f "$dsc" ] || { say "no description (.dsc) of $base in $GLIMWICK_SOURCE_CACHE"; return 1; }
+  version=$(sed -n 's/^Version: *//p' "$dsc")
+  debian_tarball=$(ls "$GLIMWICK_SOURCE_CACHE/${package}_${version#*:}".debian.tar.* 2> /dev/null | head -n 1 || true)
+  [ -n "$debian_tarball" ] || { say "no Debian part of $package $version in $GLIMWICK_SOURCE_CACHE"; return 1; }
+  mkdir -p "$dir"
+  tar -xOf "$debian_tarball" debian/copyright > "$dir/copyright.tmp"
+  [ -s "$dir/copyright.tmp" ] || { say "$debian_tarball holds no debian/copyright"; return 1; }
+  mv "$dir/copyright.tmp" "$dir/copyright"
+  printf 'package=%s\nversion=%s\norig=%s\n' "$package" "$version" "$base" > "$dir/source.txt"
+}

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# The real-display tier: the packaged launcher as a user meets it, on an X server of its own
-# (Xvfb) with a real window manager (openbox), driven with synthetic input (xdotool) and checked
-# by window states, screenshots and exit codes. tests/desktop/desktop_probe.cpp, compiled here
+# The real-display tier: the launcher as a user meets it, on an X server of its own (Xvfb) with
+# a real window manager (openbox), driven with synthetic input (xdotool) and checked by window
+# states, screenshots and exit codes. Each flow unpacks the release archive (scripts/release.sh)
+# into an empty folder beside a stand-in game, so what runs is what a player downloads. tests/desktop/desktop_probe.cpp, compiled here
 # into <build>/desktop, takes the screenshots and reads their pixels. The Linux package runs
 # first, then the Windows package under Wine on the same display. The display is 2560 x 1440,
 # so that one flow can also scale it to 200 % (Xft.dpi 192 for Linux, a Wine prefix at 192 DPI
 # for Windows) and find the window at twice its size.
 #
-# Needs both builds (scripts/build.sh and scripts/test-windows.sh) and the packages that
-# scripts/bootstrap.sh installs; installs nothing itself. Ends with "desktop: N passed, N failed".
+# Needs both builds (scripts/build.sh and scripts/test-windows.sh), the archives made from them
+# (scripts/release.sh) and the packages that scripts/bootstrap.sh installs; installs nothing
+# itself. Ends with "desktop: N passed, N failed".
 #
 #   GLIMWICK_BUILD_DIR, GLIMWICK_WIN64_BUILD_DIR   the two builds (build/, build-win64/)
+#   GLIMWICK_DIST_DIR                              the release archives (dist/)
 #   GLIMWICK_DESKTOP_DISPLAY                       first display number tried (90); the next
 #                                                  free one is used
 #   GLIMWICK_DESKTOP_SHOTS                         where the screenshots are kept
 #                                                  (<build>/desktop-shots)
+#   GLIMWICK_DESKTOP_FLOWS                         only these flows, as platform/flow
+#                                                  ("linux/dead_folder windows/language");
+#                                                  every flow when unset
 #
 # The flows live in tests/desktop/flows.sh, one function per flow; the helpers they share
 # (display, package, launcher, clicks, screenshots, bounded waits) in tests/desktop/desktop.sh.
@@ -23,6 +29,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 linux_build=${GLIMWICK_BUILD_DIR:-$root/build}
 win_build=${GLIMWICK_WIN64_BUILD_DIR:-$root/build-win64}
 shots=${GLIMWICK_DESKTOP_SHOTS:-$linux_build/desktop-shots}
+dist=${GLIMWICK_DIST_DIR:-$root/dist}
+linux_archive=""
+windows_archive=""
 
 # shellcheck source=../tests/desktop/desktop.sh
 source "$root/tests/desktop/desktop.sh"
@@ -113,7 +122,7 @@ run_flow() {
 
 tools_present() {
   local tool missing=()
-  for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo c++ "$wine"; do
+  for tool in Xvfb openbox xdotool xprop xwininfo xdpyinfo c++ "$wine" unzip gio desktop-file-validate; do
     command -v "$tool" > /dev/null || missing+=("$tool")
   done
   [ ${#missing[@]} -eq 0 ] || fail "missing ${missing[*]} (scripts/bootstrap.sh installs them)"
@@ -121,12 +130,24 @@ tools_present() {
 
 builds_present() {
   local file
-  for file in "$linux_build/package/launcher/glimwick" "$linux_build/tests/helpers/fake_python" \
-    "$win_build/package/launcher/glimwick.exe" "$win_build/tests/helpers/fake_python.exe" \
-    "$win_build/tests/helpers/hold_file.exe" \
+  for file in "$linux_build/tests/helpers/fake_python" \
+    "$win_build/tests/helpers/fake_python.exe" "$win_build/tests/helpers/hold_file.exe" \
     "$system_font_regular" "$system_font_bold"; do
     [ -e "$file" ] || fail "$file is missing (scripts/build.sh and scripts/test-windows.sh make the builds)" || return 1
   done
+  find_archive linux-x86_64.tar.gz || return 1
+  linux_archive=$found_archive
+  find_archive windows-x64.zip || return 1
+  windows_archive=$found_archive
+}
+
+# find_archive SUFFIX: sets `found_archive` to the one archive of dist/ whose name ends in SUFFIX.
+found_archive=""
+find_archive() {
+  local found=("$dist"/glimwick-*-"$1")
+  [ ${#found[@]} = 1 ] && [ -f "${found[0]}" ] ||
+    fail "no single release archive $dist/glimwick-*-$1 (scripts/release.sh makes them)" || return 1
+  found_archive=${found[0]}
 }
 
 # use_wine_prefix DIR DPI: Wine in a prefix of the tier's own whose desktop is at DPI, kept
@@ -186,13 +207,22 @@ require "slow disk" build_slow_disk "$linux_build/desktop"
 require "X server" start_display "${GLIMWICK_DESKTOP_DISPLAY:-90}"
 require "window manager" start_window_manager
 printf 'desktop: Xvfb on %s with openbox; screenshots in %s\n' "$DISPLAY" "$shots"
+printf 'desktop: running %s and %s\n' "$(basename "$linux_archive")" "$(basename "$windows_archive")"
 
-use_platform linux "$linux_build"
-for flow in "${common_flows[@]}" "${linux_flows[@]}"; do run_flow "$flow"; done
+# Whether flow PLATFORM/FLOW is to run.
+selected() { [ -z "${GLIMWICK_DESKTOP_FLOWS:-}" ] || [[ " $GLIMWICK_DESKTOP_FLOWS " == *" $1 "* ]]; }
+platform_selected() { [ -z "${GLIMWICK_DESKTOP_FLOWS:-}" ] || [[ " $GLIMWICK_DESKTOP_FLOWS " == *" $1/"* ]]; }
 
-require "Wine" start_wine
-use_platform windows "$win_build"
-for flow in "${common_flows[@]}" "${windows_flows[@]}"; do run_flow "$flow"; done
+if platform_selected linux; then
+  use_platform linux "$linux_build" "$linux_archive"
+  for flow in "${common_flows[@]}" "${linux_flows[@]}"; do selected "linux/$flow" && run_flow "$flow"; done
+fi
+
+if platform_selected windows; then
+  require "Wine" start_wine
+  use_platform windows "$win_build" "$windows_archive"
+  for flow in "${common_flows[@]}" "${windows_flows[@]}"; do selected "windows/$flow" && run_flow "$flow"; done
+fi
 
 printf 'desktop: %d s in all\n' $((SECONDS - started))
 summary_and_exit

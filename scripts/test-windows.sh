@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows launcher, its package and the test programs with MinGW-w64, then
-# runs the test programs as Windows programs under Wine, headless (SDL's dummy video driver;
-# no display needed). The Windows package lands in <build>/package, as on Linux.
+# Cross-builds the Windows launcher, its package and the test programs with MinGW-w64
+# (scripts/build-windows.sh), then runs the test programs as Windows programs under Wine,
+# headless (SDL's dummy video driver; no display needed). The Windows package lands in
+# <build>/package, as on Linux.
 #
 # Build directory: $GLIMWICK_WIN64_BUILD_DIR, default build-win64 in the work tree. Wine keeps
 # its private prefix in <build>/wine-prefix and never touches ~/.wine.
@@ -14,14 +15,7 @@ build=${GLIMWICK_WIN64_BUILD_DIR:-$root/build-win64}
 say() { printf 'test-windows: %s\n' "$*" >&2; }
 
 "$root/scripts/bootstrap.sh"
-prefixes=$("$root/scripts/bootstrap-windows.sh")
-sdl3_prefix=${prefixes%%;*}
-
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DGLIMWICK_WIN64_PREFIXES="$prefixes" -DGLIMWICK_SDL3_PREFIX="$sdl3_prefix" \
-  -DGLIMWICK_IMGUI_DIR="$GLIMWICK_IMGUI_DIR" -DGLIMWICK_BENCH=OFF > /dev/null
-cmake --build "$build" -j 2
+"$root/scripts/build-windows.sh"
 
 wine_dir=/usr/lib/wine
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

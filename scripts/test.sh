@@ -8,4 +8,5 @@ build=${GLIMWICK_BUILD_DIR:-$root/build}
 SDL_VIDEO_DRIVER=dummy ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 "$root/scripts/fuzz.sh"  # the PNG decoder under libFuzzer, about a minute
 "$root/scripts/test-windows.sh"  # the Windows build and its tests, under Wine
-"$root/scripts/test-desktop.sh"  # the packaged launchers on a real X server, under a window manager
+"$root/scripts/test-release.sh"  # the release archives: the same from two builds, their notices
+"$root/scripts/test-desktop.sh"  # the archives' launchers on a real X server, under a window manager

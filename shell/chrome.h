@@ -5,14 +5,16 @@
 
 #include <string>
 
+#include "glimwick/version.h"
+
 struct LauncherState;
 struct Faces;
 class Controllers;
 struct ClosePrompt;
 struct Stores;
 
-// The version the footer shows and the executable carries.
-inline constexpr const char* kVersion = "0.7 Beta";
+// The version the footer shows and the executable carries (cmake/version.cmake).
+inline constexpr const char* kVersion = kVersionText;
 
 // What the chrome's buttons asked for this frame.
 struct ChromeClicks {

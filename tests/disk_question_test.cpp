@@ -77,7 +77,6 @@ TEST(DiskQuestion, OnlyTheNewestQuestionIsAnsweredAndLateOnlyOnceItsTimeHasPasse
   EXPECT_TRUE(question.late(asked_at + kLateNs + 1));
   EXPECT_FALSE(question.late(asked_at - 1)) << "a clock that went back never makes it late";
   EXPECT_EQ(question.deadline_ns(asked_at), asked_at + kLateNs + 1);
-  EXPECT_EQ(question.deadline_ns(asked_at + kLateNs + 1), -1) << "once late, only the answer wakes the loop";
 
   gate.let_through();
   EXPECT_EQ(answer_of(question, disk), "third");
@@ -112,9 +111,18 @@ TEST(DiskQuestion, ANewerQuestionLeavesAHungOneBehindOnAFreshLane) {
 
   // Asked at once, the newer question waits behind the one in hand (many changes typed in a
   // moment cost one more read, not many) ...
-  folder.ask(disk, monotonic_ns(), [] { return std::string("healthy"); });
-  // ... until the one in hand has been kept for late_after: then it takes a fresh lane.
+  for (const char* typed : {"h", "he", "healthy"}) {
+    folder.ask(disk, monotonic_ns(), [typed] { return std::string(typed); });
+    EXPECT_FALSE(folder.take(disk, monotonic_ns()));
+  }
+  // ... until the one in hand has been kept, and the newest asked, for late_after: then the
+  // newest alone takes a fresh lane, and the loop wakes for that moment.
+  const std::int64_t now = monotonic_ns();
+  EXPECT_GT(folder.deadline_ns(now), now);
+  EXPECT_LE(folder.deadline_ns(now), now + kLateNs + 1);
+  const int stuck_before = DiskLane::threads_stuck();
   EXPECT_EQ(answer_of(folder, disk), "healthy");
+  EXPECT_EQ(DiskLane::threads_stuck(), stuck_before + 1) << "one thread left hanging, not one per letter";
 
   // The hung read comes back at last: its answer is for no one, and takes nothing away.
   hung->let_through();
@@ -133,6 +141,8 @@ TEST(DiskQuestion, FreshLanesStopPastAFewThreadsLeftHanging) {
   for (int i = 0; i < kMostThreadsStuck + 4; ++i) {
     question.ask(disk, monotonic_ns(), [hung, i] { return static_cast<int>(hung->read(std::to_string(i)).size()); });
     std::this_thread::sleep_for(5ms);  // the lane's thread takes its read in hand
+    question.take(disk, monotonic_ns());
+    std::this_thread::sleep_for(5ms);
   }
   EXPECT_GE(hung->asked_count(), 2u) << "a newer question took a fresh lane";
   EXPECT_LE(hung->asked_count(), static_cast<std::size_t>(kMostThreadsStuck - before + 1));

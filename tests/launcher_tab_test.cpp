@@ -979,16 +979,18 @@ TEST_F(LauncherTab, ARelativeFolderIsCheckedWhereTheScriptStartsAndHandedOverAsT
   EXPECT_EQ(record->args[2], "game");
 }
 
+#ifndef _WIN32
 // A folder the system cannot read says so, with the system's reason, instead of sending the
-// player looking for another folder.
+// player looking for another folder. (Windows reads a name too long as one that is not there.)
 TEST_F(LauncherTab, AFolderThatCannotBeReadSaysWhy) {
-  // A name longer than any file system takes fails in every system's own words.
+  // A name longer than the file system takes fails in the system's own words.
   const std::string folder = platform::utf8_from_path(pkg_ / std::string(300, 'x'));
   start(folder);
   EXPECT_TRUE(gui().shows("That folder could not be read:")) << gui().texts();
   EXPECT_FALSE(gui().shows("sce_sys"));
   EXPECT_FALSE(state().folder.folder_report.read_error.empty());
 }
+#endif
 
 #ifndef _WIN32
 TEST_F(LauncherTab, FolderNameThatIsNotUtf8IsCheckedAndHandedOverAsItIs) {

@@ -4,6 +4,7 @@
 // behind another owner's, nor behind one of its own that the disk has stopped answering.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,8 +14,10 @@
 #include "models/loop/disk_worker.h"
 
 // Threads left hanging on a disk that does not answer, past which a newer question waits
-// behind the one in hand instead of taking a fresh lane.
-inline constexpr int kMostThreadsStuck = 8;
+// behind the one in hand instead of taking a fresh lane. A thread stuck in a call to a dead
+// share costs little but its stack's address space; a session that keeps meeting such shares
+// still keeps room to ask about another folder.
+inline constexpr int kMostThreadsStuck = 32;
 
 template <typename Answer>
 class DiskQuestion {
@@ -24,19 +27,21 @@ class DiskQuestion {
   explicit DiskQuestion(std::int64_t late_after_ns) : late_after_ns_(late_after_ns) {}
 
   // Asks `look` (an Answer(), run on a lane's thread; it copies all it reads) in place of any
-  // earlier question, whose answer is no longer wanted.
+  // earlier question, whose answer is no longer wanted. It waits behind a question in hand.
   template <typename Look>
   void ask(DiskWorker& disk, std::int64_t now_ns, Look look) {
     const std::uint64_t id = ++id_;
     waiting_ = true;
     asked_at_ns_ = now_ns;
     job_ = [id, look = std::move(look), mailbox = mailbox_]() mutable { mailbox->put(id, look()); };
-    if (!lane_ || lane_->stuck(now_ns, late_after_ns_)) take_fresh_lane(disk);
+    if (!lane_) take_fresh_lane(disk);
     if (lane_) lane_->ask(job_);
   }
 
   // Once a frame: the answer to the newest question, once, when it has come. A question that
-  // still waits behind one the disk has kept for late_after moves to a fresh lane.
+  // still waits behind one the disk has kept for late_after moves to a fresh lane, once it has
+  // itself been the newest for late_after: a name typed a letter at a time into a folder on a
+  // dead share leaves one thread hanging per pause, not one per letter.
   std::optional<Answer> take(DiskWorker& disk, std::int64_t now_ns) {
     if (!waiting_) return std::nullopt;
     std::optional<Answer> answer = mailbox_->take(id_);
@@ -46,7 +51,9 @@ class DiskQuestion {
       answered_at_ns_ = now_ns;
       return answer;
     }
-    if (lane_ && lane_->queued() && lane_->stuck(now_ns, late_after_ns_) && take_fresh_lane(disk)) lane_->ask(job_);
+    if (lane_ && lane_->queued() && lane_->stuck(now_ns, late_after_ns_) && late(now_ns) && take_fresh_lane(disk)) {
+      lane_->ask(job_);
+    }
     return std::nullopt;
   }
 
@@ -60,9 +67,18 @@ class DiskQuestion {
   bool awaited_longer_than(std::int64_t now_ns, std::int64_t limit_ns) const {
     return waiting_ && now_ns - asked_at_ns_ > limit_ns;
   }
-  // When the loop must wake for this question: the moment its answer turns late (the answer
-  // itself wakes the loop when it comes). -1: nothing due.
-  std::int64_t deadline_ns(std::int64_t now_ns) const { return moment_after(now_ns, late_after_ns_); }
+  // When the loop must wake for this question: the moment its answer turns late, and while it
+  // waits behind a job in hand, the moment it may leave that job behind (take). The answer
+  // itself wakes the loop when it comes. -1: nothing due.
+  std::int64_t deadline_ns(std::int64_t now_ns) const {
+    const std::int64_t late_at = moment_after(now_ns, late_after_ns_);
+    if (!waiting_ || !lane_ || !lane_->queued()) return late_at;
+    const std::int64_t running_since = lane_->running_since_ns();
+    if (running_since < 0) return late_at;
+    const std::int64_t leave_at = std::max(asked_at_ns_, running_since) + late_after_ns_ + 1;
+    if (leave_at <= now_ns) return late_at;
+    return late_at < 0 ? leave_at : std::min(late_at, leave_at);
+  }
   // The moment an answer still awaited has been awaited for `limit_ns`, when that is ahead.
   std::int64_t moment_after(std::int64_t now_ns, std::int64_t limit_ns) const {
     if (!waiting_) return -1;

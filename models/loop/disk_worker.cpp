@@ -95,6 +95,11 @@ bool DiskLane::stuck(std::int64_t now_ns, std::int64_t limit_ns) const {
   return shared_->running_since_ns >= 0 && now_ns - shared_->running_since_ns >= limit_ns;
 }
 
+std::int64_t DiskLane::running_since_ns() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->running_since_ns;
+}
+
 bool DiskLane::wait_until_idle(std::chrono::milliseconds limit) const {
   std::unique_lock<std::mutex> lock(shared_->mutex);
   return shared_->changed.wait_for(lock, limit, [&] {

@@ -39,6 +39,8 @@ class DiskLane {
   bool queued() const;
   // Whether the job in hand has run for `limit` or longer by `now_ns` (the monotonic clock).
   bool stuck(std::int64_t now_ns, std::int64_t limit_ns) const;
+  // When the job in hand began (the monotonic clock); -1 while none runs.
+  std::int64_t running_since_ns() const;
   // Threads of abandoned lanes whose job has not returned yet: each hangs on a disk that does
   // not answer. The owners open no new lane past a few of them.
   static int threads_stuck();

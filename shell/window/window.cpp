@@ -15,6 +15,7 @@
 #include "fonts/face_files.h"
 #include "shell/window/shade.h"
 #include "shell/window/style.h"
+#include "shell/window/window_icon.h"
 #include "platform/platform.h"
 #include "ui/draw_watch.h"
 
@@ -72,6 +73,7 @@ bool create_window(LauncherWindow& win) {
   const PixelSize size = window_size_for(win.scale);
   win.window = SDL_CreateWindow("Glimwick", size.w, size.h, SDL_WINDOW_BORDERLESS);
   if (!win.window) return false;
+  set_window_icon(win.window);  // a window without its icon works all the same
   win.renderer = SDL_CreateRenderer(win.window, nullptr);
   return win.renderer != nullptr;
 }

@@ -12,8 +12,9 @@
 #     wait_for "the window to iconify" 10 window_state_is Iconic || return 1
 #   }
 #
-# Everything a flow needs about the platform under test comes from `use_platform`: the package
-# to copy, the stand-in interpreter, how to start the launcher and how to write a path for it.
+# Everything a flow needs about the platform under test comes from `use_platform`: the release
+# archive to unpack, the stand-in interpreter, how to start the launcher and how to write a path
+# for it.
 # Points and areas are given in the launcher's design units (its window's pixels at 100 %);
 # `ui_scale` (1 unless a flow runs on a scaled display) turns them into window pixels.
 # Every wait is bounded (`wait_for`), never a fixed sleep.
@@ -97,16 +98,16 @@ stop_display() {
 # Platforms
 
 platform=""
-package_dir=""      # the built package's root (holding launcher/)
+archive=""          # the release archive, which holds launcher/ as a player unpacks it
 launcher_exe=""     # the executable, relative to the package root
 stand_in=""         # the interpreter stand-in program
 interpreter=""      # where the package keeps its interpreter, relative to the package root
 
-# use_platform linux BUILD_DIR | windows BUILD_DIR
+# use_platform linux BUILD_DIR ARCHIVE | windows BUILD_DIR ARCHIVE
 use_platform() {
   platform=$1
   local build=$2
-  package_dir="$build/package"
+  archive=$3
   case "$platform" in
     linux)
       launcher_exe=launcher/glimwick
@@ -126,15 +127,24 @@ native_path() {
   if [ "$platform" = windows ]; then printf 'Z:%s' "$1" | tr / '\\'; else printf '%s' "$1"; fi
 }
 
-# make_package NAME: a fresh package root laid out like the real one: the built launcher folder,
-# the stand-in as the interpreter (told by fake_python.cfg beside it how to behave), an empty
-# launch script, and a game folder that the launcher finds, remembered in game-folder.txt.
-# Prints the root.
+# unpack_archive DIR: the release archive unpacked into DIR, as a player does beside the game.
+unpack_archive() {
+  case "$archive" in
+    *.zip) unzip -q "$archive" -d "$1" ;;
+    *) tar -xzf "$archive" -C "$1" ;;
+  esac
+}
+
+# make_package NAME: a fresh package root laid out like the real one: the release archive
+# unpacked into an empty folder, the stand-in as the interpreter (told by fake_python.cfg beside
+# it how to behave), an empty launch script, and a game folder that the launcher finds,
+# remembered in game-folder.txt. Prints the root.
 make_package() {
   local root="$work/$platform-$1"
   rm -rf "$root"
+  mkdir -p "$root"
+  unpack_archive "$root"
   mkdir -p "$root/$(dirname "$interpreter")" "$root/scripts" "$root/game/sce_sys" "$root/out/QPRD40917"
-  cp -r "$package_dir/launcher" "$root/"
   cp "$stand_in" "$root/$interpreter"
   : > "$root/scripts/kavri_launch.py"
   : > "$root/game/sce_sys/param.sfo"

@@ -13,6 +13,11 @@
 //                                           text rasterised small and stretched looks
 //   desktop_probe psf FILE TITLE            writes a game's param.sfo titled TITLE (UTF-8),
 //                                           of this game, at version 01.03
+//   desktop_probe icon WINDOW FILE          the largest picture of the window's icon
+//                                           (_NET_WM_ICON), saved as RGBA PNG; prints each
+//                                           picture's size, largest first, as WxH
+//   desktop_probe likeness FILE FILE        how far two RGBA pictures of one size lie apart:
+//                                           prints the mean difference of a channel, 0..255
 //
 // Sharpness: along every row of the area, each pixel is ink (near the brightest of the area),
 // paper (near the darkest) or grey (in between). Every change from paper to ink or back is an
@@ -21,6 +26,7 @@
 // stretched has as many more as it was stretched.
 //
 // AREA is WxH+X+Y. Exit code 0 on success, 1 with a message on standard error otherwise.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -115,6 +121,82 @@ Image load(const char* file) {
   image.rgb.resize(PNG_IMAGE_SIZE(png));
   if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) die(std::string("cannot decode ") + file);
   return image;
+}
+
+// A picture with its transparency, for window icons.
+struct RgbaImage {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;  // tightly packed rows, top to bottom
+};
+
+void save(const RgbaImage& image, const char* file) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = image.width;
+  png.height = image.height;
+  png.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&png, file, 0, image.rgba.data(), 0, nullptr)) die(std::string("cannot write ") + file);
+}
+
+RgbaImage load_rgba(const char* file) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, file)) die(std::string("cannot read ") + file);
+  png.format = PNG_FORMAT_RGBA;
+  RgbaImage image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+  image.rgba.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) die(std::string("cannot decode ") + file);
+  return image;
+}
+
+// The pictures of the window's _NET_WM_ICON, largest first: each is its width, its height and
+// that many ARGB pixels, one to a 32-bit item (which Xlib hands over in a long each).
+std::vector<RgbaImage> window_icons(const char* window_text) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) die("cannot open the display");
+  XSetErrorHandler(x_error);
+  const Window window = std::strtoul(window_text, nullptr, 0);
+  const Atom net_wm_icon = XInternAtom(display, "_NET_WM_ICON", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, net_wm_icon, 0, 1L << 24, False, XA_CARDINAL, &type, &format, &count,
+                         &left, &data) != Success || !data || format != 32) {
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    die("the window has no icon");
+  }
+  const auto* items = reinterpret_cast<const unsigned long*>(data);
+  std::vector<RgbaImage> icons;
+  for (unsigned long i = 0; i + 2 <= count;) {
+    const unsigned long w = items[i], h = items[i + 1];
+    if (w == 0 || h == 0 || w > 1024 || h > 1024 || i + 2 + w * h > count) break;
+    RgbaImage icon{static_cast<int>(w), static_cast<int>(h), {}};
+    for (unsigned long p = 0; p < w * h; ++p) {
+      const unsigned long argb = items[i + 2 + p];
+      icon.rgba.insert(icon.rgba.end(), {static_cast<unsigned char>(argb >> 16), static_cast<unsigned char>(argb >> 8),
+                                         static_cast<unsigned char>(argb), static_cast<unsigned char>(argb >> 24)});
+    }
+    icons.push_back(std::move(icon));
+    i += 2 + w * h;
+  }
+  XFree(data);
+  XCloseDisplay(display);
+  if (icons.empty()) die("the window's icon holds no picture");
+  std::stable_sort(icons.begin(), icons.end(), [](const RgbaImage& a, const RgbaImage& b) { return a.width > b.width; });
+  return icons;
+}
+
+// The mean difference of one channel (alpha too) between two pictures of one size.
+double likeness(const RgbaImage& a, const RgbaImage& b) {
+  if (a.width != b.width || a.height != b.height) {
+    die("the pictures differ in size: " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
+        std::to_string(b.width) + "x" + std::to_string(b.height));
+  }
+  double total = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i) total += std::abs(a.rgba[i] - b.rgba[i]);
+  return a.rgba.empty() ? 0 : total / a.rgba.size();
 }
 
 Area parse_area(const char* text, const Image& image) {
@@ -238,12 +320,18 @@ int run(int argc, char** argv) {
   } else if (command == "stretch" && argc == 6) {
     const Image image = load(argv[2]);
     save(stretched(image, parse_area(argv[3], image), std::atoi(argv[4])), argv[5]);
+  } else if (command == "icon" && argc == 4) {
+    const std::vector<RgbaImage> icons = window_icons(argv[2]);
+    save(icons.front(), argv[3]);
+    for (const RgbaImage& icon : icons) std::printf("%dx%d\n", icon.width, icon.height);
+  } else if (command == "likeness" && argc == 4) {
+    std::printf("%.2f\n", likeness(load_rgba(argv[2]), load_rgba(argv[3])));
   } else if (command == "psf" && argc == 4) {
     std::ofstream(argv[2], std::ios::binary)
         << psf_writing::bytes_of(psf_writing::game_table(argv[3], "QPRD40917", "01.03"));
   } else {
     die("usage: desktop_probe grab WINDOW FILE | pixel FILE X Y... | count FILE AREA R,G,B T | diff FILE FILE AREA"
-        " | edges FILE AREA | stretch FILE AREA N OUT | psf FILE TITLE");
+        " | edges FILE AREA | stretch FILE AREA N OUT | psf FILE TITLE | icon WINDOW FILE | likeness FILE FILE");
   }
   return 0;
 }

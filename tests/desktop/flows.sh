@@ -358,6 +358,84 @@ flow_slow_folder() {
     found_line_shows "$shots/$platform-slow-folder-found.png"
 }
 
+# A game folder whose disk never answers (a share whose server went away) holds up nothing
+# else: the row says the folder is not answering, a healthy folder typed in is found at once,
+# closing is quick, and a start on the same remembered folder draws its window as ever. A disk
+# that fails every read says so, apart from a folder that simply lacks the game.
+readonly not_found_red="255,140,140"  # the GAME FOLDER row's red lines, (1.00, 0.55, 0.55)
+readonly folder_lines="440x44+36+252"
+
+red_in_folder_row() { screenshot "$1" && [ "$(count_colour "$1" "$folder_lines" "$not_found_red")" -ge 20 ]; }
+
+readonly folder_field="312x32+36+213"
+
+# Whether the field shows the caret or its active frame: it differs from how it looked before.
+field_changed() { screenshot "$2" && [ "$(differing_pixels "$1" "$2" "$folder_field")" -ge 8 ]; }
+
+# type_into_folder_field TEXT LENGTH: the field's text (LENGTH characters) replaced by TEXT, as
+# a user types it (the keys go to the focused window, as the keyboard's do), once the field has
+# taken the click.
+type_into_folder_field() {
+  screenshot "$work/field-before.png" || return 1
+  click_at 190 229 || return 1
+  wait_for "the folder field to take the keyboard" 5 field_changed "$work/field-before.png" "$work/field-active.png" ||
+    return 1
+  # Emptied key by key from its end, as a user does.
+  xdotool key End || fail "xdotool could not press End" || return 1
+  xdotool key --repeat "$2" --delay 30 BackSpace || fail "xdotool could not clear the field" || return 1
+  xdotool type --delay 30 "$1" || fail "xdotool could not type" || return 1
+}
+
+milliseconds_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+
+flow_dead_folder() {
+  local root healthy began took
+  root=$(make_package dead-folder)
+  healthy="$root/healthy"
+  mkdir -p "$healthy/sce_sys" "$root/dead-share/sce_sys" "$root/failing-disk/QPRD40917/sce_sys" "$root/no-game"
+  "$probe" psf "$healthy/sce_sys/param.sfo" "Healthy" || fail "could not write param.sfo" || return 1
+  # Folders named from the package root, as the launch script takes them: short to type.
+  printf 'dead-share\n' > "$root/out/QPRD40917/game-folder.txt"
+  LD_PRELOAD=$slow_disk GLIMWICK_SLOW_DISK_MARK=dead-share GLIMWICK_SLOW_DISK_MS=never start_launcher "$root" ||
+    return 1
+  wait_for "the row to say the folder is not answering" 15 red_in_folder_row "$shots/$platform-dead-folder.png" ||
+    return 1
+
+  type_into_folder_field healthy 10 || return 1
+  began=$(date +%s%N)
+  wait_for "the folder typed in to be found while the old look still hangs" 5 \
+    found_line_shows "$shots/$platform-dead-folder-typed.png" || return 1
+  echo "      a healthy folder typed in: found in $(milliseconds_since "$began") ms"
+
+  began=$(date +%s%N)
+  # shellcheck disable=SC2086
+  click_at $close_centre || return 1
+  wait_for_exit 5 || return 1
+  took=$(milliseconds_since "$began")
+  echo "      closed in $took ms with a look still hanging"
+  [ "$took" -lt 1000 ] || fail "closing took $took ms" || return 1
+
+  # The remembered folder is the dead one still: the next start draws at once all the same.
+  began=$(date +%s%N)
+  LD_PRELOAD=$slow_disk GLIMWICK_SLOW_DISK_MARK=dead-share GLIMWICK_SLOW_DISK_MS=never start_launcher "$root" ||
+    return 1
+  echo "      restarted on the dead folder: first frame in $(milliseconds_since "$began") ms"
+  wait_for "the row to say the folder is not answering again" 15 red_in_folder_row "$work/dead-again.png" || return 1
+  stop_launcher
+
+  # A folder without the game, then one on a disk that fails every read: each says its own.
+  native_path "$root/no-game" > "$root/out/QPRD40917/game-folder.txt"
+  start_launcher "$root" || return 1
+  wait_for "the row to say the folder lacks the game" 10 red_in_folder_row "$work/no-game.png" || return 1
+  stop_launcher
+  native_path "$root/failing-disk/QPRD40917" > "$root/out/QPRD40917/game-folder.txt"
+  LD_PRELOAD=$slow_disk GLIMWICK_SLOW_DISK_MARK=failing-disk GLIMWICK_SLOW_DISK_ERRNO=5 start_launcher "$root" ||
+    return 1
+  wait_for "the row to name the read error" 10 red_in_folder_row "$shots/$platform-failing-disk.png" || return 1
+  [ "$(differing_pixels "$work/no-game.png" "$shots/$platform-failing-disk.png" "$folder_lines")" -ge 200 ] ||
+    fail "a disk error reads like a folder without the game" || return 1
+}
+
 # The launcher in Japanese, the player's choice kept in out/launcher.ini: the tab labels are
 # drawn from the system's Japanese font, not as replacement boxes (the same screen without the
 # system's East Asian fonts looks plainly different). Then in German, whose longer words widen
@@ -538,7 +616,72 @@ flow_every_language() {
   at_scale_200 every_language
 }
 
-common_flows=(window_and_tabs game_run window_buttons keyboard scaled_200 east_asian_text language every_language)
+
+# The window carries the launcher's icon, as a task bar, a window list or a dock shows it: on X
+# its _NET_WM_ICON (set by SDL on Linux, by Wine from the window's Windows icon) is the icon the
+# build rendered from assets/icon.svg, at the icon's size. The largest picture is kept as
+# <platform>-window-icon.png.
+readonly icon_likeness_limit=4  # mean difference of a channel, out of 255
+flow_window_icon() {
+  start_launcher "$(make_package window-icon)" || return 1
+  local sizes size reference likeness
+  sizes=$("$probe" icon "$window" "$shots/$platform-window-icon.png" 2>&1) ||
+    fail "no icon on the window: $sizes" || return 1
+  size=$(head -n 1 <<< "$sizes")
+  reference="$linux_build/icons/glimwick-${size%x*}.png"
+  [ "${size%x*}" = "${size#*x}" ] && [ -f "$reference" ] ||
+    fail "the window's icon is $size, not a size the build renders" || return 1
+  likeness=$("$probe" likeness "$shots/$platform-window-icon.png" "$reference") || fail "cannot compare the icons" ||
+    return 1
+  printf '      window icon: %s (pictures: %s), %s from the rendered icon\n' "$size" "$(echo $sizes)" "$likeness"
+  awk -v d="$likeness" -v limit="$icon_likeness_limit" 'BEGIN { exit !(d <= limit) }' ||
+    fail "the window's icon is not the launcher's: its channels lie $likeness apart from the rendered icon's"
+}
+
+# The Linux package's desktop entry, added to the menu by the script beside it (into a data
+# folder of the flow's own, $XDG_DATA_HOME): the entry is valid, its icons are in the user's
+# theme, and started from it as a menu does (gio launch) the launcher's window carries the class
+# the entry names (StartupWMClass), so a dock shows the running launcher by the entry's name and
+# picture. --remove takes the entry and the icons away again.
+flow_desktop_entry() {
+  local root data entry icon class expected
+  root=$(make_package desktop-entry)
+  data="$work/desktop-data"
+  rm -rf "$data"
+  XDG_DATA_HOME=$data "$root/launcher/install-desktop-entry.sh" > /dev/null ||
+    fail "install-desktop-entry.sh failed" || return 1
+  entry="$data/applications/glimwick.desktop"
+  desktop-file-validate "$entry" > "$work/validate.out" 2>&1 ||
+    fail "the installed entry is not valid: $(head -n 3 "$work/validate.out" | tr '\n' ' ')" || return 1
+  for icon in "$root"/launcher/icons/hicolor/*/apps/glimwick.*; do
+    cmp -s "$icon" "$data/icons/hicolor/${icon#"$root"/launcher/icons/hicolor/}" ||
+      fail "${icon#"$root"/launcher/} is not in the user's icon theme" || return 1
+  done
+  [ -f "$data/icons/hicolor/48x48/apps/$(sed -n 's/^Icon=//p' "$entry").png" ] ||
+    fail "the entry's Icon names no icon of the theme" || return 1
+
+  gio launch "$entry" > "$root/launcher.out" 2>&1 || fail "gio launch failed: $(cat "$root/launcher.out")" || return 1
+  wait_for "the launcher's window to draw its first frame" 30 window_draws || return 1
+  # Started by gio, not by the tier: its process is found through its window, to be ended.
+  launcher_pid=$(xprop -id "$window" _NET_WM_PID 2> /dev/null | sed -n 's/^.* = //p')
+  class=$(xprop -id "$window" WM_CLASS 2> /dev/null | sed -n 's/^.*, "\(.*\)"$/\1/p')
+  expected=$(sed -n 's/^StartupWMClass=//p' "$entry")
+  [ -n "$expected" ] && [ "$class" = "$expected" ] ||
+    fail "the window's class is \"$class\", the entry expects \"$expected\"" || return 1
+  [ "$(readlink -f "/proc/$launcher_pid/exe")" = "$(readlink -f "$root/launcher/glimwick")" ] ||
+    fail "the menu started $(readlink -f "/proc/$launcher_pid/exe"), not the unpacked launcher" || return 1
+  stop_launcher
+
+  XDG_DATA_HOME=$data "$root/launcher/install-desktop-entry.sh" --remove > /dev/null ||
+    fail "install-desktop-entry.sh --remove failed" || return 1
+  # What is left is the desktop's own (update-desktop-database's cache), none of it ours.
+  local left
+  left=$(find "$data" -type f -name 'glimwick*')
+  [ -z "$left" ] || fail "--remove left $(head -n 1 <<< "$left")"
+}
+
+common_flows=(window_and_tabs window_icon game_run window_buttons keyboard scaled_200 east_asian_text language every_language)
 # Windows refuses to replace a file another program holds open; elsewhere that stops nobody.
 windows_flows=(system_font held_settings_file)
-linux_flows=(slow_folder)  # the slow-disk stand-in is a library the Linux launcher preloads
+# The slow-disk stand-in is a library the Linux launcher preloads; desktop entries are Linux's.
+linux_flows=(slow_folder dead_folder desktop_entry)

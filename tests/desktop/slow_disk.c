@@ -1,9 +1,13 @@
-/* A disk that answers slowly, for the real-display tier: preloaded into the Linux launcher, it
- * holds every file-system call on a path that contains $GLIMWICK_SLOW_DISK_MARK for
- * $GLIMWICK_SLOW_DISK_MS milliseconds before letting it through, as a network share or a
- * sleeping external drive does. Every other path answers at once. */
+/* A disk that answers slowly, never, or with an error, for the real-display tier: preloaded into
+ * the Linux launcher, it holds every file-system call on a path that contains
+ * $GLIMWICK_SLOW_DISK_MARK for $GLIMWICK_SLOW_DISK_MS milliseconds before letting it through, as
+ * a network share or a sleeping external drive does ("never": it never lets it through, as a
+ * share whose server went away). With $GLIMWICK_SLOW_DISK_ERRNO set, such a call fails at once
+ * with that error number instead, as a failing disk does (5: EIO). Every other path answers at
+ * once. */
 #define _GNU_SOURCE
 #include <dirent.h>
+#include <errno.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -12,40 +16,57 @@
 #include <sys/stat.h>
 #include <time.h>
 
-static void wait_if_slow(const char* path) {
+/* 0 when the call on `path` may go on (after the disk's wait); else the error it fails with. */
+static int wait_if_slow(const char* path) {
   const char* mark = getenv("GLIMWICK_SLOW_DISK_MARK");
   const char* ms = getenv("GLIMWICK_SLOW_DISK_MS");
-  if (!path || !mark || !*mark || !strstr(path, mark)) return;
-  const long wait_ms = ms ? atol(ms) : 1000;
-  struct timespec pause = {wait_ms / 1000, (wait_ms % 1000) * 1000000L};
-  while (nanosleep(&pause, &pause) != 0) {
-  }
+  const char* error = getenv("GLIMWICK_SLOW_DISK_ERRNO");
+  if (!path || !mark || !*mark || !strstr(path, mark)) return 0;
+  if (error && *error) return atoi(error);
+  const int never = ms && strcmp(ms, "never") == 0;
+  const long wait_ms = ms && !never ? atol(ms) : 1000;
+  do {
+    struct timespec pause = {wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0) {
+    }
+  } while (never);
+  return 0;
 }
+
+/* Returns `failed` with errno set, as the system fails a call, when `check` gives an error. */
+#define FAIL_WITH(check, failed)    \
+  do {                              \
+    const int error_ = (check);     \
+    if (error_) {                   \
+      errno = error_;               \
+      return (failed);              \
+    }                               \
+  } while (0)
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
 int stat(const char* path, struct stat* buf) {
-  wait_if_slow(path);
+  FAIL_WITH(wait_if_slow(path), -1);
   return NEXT(stat)(path, buf);
 }
 int lstat(const char* path, struct stat* buf) {
-  wait_if_slow(path);
+  FAIL_WITH(wait_if_slow(path), -1);
   return NEXT(lstat)(path, buf);
 }
 int fstatat(int dir, const char* path, struct stat* buf, int flags) {
-  wait_if_slow(path);
+  FAIL_WITH(wait_if_slow(path), -1);
   return NEXT(fstatat)(dir, path, buf, flags);
 }
 int statx(int dir, const char* path, int flags, unsigned int mask, struct statx* buf) {
-  wait_if_slow(path);
+  FAIL_WITH(wait_if_slow(path), -1);
   return NEXT(statx)(dir, path, flags, mask, buf);
 }
 int access(const char* path, int mode) {
-  wait_if_slow(path);
+  FAIL_WITH(wait_if_slow(path), -1);
   return NEXT(access)(path, mode);
 }
 DIR* opendir(const char* path) {
-  wait_if_slow(path);
+  FAIL_WITH(wait_if_slow(path), NULL);
   return NEXT(opendir)(path);
 }
 /* The mode an open call carries only when it may create the file. */
@@ -60,16 +81,16 @@ DIR* opendir(const char* path) {
 
 int open(const char* path, int flags, ...) {
   MODE_OF(flags);
-  wait_if_slow(path);
+  FAIL_WITH(wait_if_slow(path), -1);
   return NEXT(open)(path, flags, mode);
 }
 int open64(const char* path, int flags, ...) {
   MODE_OF(flags);
-  wait_if_slow(path);
+  FAIL_WITH(wait_if_slow(path), -1);
   return NEXT(open64)(path, flags, mode);
 }
 int openat(int dir, const char* path, int flags, ...) {
   MODE_OF(flags);
-  wait_if_slow(path);
+  FAIL_WITH(wait_if_slow(path), -1);
   return NEXT(openat)(dir, path, flags, mode);
 }
