@@ -10,6 +10,7 @@
 #include <iterator>
 #include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fonts/fallback_fonts.h"
@@ -133,11 +134,7 @@ constexpr float kCaptionGap = 2;
 // The reset row starts this far in from the panel's left edge.
 constexpr float kBelowPictureLeft = 16;
 
-// What one caption may show, best first, and which of it shows. A caption names its button
-// and the key ("L2: R"); where that would meet a neighbour or leave the picture's side of the
-// tab, the button's name gives way and the key shows alone (the tooltip names both), then a
-// long key takes two lines. The key itself always shows whole. While the button waits for a
-// key its caption asks for one, and gives way to its usual text where the request does not fit.
+// A rectangle on the screen.
 struct Box {
   ImVec2 lo, hi;
   float width() const { return hi.x - lo.x; }
@@ -146,16 +143,19 @@ struct Box {
   }
 };
 
+// What one caption may show, best first, and which of it shows. A caption names its button
+// and the key ("L2: R"); where that would meet a neighbour or leave the picture's side of the
+// tab, the button's name gives way and the key shows alone (the tooltip names both), then a
+// long key takes two lines. The key itself always shows whole. While the button waits for a
+// key its caption asks for one, and gives way to its usual text where the request does not fit.
 struct CaptionPlan {
   int binding;
   ImVec2 centre;  // screen coordinates
   std::vector<std::string> texts;
+  std::vector<ImVec2> sizes;  // of each text's caption
   std::size_t shown = 0;
 
-  Box box() const {
-    const ImVec2 half = KavriControls::caption_size(ImGui::CalcTextSize(texts[shown].c_str())) / 2;
-    return {centre - half, centre + half};
-  }
+  Box box() const { return {centre - sizes[shown] / 2, centre + sizes[shown] / 2}; }
   bool can_give_way() const { return shown + 1 < texts.size(); }
 };
 
@@ -219,8 +219,10 @@ void draw_captions(KavriControls::Panel& panel, const ImVec2& picture, const Box
     const Hotspot& spot = kHotspots[i];
     const int binding = panel.IndexOf(spot.binding);
     if (binding < 0) continue;
-    plans.push_back({binding, picture + ImVec2(spot.x, spot.y) * kPictureScale,
-                     caption_texts(panel, binding, spot.prefix)});
+    CaptionPlan plan{binding, picture + ImVec2(spot.x, spot.y) * kPictureScale,
+                     caption_texts(panel, binding, spot.prefix), {}};
+    for (const std::string& text : plan.texts) plan.sizes.push_back(caption_size(ImGui::CalcTextSize(text.c_str())));
+    plans.push_back(std::move(plan));
   }
   make_room_between(plans, area);
   for (const CaptionPlan& plan : plans) panel.Cap(plan.binding, plan.centre, plan.texts[plan.shown]);
