@@ -190,7 +190,7 @@ void draw_folder_lines(LauncherScreen& tab, const FolderLinesRoom& room) {
 
 // The GAME FOLDER row; returns whether the answer shown says the folder is usable.
 bool draw_folder_row(LauncherScreen& tab) {
-  coloured_text(kLabel, tr("GAME FOLDER"));
+  wrapped_text(kLabel, tr("GAME FOLDER"));
   ImGui::SetNextItemWidth(kFolderFieldWidth + kBrowseWidth - browse_width());
   tab.fonts.need(tab.folder.game_folder.data());
   if (ImGui::InputText("##game", tab.folder.game_folder.data(), tab.folder.game_folder.size())) {

@@ -63,7 +63,7 @@ void row(const char* english) { row_label(tr(english), control_column()); }
 
 void section_header(const char* text, bool first = false) {
   if (!first) ImGui::Spacing();  // the first header sits under the region's own top spacing
-  coloured_text(kLabel, tr(text));
+  wrapped_text(kLabel, tr(text));
   ImGui::Separator();
 }
 
