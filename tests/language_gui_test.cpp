@@ -172,8 +172,8 @@ struct StagedDisk {
   bool cache_awake = true;
 };
 StagedDisk& staged() {
-  static StagedDisk disk;
-  return disk;
+  static StagedDisk* disk = new StagedDisk;  // outlives a worker thread the harness leaves behind
+  return *disk;
 }
 
 FolderReport staged_look(std::string_view folder, const fs::path&, FolderReport) {
@@ -297,7 +297,7 @@ class EveryLanguage : public ::testing::TestWithParam<float> {
     gui().frame();
   }
 
-  // Every store in `stores` keeps its changes for `reason` from now on, until released.
+  // `store` keeps its changes for `reason` from now on, its file untried, until let go.
   static void hold(Ini& store, HeldReason reason) {
     store.disk.ask_save();
     store.disk.trouble(false, reason);
@@ -383,7 +383,11 @@ TEST_P(EveryLanguage, LauncherFitsInEveryState) {
              gui().frame();
            }});
   end_held_run();
-  lay_out({"volume keys installing", [&] { start_held_run(kKeyInstallRun, kKeysInstalledExitCode); }});
+  lay_out({"volume keys installing, two files unsaved", [&] {
+             start_held_run(kKeyInstallRun, kKeysInstalledExitCode);
+             state().run.unsaved_files = {"kavri.ini", "kavri_mouse.ini"};
+             gui().frame();
+           }});
   lay_out({"volume keys installed", [&] { end_held_run(); }});
   for (const RunOutcome& outcome : failed_outcomes()) {
     std::ostringstream name;
