@@ -367,8 +367,6 @@ readonly folder_lines="440x44+36+252"
 
 red_in_folder_row() { screenshot "$1" && [ "$(count_colour "$1" "$folder_lines" "$not_found_red")" -ge 20 ]; }
 
-readonly folder_field="312x32+36+213"
-
 # Whether the field shows the caret or its active frame: it differs from how it looked before.
 field_changed() { screenshot "$2" && [ "$(differing_pixels "$1" "$2" "$folder_field")" -ge 8 ]; }
 
