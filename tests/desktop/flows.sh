@@ -539,13 +539,14 @@ flow_held_settings_file() {
   wait_for "the amber line to go" 10 no_amber_in "$shots/$platform-held-saved.png" "$held_line_area"
 }
 
-# Every tab in every language, at 100 % and on a display scaled to 200 %, one launcher start per
-# language (its choice in out/launcher.ini): LAUNCHER with the game folder found, after a key
+# Every tab in every language at 100 %, and in six of them on a display scaled to 200 %, one
+# launcher start per language (its choice in out/launcher.ini): LAUNCHER with the game folder found, after a key
 # install that failed with its log lines and after one that installed the keys; OPTIONS at its
 # top and at its end; CONTROLS with a caption waiting for a key. The screenshots are kept as
 # <platform>-lang-<code>-<state>[-200].png for a person to read every text whole; the headless
 # layout test (EveryLanguage) is what checks that none is cut.
 readonly language_codes=(en ja zh_CN zh_TW ko de fr es pt_BR ru)
+readonly languages_at_200=(ja zh_TW de fr pt_BR ru)
 readonly install_keys_centre="256 425"
 readonly lines_under_buttons="444x100+36+452"
 readonly touchpad_left_caption="317 144"
@@ -554,6 +555,28 @@ readonly waiting_amber="240,178,51"                   # a caption waiting for a 
 readonly failing_log=$'Traceback (most recent call last):\n  File "kavri_launch.py", line 1234, in <module>, in a line longer than the column has room for\nRuntimeError: the stand-in failed on purpose\n'
 
 lines_show() { screenshot "$1" && [ "$(count_colour "$1" "$lines_under_buttons" "$2")" -ge 20 ]; }
+# The pointer over "Install Volume Keys...", whose face shows it (kept in FILE): the launcher
+# follows the pointer, and a click there counts.
+readonly install_keys_face="100 410"
+readonly hovered_face="179,97,242"                    # kPurpleHi
+install_hovered() {
+  local x y
+  read -r x y <<< "$(scaled $install_keys_centre)"
+  xdotool mousemove --window "$window" "$x" "$y" && screenshot "$1" &&
+    # shellcheck disable=SC2086
+    colour_near "$(pixel_of "$1" $install_keys_face)" "$hovered_face"
+}
+
+# install_until CODE WHAT FILE COLOUR: clicks "Install Volume Keys..." once it answers the
+# pointer, and waits for WHAT, a line in COLOUR under the buttons (kept in FILE).
+install_until() {
+  wait_for "the install button to follow the pointer ($1)" 10 install_hovered "$work/$platform-hovered.png" ||
+    return 1
+  # shellcheck disable=SC2086
+  click_at $install_keys_centre || return 1
+  wait_for "$2 ($1)" 20 lines_show "$3" "$4"
+}
+
 caption_waits() { screenshot "$1" && [ "$(count_colour "$1" "$touchpad_left_area" "$waiting_amber")" -ge 200 ]; }
 
 # stand_in_does ROOT DIRECTIVES: the next run of the stand-in at ROOT follows DIRECTIVES.
@@ -575,14 +598,16 @@ language_tour() {
   wait_for "the game folder found ($code)" 10 found_line_shows "$(language_shot "$code" found)" || return 1
 
   stand_in_does "$root" "exit 1"$'\n'"print $(native_path "$root/log-lines.txt")"
-  # shellcheck disable=SC2086
-  click_at $install_keys_centre || return 1
-  wait_for "the red line of a failed key install, with its log lines ($code)" 20 \
-    lines_show "$(language_shot "$code" failed)" "$status_red" || return 1
+  install_until "$code" "the red line of a failed key install, with its log lines" \
+    "$(language_shot "$code" failed)" "$status_red" || return 1
+  # Again from the keyboard, as the focus stands on PLAY after a run: down to the install button.
+  # (Under Wine the launcher at times follows the pointer again only seconds after a key install.)
   stand_in_does "$root" "exit 10"
-  # shellcheck disable=SC2086
-  click_at $install_keys_centre || return 1
-  wait_for "the green line of the keys installed ($code)" 20 lines_show "$(language_shot "$code" keys)" "$success_green" || return 1
+  xdotool windowactivate --sync "$window" 2> /dev/null
+  sleep 0.3  # past the quiet time after a run, in which keys do not count
+  xdotool key --window "$window" Down Return || fail "xdotool could not press Down and Return" || return 1
+  wait_for "the green line of the keys installed ($code)" 20 lines_show "$(language_shot "$code" keys)" "$success_green" ||
+    return 1
 
   show_tab 1 "lang-$code-options" || return 1
   local x y
@@ -600,18 +625,21 @@ language_tour() {
   stop_launcher
 }
 
-every_language() {
+# tour_languages CODE...: language_tour in each language given.
+tour_languages() {
   local root code
   root=$(make_package languages)
   printf '%s' "$failing_log" > "$root/log-lines.txt"
-  for code in "${language_codes[@]}"; do
+  for code in "$@"; do
     language_tour "$root" "$code" || { fail_reason="$code: $fail_reason"; return 1; }
   done
 }
 
 flow_every_language() {
-  every_language || return 1
-  at_scale_200 every_language
+  tour_languages "${language_codes[@]}" || return 1
+  # At 200 %, the languages of the longest words and the East Asian fonts (the headless layout
+  # test lays out all of them at both scales).
+  at_scale_200 tour_languages "${languages_at_200[@]}"
 }
 
 
