@@ -58,7 +58,9 @@ void draw_content(LauncherState& s) {
       draw_options_tab(options);
       break;
     }
-    case kTabControls: draw_controls_tab(s.stores.controls, s.win.pictures.controller_tex != nullptr, focus); break;
+    case kTabControls:
+      draw_controls_tab(s.stores.controls, s.win.pictures.controller_tex != nullptr, focus, s.win.fallback_fonts);
+      break;
   }
   ImGui::EndChild();
 }

@@ -827,14 +827,19 @@ TEST_F(LauncherTab, AFailedRunsLogThatIsGoneOrEmptyLeavesNoButtonOrKeepsTheHint)
   EXPECT_FALSE(gui().item("Open log file"));
   EXPECT_TRUE(gui().shows(kFirstRunHint));
 
-  // A log that is there but holds nothing after its header: its button, and the hint.
+  EXPECT_EQ(content_overflow(), 0.0f);
+
+  // A log that is there but holds nothing after its header: its button, which takes the room
+  // the hint had; the column does not scroll for the hint.
   pkg_.write(state().run.log_path, std::string(state().run.log_header_bytes, 'h'));
   state().run.outcome = {};
   finish_run_end(state().run, 1, look_after_run(run_end_question(state().run, {})));
   gui().frame();
   EXPECT_TRUE(gui().shows("Details were saved to the log file."));
   EXPECT_TRUE(gui().item("Open log file"));
-  EXPECT_TRUE(gui().shows(kFirstRunHint));
+  EXPECT_FALSE(gui().shows("fake python"));
+  gui().frame();
+  EXPECT_EQ(content_overflow(), 0.0f);
 }
 
 // A disk that answers only when the test lets it: each look at a folder waits at the gate.

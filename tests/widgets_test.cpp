@@ -198,9 +198,10 @@ TEST_P(WidgetLooks, OurButtonsLookLikeDearImGuisOwnInEveryState) {
        true},
       {"a key button", [] { text_button("Left Shift", "###key", ImVec2(160, 0)); },
        [] { ImGui::Button("Left Shift###key", ImVec2(160, 0)); }, true},
+      // Wider than the button, the name takes more lines and the button grows to hold them.
       {"a key button whose name is wider than the button",
        [] { text_button("Keypad Memory Subtract", "###wide", ImVec2(90, 0)); },
-       [] { ImGui::Button("Keypad Memory Subtract###wide", ImVec2(90, 0)); }, true},
+       [] { ImGui::Button("Keypad\nMemory\nSubtract###wide", ImVec2(90, 0)); }, true},
   };
   for (const auto& w : widgets) {
     SCOPED_TRACE(w.name);

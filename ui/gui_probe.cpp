@@ -7,6 +7,13 @@
 namespace {
 GuiItemSink g_sink = nullptr;
 void* g_sink_user = nullptr;
+
+void tell_sink(ImGuiContext& ctx, ImGuiID id, const char* label, TextCut cut) {
+  if (!g_sink || !label) return;
+  const ImRect& r = ctx.LastItemData.Rect;
+  const ImRect& clip = ctx.CurrentWindow->ClipRect;
+  g_sink(g_sink_user, GuiItem{id, label, r.Min, r.Max, clip.Min, clip.Max, cut});
+}
 }  // namespace
 
 void set_gui_item_sink(GuiItemSink sink, void* user) {
@@ -15,9 +22,9 @@ void set_gui_item_sink(GuiItemSink sink, void* user) {
   if (ImGuiContext* ctx = ImGui::GetCurrentContext()) ctx->TestEngineHookItems = sink != nullptr;
 }
 
-void announce_last_item(const char* label) {
+void announce_last_item(const char* label, TextCut cut) {
   ImGuiContext& g = *GImGui;
-  IMGUI_TEST_ENGINE_ITEM_INFO(g.LastItemData.ID, label, g.LastItemData.StatusFlags);
+  if (g.TestEngineHookItems) tell_sink(g, g.LastItemData.ID, label, cut);
 }
 
 void log_button_text(std::string_view text, const ImVec2& at) {
@@ -30,10 +37,7 @@ void log_button_text(std::string_view text, const ImVec2& at) {
 void ImGuiTestEngineHook_ItemAdd(ImGuiContext*, ImGuiID, const ImRect&, const ImGuiLastItemData*) {}
 
 void ImGuiTestEngineHook_ItemInfo(ImGuiContext* ctx, ImGuiID id, const char* label, ImGuiItemStatusFlags) {
-  if (!g_sink || !label) return;
-  const ImRect& r = ctx->LastItemData.Rect;
-  const ImRect& clip = ctx->CurrentWindow->ClipRect;
-  g_sink(g_sink_user, GuiItem{id, label, r.Min, r.Max, clip.Min, clip.Max});
+  tell_sink(*ctx, id, label, TextCut::kWhole);
 }
 
 void ImGuiTestEngineHook_Log(ImGuiContext*, const char*, ...) {}

@@ -14,6 +14,11 @@
 // tab buttons give it a dimmer resting face while their tab is not the current one.
 bool accent_button(const char* label, const ImVec2& size = ImVec2(0, 0), const ImVec4& face = kPurple);
 
+// A button one text line high, for the row of text it acts on ("Use it", "Open log file"): the
+// accent face with the style's thin border, which keeps clear of the text where the accent
+// border would run into it. It takes its label's width.
+bool line_button(const char* label);
+
 // The tab button: an accent button whose resting face shows whether its tab is current.
 bool gw_button(const char* label, const ImVec2& size, bool selected);
 
@@ -29,6 +34,11 @@ bool begin_combo(const char* id, const char* preview);
 // A button of `size` that shows `text` as it stands. Dear ImGui ends the visible part of a label
 // at "##", which would cut key names such as "#" or "Keypad #"; here the label is `id` alone (a
 // "###" name that shows nothing), so the button keeps its identity while its text changes, and
-// the text is drawn on it where the library would draw a label. The GUI probe sees it as `text`
+// the text is drawn on it where the library would draw a label. A text wider than the button
+// takes more lines, and the button grows taller to hold them. The GUI probe sees it as `text`
 // followed by `id`.
 bool text_button(std::string_view text, const char* id, const ImVec2& size);
+
+// A section title over the rows below it, with the separator line beside it (ImGui::SeparatorText),
+// named to the GUI probe.
+void separator_text(const char* text);

@@ -69,8 +69,9 @@ class Panel {
   // --- drawing (screens/controls/) ---
   int IndexOf(const char* name) const;
   // The caption of binding `index` centred on `centre` (screen coordinates) on the controller
-  // picture: its box and text, hover tooltip and click. Nothing for an index of no binding.
-  void Cap(int index, ImVec2 centre, const char* caption);
+  // picture, showing `text` (which the CONTROLS screen picks to fit the picture): its box and
+  // text, hover tooltip and click. Nothing for an index of no binding.
+  void Cap(int index, ImVec2 centre, const std::string& text);
   void Draw();
   void DrawGroup(const char* title);
   void DrawMouse();

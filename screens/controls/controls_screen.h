@@ -6,6 +6,8 @@
 namespace KavriControls {
 class Panel;
 }
+class FallbackFonts;
 
 // `focus_first_control`: this frame, put the keyboard and pad focus on the first control.
-void draw_controls_tab(KavriControls::Panel& panel, bool has_picture, bool focus_first_control);
+// `fonts` is told the marks the combos may show.
+void draw_controls_tab(KavriControls::Panel& panel, bool has_picture, bool focus_first_control, FallbackFonts& fonts);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "models/bindings/panel.h"
 #include "screens/controls/layout.h"
@@ -48,13 +49,50 @@ void set_flag(Panel& panel, const MouseSetting& setting, bool on) { panel.Set(se
 
 float row_control_x() { return ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - kRowControlInset; }
 
-int button_combo(const char* id, const std::string& current) {
-  const char* preview = current.empty() ? tr(kPsNames[0].label) : current.c_str();
-  for (const PsName& choice : kPsNames) {
-    if (current == choice.value) preview = tr(choice.label);
+namespace {
+
+// The short name a combo shows for a controller button whose label is wider than the combo: the
+// mark the controller bears (the face buttons' shapes, the D-pad's arrows), or the short name
+// the picture's captions give it. The combo's list and its tooltip name it in full.
+struct ShortButtonName {
+  const char* value;  // a kPsNames value
+  const char* name;   // as it stands, or (marked) to be translated
+  bool translated;
+};
+constexpr ShortButtonName kShortButtonNames[] = {
+    {"cross", "\u00D7", false},        {"circle", "\u25CB", false},         {"square", "\u25A1", false},
+    {"triangle", "\u25B3", false},     {"options", "OPTIONS", false},       {"touchpad_left", N_("Pad L"), true},
+    {"touchpad_right", N_("Pad R"), true}, {"up", "\u2191", false},         {"down", "\u2193", false},
+    {"left", "\u2190", false},         {"right", "\u2192", false},
+};
+
+const char* short_button_name(const PsName& button) {
+  for (const ShortButtonName& entry : kShortButtonNames) {
+    if (entry.value == std::string_view(button.value)) return entry.translated ? tr(entry.name) : entry.name;
   }
+  return tr(button.label);
+}
+
+}  // namespace
+
+const char* const kButtonMarks = "\u00D7\u25CB\u25A1\u25B3\u2191\u2193\u2190\u2192";
+
+int button_combo(const char* id, const std::string& current) {
+  const PsName* shown = &kPsNames[0];
+  for (const PsName& choice : kPsNames) {
+    if (current == choice.value) shown = &choice;
+  }
+  // A value that is none of the choices shows as it stands, as the file holds it.
+  const bool known = current.empty() || shown != &kPsNames[0];
+  const std::string label = known ? tr(shown->label) : current;
+  const float room = ImGui::CalcItemWidth() - ImGui::GetFrameHeight() - ImGui::GetStyle().FramePadding.x;
+  const bool shortened = known && ImGui::CalcTextSize(label.c_str()).x > room;
+  const std::string preview = shortened ? short_button_name(*shown) : label;
   int chosen = -1;
-  if (!begin_combo(id, preview)) return chosen;
+  if (!begin_combo(id, preview.c_str())) {
+    if (shortened) ImGui::SetItemTooltip("%s", label.c_str());
+    return chosen;
+  }
   for (int i = 0; i < kPsNameCount; ++i) {
     ImGui::PushID(i);  // the row's id is its place, whatever its words
     if (ImGui::Selectable((std::string(tr(kPsNames[i].label)) + "###row").c_str(), current == kPsNames[i].value)) {
@@ -68,7 +106,7 @@ int button_combo(const char* id, const std::string& current) {
 
 void Panel::DrawGroup(const char* title) {
   ReloadCheck();
-  ImGui::SeparatorText(tr(title));
+  separator_text(tr(title));
   const bool weapons = std::string(title) == kWeaponGroup;
   if (weapons) WeaponSwitchRow();
 
@@ -94,7 +132,7 @@ void Panel::DrawGroup(const char* title) {
 
 void Panel::DrawMouse() {
   ReloadCheck();
-  ImGui::SeparatorText(tr("Mouse"));
+  separator_text(tr("Mouse"));
 
   bool look = read_flag(*this, kMouseLook);
   if (wrapped_checkbox(tr("Mouse look (the camera follows the mouse)"), "###mouse_look", &look)) {
@@ -118,7 +156,7 @@ void Panel::DrawMouse() {
   // Wrapped: beside the picture the list is narrower than this sentence.
   hint_text(tr("F8 frees or recaptures the mouse while playing. A controller is not affected."));
 
-  ImGui::SeparatorText(tr("Mouse buttons"));
+  separator_text(tr("Mouse buttons"));
   for (int r = 0; r < kMouseButtonCount; ++r) {
     const MouseButton& button = kMouseButtons[r];
     const std::string current = Get(button.key, button.fallback);

@@ -39,14 +39,16 @@ constexpr const char* kRowLabels[] = {N_("Window mode"), N_("Frame rate limit"),
                                       "FSR", N_("FSR upscale output"), N_("Sharpening"), N_("Write log file"),
                                       N_("Language")};
 
+// Called at a row's start. Never so far right that the controls lose their width: a label
+// longer than the column leaves it takes a second line instead.
 float control_column() {
   float widest = 0;
   for (const char* label : kRowLabels) widest = std::max(widest, ImGui::CalcTextSize(tr(label)).x);
-  return std::max(kControlColumn, widest + ImGui::GetStyle().ItemSpacing.x * 2);
+  const float widest_fits = std::max(kControlColumn, widest + ImGui::GetStyle().ItemSpacing.x * 2);
+  return std::min(widest_fits, ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - kControlWidth);
 }
 
-// A combo or slider keeps its width while the row has room, and narrows where a long label left
-// it less.
+// A combo or slider keeps its width while the row has room.
 void set_control_width() { ImGui::SetNextItemWidth(std::min(kControlWidth, ImGui::GetContentRegionAvail().x)); }
 
 // A button as wide as the others, or wider when its words need it.
@@ -61,7 +63,7 @@ void row(const char* english) { row_label(tr(english), control_column()); }
 
 void section_header(const char* text, bool first = false) {
   if (!first) ImGui::Spacing();  // the first header sits under the region's own top spacing
-  coloured_text(kLabel, tr(text));
+  wrapped_text(kLabel, tr(text));
   ImGui::Separator();
 }
 

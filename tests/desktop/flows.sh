@@ -367,8 +367,6 @@ readonly folder_lines="440x44+36+252"
 
 red_in_folder_row() { screenshot "$1" && [ "$(count_colour "$1" "$folder_lines" "$not_found_red")" -ge 20 ]; }
 
-readonly folder_field="312x32+36+213"
-
 # Whether the field shows the caret or its active frame: it differs from how it looked before.
 field_changed() { screenshot "$2" && [ "$(differing_pixels "$1" "$2" "$folder_field")" -ge 8 ]; }
 
@@ -541,6 +539,110 @@ flow_held_settings_file() {
   wait_for "the amber line to go" 10 no_amber_in "$shots/$platform-held-saved.png" "$held_line_area"
 }
 
+# Every tab in every language at 100 %, and in six of them on a display scaled to 200 %, one
+# launcher start per language (its choice in out/launcher.ini): LAUNCHER with the game folder found, after a key
+# install that failed with its log lines and after one that installed the keys; OPTIONS at its
+# top and at its end; CONTROLS with a caption waiting for a key. The screenshots are kept as
+# <platform>-lang-<code>-<state>[-200].png for a person to read every text whole; the headless
+# layout test (EveryLanguage) is what checks that none is cut.
+readonly language_codes=(en ja zh_CN zh_TW ko de fr es pt_BR ru)
+readonly languages_at_200=(ja zh_TW de fr pt_BR ru)
+readonly install_keys_centre="256 425"
+readonly lines_under_buttons="444x100+36+452"
+readonly touchpad_left_caption="317 144"
+readonly touchpad_left_area="80x20+277+134"
+readonly waiting_amber="240,178,51"                   # a caption waiting for a key
+readonly failing_log=$'Traceback (most recent call last):\n  File "kavri_launch.py", line 1234, in <module>, in a line longer than the column has room for\nRuntimeError: the stand-in failed on purpose\n'
+
+lines_show() { screenshot "$1" && [ "$(count_colour "$1" "$lines_under_buttons" "$2")" -ge 20 ]; }
+# The pointer over "Install Volume Keys...", whose face shows it (kept in FILE): the launcher
+# follows the pointer, and a click there counts.
+readonly install_keys_face="100 410"
+readonly hovered_face="179,97,242"                    # kPurpleHi
+install_hovered() {
+  local x y
+  read -r x y <<< "$(scaled $install_keys_centre)"
+  xdotool mousemove --window "$window" "$x" "$y" && screenshot "$1" &&
+    # shellcheck disable=SC2086
+    colour_near "$(pixel_of "$1" $install_keys_face)" "$hovered_face"
+}
+
+# install_until CODE WHAT FILE COLOUR: clicks "Install Volume Keys..." once it answers the
+# pointer, and waits for WHAT, a line in COLOUR under the buttons (kept in FILE).
+install_until() {
+  wait_for "the install button to follow the pointer ($1)" 10 install_hovered "$work/$platform-hovered.png" ||
+    return 1
+  # shellcheck disable=SC2086
+  click_at $install_keys_centre || return 1
+  wait_for "$2 ($1)" 20 lines_show "$3" "$4"
+}
+
+caption_waits() { screenshot "$1" && [ "$(count_colour "$1" "$touchpad_left_area" "$waiting_amber")" -ge 200 ]; }
+
+# stand_in_does ROOT DIRECTIVES: the next run of the stand-in at ROOT follows DIRECTIVES.
+stand_in_does() { printf '%s\n' "$2" > "$1/$(dirname "$interpreter")/fake_python.cfg"; }
+
+# language_shot CODE STATE: where the screenshot of STATE in language CODE is kept.
+language_shot() {
+  local suffix=""
+  [ "$ui_scale" = 1 ] || suffix="-${ui_scale}00"
+  printf '%s' "$shots/$platform-lang-$1-$2$suffix.png"
+}
+
+# language_tour ROOT CODE: the launcher of the package at ROOT in language CODE, through every
+# tab, its screenshots kept.
+language_tour() {
+  local root=$1 code=$2
+  printf 'language=%s\n' "$code" > "$root/out/launcher.ini"
+  start_launcher "$root" || return 1
+  wait_for "the game folder found ($code)" 10 found_line_shows "$(language_shot "$code" found)" || return 1
+
+  stand_in_does "$root" "exit 1"$'\n'"print $(native_path "$root/log-lines.txt")"
+  install_until "$code" "the red line of a failed key install, with its log lines" \
+    "$(language_shot "$code" failed)" "$status_red" || return 1
+  # Again from the keyboard, as the focus stands on PLAY after a run: down to the install button.
+  # (Under Wine the launcher at times follows the pointer again only seconds after a key install.)
+  stand_in_does "$root" "exit 10"
+  xdotool windowactivate --sync "$window" 2> /dev/null
+  sleep 0.3  # past the quiet time after a run, in which keys do not count
+  xdotool key --window "$window" Down Return || fail "xdotool could not press Down and Return" || return 1
+  wait_for "the green line of the keys installed ($code)" 20 lines_show "$(language_shot "$code" keys)" "$success_green" ||
+    return 1
+
+  show_tab 1 "lang-$code-options" || return 1
+  local x y
+  read -r x y <<< "$(scaled $options_list_point)"
+  xdotool mousemove --window "$window" "$x" "$y" click --repeat 30 --delay 5 5 ||
+    fail "xdotool could not turn the wheel" || return 1
+  xdotool mousemove 1 1
+  wait_for "OPTIONS scrolled to its end ($code)" 10 \
+    differs_from "$(language_shot "$code" options)" "$(language_shot "$code" options-end)" "$content_area" || return 1
+
+  show_tab 2 "lang-$code-controls" || return 1
+  # shellcheck disable=SC2086
+  click_at $touchpad_left_caption || return 1
+  wait_for "a caption waiting for a key ($code)" 10 caption_waits "$(language_shot "$code" waiting)" || return 1
+  stop_launcher
+}
+
+# tour_languages CODE...: language_tour in each language given.
+tour_languages() {
+  local root code
+  root=$(make_package languages)
+  printf '%s' "$failing_log" > "$root/log-lines.txt"
+  for code in "$@"; do
+    language_tour "$root" "$code" || { fail_reason="$code: $fail_reason"; return 1; }
+  done
+}
+
+flow_every_language() {
+  tour_languages "${language_codes[@]}" || return 1
+  # At 200 %, the languages of the longest words and the East Asian fonts (the headless layout
+  # test lays out all of them at both scales).
+  at_scale_200 tour_languages "${languages_at_200[@]}"
+}
+
+
 # The window carries the launcher's icon, as a task bar, a window list or a dock shows it: on X
 # its _NET_WM_ICON (set by SDL on Linux, by Wine from the window's Windows icon) is the icon the
 # build rendered from assets/icon.svg, at the icon's size. The largest picture is kept as
@@ -604,7 +706,7 @@ flow_desktop_entry() {
   [ -z "$left" ] || fail "--remove left $(head -n 1 <<< "$left")"
 }
 
-common_flows=(window_and_tabs window_icon game_run window_buttons keyboard scaled_200 east_asian_text language)
+common_flows=(window_and_tabs window_icon game_run window_buttons keyboard scaled_200 east_asian_text language every_language)
 # Windows refuses to replace a file another program holds open; elsewhere that stops nobody.
 windows_flows=(system_font held_settings_file)
 # The slow-disk stand-in is a library the Linux launcher preloads; desktop entries are Linux's.

@@ -54,7 +54,8 @@ GuiHarness::~GuiHarness() {
 }
 
 void GuiHarness::on_item(void* self, const GuiItem& item) {
-  static_cast<GuiHarness*>(self)->pending_items_.push_back({item.label, item.min, item.max, item.id, item.clip_min, item.clip_max});
+  static_cast<GuiHarness*>(self)->pending_items_.push_back(
+      {item.label, item.min, item.max, item.id, item.clip_min, item.clip_max, item.cut});
 }
 
 void GuiHarness::on_new_frame(ImGuiContext*, ImGuiContextHook* hook) {

@@ -22,6 +22,7 @@ struct HarnessItem {
   ImVec2 min, max;
   ImGuiID id = 0;  // Dear ImGui's identity of the widget
   ImVec2 clip_min, clip_max;  // the part of the screen its window shows it in
+  TextCut cut = TextCut::kWhole;  // what of its text shows
   ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
 };
 
