@@ -577,6 +577,12 @@ install_until() {
   wait_for "$2 ($1)" 20 lines_show "$3" "$4"
 }
 
+readonly install_keys_ring="452x58+32+398"           # the install button with the focus ring around it
+focus_ring_on_install() {
+  screenshot "$1" || return 1
+  [ "$(count_colour "$1" "$install_keys_ring" "$focus_amber")" -ge 200 ]
+}
+
 caption_waits() { screenshot "$1" && [ "$(count_colour "$1" "$touchpad_left_area" "$waiting_amber")" -ge 200 ]; }
 
 # stand_in_does ROOT DIRECTIVES: the next run of the stand-in at ROOT follows DIRECTIVES.
@@ -605,7 +611,12 @@ language_tour() {
   stand_in_does "$root" "exit 10"
   xdotool windowactivate --sync "$window" 2> /dev/null
   sleep 0.3  # past the quiet time after a run, in which keys do not count
-  xdotool key --window "$window" Down Return || fail "xdotool could not press Down and Return" || return 1
+  # As a player does: Down, and Enter once the ring stands on the button. (Enter sent 12 ms after
+  # Down was once in about twenty tours not acted on, the ring on the button.)
+  xdotool key --window "$window" Down || fail "xdotool could not press Down" || return 1
+  wait_for "the focus ring around the install button ($code)" 10 focus_ring_on_install "$work/$platform-install-focus.png" ||
+    return 1
+  xdotool key --window "$window" Return || fail "xdotool could not press Return" || return 1
   wait_for "the green line of the keys installed ($code)" 20 lines_show "$(language_shot "$code" keys)" "$success_green" ||
     return 1
 
