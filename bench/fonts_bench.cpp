@@ -3,9 +3,8 @@
 // is ever looked for) and once in Japanese, Chinese and Korean (the system's CJK font is found,
 // read and merged), at 100 % and at 200 %; the slowest of those frames (the one that loads
 // the font); the font atlas's texture; and the memory the launcher holds once the text shows.
-#include <benchmark/benchmark.h>
-
 #include <SDL3/SDL.h>
+#include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -19,11 +18,11 @@
 #include <string>
 
 #include "bench/launcher_package.h"
+#include "platform/platform.h"
 #include "shell/app.h"
 #include "shell/frame.h"
 #include "shell/state.h"
 #include "shell/window/window.h"
-#include "platform/platform.h"
 #include "tests/support/psf_writing.h"
 
 namespace fs = std::filesystem;

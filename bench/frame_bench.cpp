@@ -3,29 +3,27 @@
 // widgets), and the cost of a frame while the window is away beside a visible one. Visible
 // frames come two ways: showing the kept picture of the frame before (the launcher waiting,
 // nothing changing) and drawn anew (something changed).
-#include <benchmark/benchmark.h>
-
 #include <SDL3/SDL.h>
+#include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_impl_sdl3.h>
 #include <imgui_impl_sdlrenderer3.h>
 #include <imgui_internal.h>
-
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
-#include "bench/launcher_package.h"
 #include "bench/bare_frame.h"
+#include "bench/launcher_package.h"
 #include "shell/app.h"
 #include "shell/frame.h"
-#include "shell/window/kept_frame.h"
 #include "shell/state.h"
+#include "shell/window/kept_frame.h"
 #include "shell/window/window.h"
 
 namespace fs = std::filesystem;

@@ -18,8 +18,7 @@ struct LauncherPackage {
              ("glimwick-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++created))) {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
-    std::filesystem::copy(GLIMWICK_PACKAGE_LAUNCHER_DIR, root / "launcher",
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(GLIMWICK_PACKAGE_LAUNCHER_DIR, root / "launcher", std::filesystem::copy_options::recursive);
   }
   ~LauncherPackage() {
     std::error_code ec;

@@ -16,9 +16,8 @@
 // longest, in microseconds, over the samples, and the means of the two parts of each: until the
 // GUI frame that took the input began (to_frame_us) and that frame up to its returned present
 // (frame_us). The time Google Benchmark shows is the whole run.
-#include <benchmark/benchmark.h>
-
 #include <SDL3/SDL.h>
+#include <benchmark/benchmark.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -38,11 +37,11 @@
 #include <vector>
 
 #include "bench/launcher_package.h"
+#include "models/loop/pacing.h"
+#include "screens/launcher/launcher_screen.h"
 #include "shell/app.h"
 #include "shell/frame.h"
-#include "models/loop/pacing.h"
 #include "shell/state.h"
-#include "screens/launcher/launcher_screen.h"
 #include "shell/window/scale.h"
 #include "ui/draw_watch.h"
 
@@ -68,7 +67,7 @@ constexpr ImVec2 kBareSpot{900, 636};
 // thread, inside the frame, with the launcher's state and Dear ImGui's context its own.
 struct Watch {
   LauncherState* state = nullptr;
-  std::atomic<long> frames{0};  // GUI frames begun
+  std::atomic<long> frames{0};      // GUI frames begun
   Clock::time_point frame_began{};  // the last GUI frame's start; the loop thread's own
   std::mutex mutex;
   std::condition_variable presented_cv;

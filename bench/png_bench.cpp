@@ -18,7 +18,11 @@
 // compare. `ReadHeader/controller` is the part of a decode that looks at the header before
 // FFmpeg does: the price of refusing bombs, paid by every valid picture.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -28,11 +32,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "assets/controller_png.h"
 #include "images/png.h"
@@ -180,8 +179,8 @@ void retain_freed_memory(const benchmark::State&) {
 
 void count(benchmark::State& state, long faults_before) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 880 * 594 * 4);
-  state.counters["page_faults"] = benchmark::Counter(static_cast<double>(minor_faults() - faults_before),
-                                                     benchmark::Counter::kAvgIterations);
+  state.counters["page_faults"] =
+      benchmark::Counter(static_cast<double>(minor_faults() - faults_before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Bomb(benchmark::State& state) {

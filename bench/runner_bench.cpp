@@ -2,7 +2,6 @@
 // pruning, the checks, the environment, the spawn) and the once-per-frame completion check.
 // A start has to stay well under one 16 ms frame, the check under 10 microseconds.
 #include <benchmark/benchmark.h>
-
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -14,11 +13,11 @@
 #include <string>
 #include <system_error>
 
-#include "models/run/run.h"
 #include "models/package/paths.h"
+#include "models/run/run.h"
 #include "models/run/runner.h"
-#include "shell/state.h"
 #include "screens/launcher/launcher_screen.h"
+#include "shell/state.h"
 #include "tests/support/runs.h"
 
 namespace fs = std::filesystem;
@@ -89,7 +88,8 @@ void BM_StartRun_Pruning1000Logs(benchmark::State& bench) {
     bench.PauseTiming();
     pkg.fill_logs(1000, "Glimwick-");
     bench.ResumeTiming();
-    play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options.log_to_file), kGameRun);
+    play(pkg.state().run, pkg.state().stores,
+         run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options.log_to_file), kGameRun);
     bench.PauseTiming();
     if (!pkg.state().run.child) bench.SkipWithError(status_of(pkg.state().run).c_str());
     pkg.wait_for_end();
@@ -113,7 +113,8 @@ BENCHMARK(BM_PruneLogs_1000)->Unit(benchmark::kMillisecond)->Iterations(40)->Use
 // Times game-run starts only; each started child is waited for outside the timing.
 void time_starts(benchmark::State& bench, BenchPackage& pkg) {
   for (auto _ : bench) {
-    play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options.log_to_file), kGameRun);
+    play(pkg.state().run, pkg.state().stores,
+         run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options.log_to_file), kGameRun);
     bench.PauseTiming();
     if (!pkg.state().run.child) bench.SkipWithError(status_of(pkg.state().run).c_str());
     pkg.wait_for_end();
@@ -141,7 +142,8 @@ BENCHMARK(BM_StartRun_WithoutLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CompletionCheck_ChildRunning(benchmark::State& bench) {
   BenchPackage pkg("#!/bin/sh\nexec sleep 600\n");
   pkg.state().options.log_to_file = false;
-  play(pkg.state().run, pkg.state().stores, run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options.log_to_file), kGameRun);
+  play(pkg.state().run, pkg.state().stores,
+       run_setup(pkg.state().paths, pkg.state().folder.game_folder, pkg.state().options.log_to_file), kGameRun);
   if (!pkg.state().run.child) {
     bench.SkipWithError(status_of(pkg.state().run).c_str());
     return;

@@ -191,12 +191,13 @@ void frame_lookups(benchmark::State& state, const std::vector<std::string>& keys
 }
 // The keys the OPTIONS tab reads, and those of the CONTROLS tab (bindings, mouse, slots).
 std::vector<std::string> options_keys() {
-  return {"display_mode", "fps_limit",  "show_fps", "render_resolution", "graphics_quality",
-          "anisotropy",   "upscaler",   "output_res", "sharpen",         "sharpness"};
+  return {"display_mode", "fps_limit", "show_fps",   "render_resolution", "graphics_quality",
+          "anisotropy",   "upscaler",  "output_res", "sharpen",           "sharpness"};
 }
 std::vector<std::string> controls_keys() {
   std::vector<std::string> keys;
-  for (const KavriControls::Binding& binding : KavriControls::kBindings) keys.push_back(std::string("key_") + binding.name);
+  for (const KavriControls::Binding& binding : KavriControls::kBindings)
+    keys.push_back(std::string("key_") + binding.name);
   for (const KavriControls::MouseButton& button : KavriControls::kMouseButtons) keys.push_back(button.key);
   for (const char* key : {"mouse_look", "mouse_sens", "mouse_invert_y", "weapon_switch"}) keys.push_back(key);
   for (int slot = 1; slot <= KavriControls::kWeaponSlotCount; ++slot) keys.push_back("weapon" + std::to_string(slot));

@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/platform.h"
 #include "fonts/faces.h"
+#include "platform/platform.h"
 
 namespace fs = std::filesystem;
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fonts/font_file.h"
 #include "platform/file_reader.h"
 #include "platform/text.h"
-#include "fonts/font_file.h"
 
 namespace fs = std::filesystem;
 
@@ -233,8 +233,8 @@ void FallbackFonts::merge(const Candidate& candidate, const std::set<char32_t>& 
   std::vector<ImFont*> targets;
   for (auto& [font, cps] : pending_) {
     const bool waits = std::any_of(drawn.begin(), drawn.end(), [&](char32_t cp) { return cps.contains(cp); });
-    const bool behind = loaded != loaded_.end() && std::find(loaded->behind.begin(), loaded->behind.end(), font) !=
-                                                       loaded->behind.end();
+    const bool behind = loaded != loaded_.end() &&
+                        std::find(loaded->behind.begin(), loaded->behind.end(), font) != loaded->behind.end();
     if (waits && !behind) targets.push_back(font);
   }
   if (targets.empty()) {

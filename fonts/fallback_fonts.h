@@ -81,11 +81,11 @@ class FallbackFonts {
   void forget_drawn();
 
   FontFinder finder_;
-  std::string language_code_ = "en";                 // the launcher's language
+  std::string language_code_ = "en";                  // the launcher's language
   std::optional<std::vector<SystemLocale>> locales_;  // for tests; else asked at each search
-  std::unordered_set<std::uint64_t> checked_;             // texts looked at, by font and contents
-  std::map<ImFont*, std::set<char32_t>> pending_;          // characters each font waits for
-  std::unordered_set<char32_t> unavailable_;               // no font of the system has these
-  std::set<std::filesystem::path> refused_;                // files the launcher cannot draw from
+  std::unordered_set<std::uint64_t> checked_;         // texts looked at, by font and contents
+  std::map<ImFont*, std::set<char32_t>> pending_;     // characters each font waits for
+  std::unordered_set<char32_t> unavailable_;          // no font of the system has these
+  std::set<std::filesystem::path> refused_;           // files the launcher cannot draw from
   std::vector<Loaded> loaded_;
 };

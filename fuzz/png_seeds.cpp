@@ -37,7 +37,7 @@ struct SeedPicture {
   bool interlaced = false;
   std::string before_idat;  // whole chunks (PLTE, tRNS, ancillary ones)
   int zlib_level = 9;
-  size_t idat_piece = 0;  // 0: one IDAT
+  size_t idat_piece = 0;   // 0: one IDAT
   std::string after_idat;  // whole chunks between the image data and IEND
 };
 
@@ -74,8 +74,13 @@ std::string filtered(const std::vector<std::string>& rows, int bytes_per_pixel, 
     for (size_t i = 0; i < row.size(); ++i) {
       const int a = i >= static_cast<size_t>(bytes_per_pixel) ? static_cast<std::uint8_t>(row[i - bytes_per_pixel]) : 0;
       const int b = static_cast<std::uint8_t>(above[i]);
-      const int c = i >= static_cast<size_t>(bytes_per_pixel) ? static_cast<std::uint8_t>(above[i - bytes_per_pixel]) : 0;
-      const int predictor = filter == 1 ? a : filter == 2 ? b : filter == 3 ? (a + b) / 2 : filter == 4 ? paeth(a, b, c) : 0;
+      const int c =
+          i >= static_cast<size_t>(bytes_per_pixel) ? static_cast<std::uint8_t>(above[i - bytes_per_pixel]) : 0;
+      const int predictor = filter == 1   ? a
+                            : filter == 2 ? b
+                            : filter == 3 ? (a + b) / 2
+                            : filter == 4 ? paeth(a, b, c)
+                                          : 0;
       out.push_back(static_cast<char>(static_cast<std::uint8_t>(row[i]) - predictor));
     }
     above = row;
@@ -107,7 +112,8 @@ std::string image_stream(const SeedPicture& s) {
 
 std::string ihdr(std::uint32_t w, std::uint32_t h, std::uint8_t depth, Colour colour, bool interlaced) {
   return chunk("IHDR", be32(w) + be32(h) +
-                           std::string{static_cast<char>(depth), static_cast<char>(colour), 0, 0, static_cast<char>(interlaced)});
+                           std::string{static_cast<char>(depth), static_cast<char>(colour), 0, 0,
+                                       static_cast<char>(interlaced)});
 }
 
 std::string encode(const SeedPicture& s) {
@@ -130,16 +136,18 @@ std::string two_bytes(std::uint16_t v) { return {static_cast<char>(v >> 8), stat
 std::string trns_for(const SeedPicture& s) {
   switch (s.colour) {
     case kGrey: return chunk("tRNS", two_bytes(sample(s, 0, 0, 0)));
-    case kRgb: return chunk("tRNS", two_bytes(sample(s, 0, 0, 0)) + two_bytes(sample(s, 0, 0, 1)) + two_bytes(sample(s, 0, 0, 2)));
+    case kRgb:
+      return chunk("tRNS",
+                   two_bytes(sample(s, 0, 0, 0)) + two_bytes(sample(s, 0, 0, 1)) + two_bytes(sample(s, 0, 0, 2)));
     case kPalette: return chunk("tRNS", std::string("\x00\x40\x80\xC0\xFF\x10", std::min(6, 1 << s.depth)));
     default: return "";
   }
 }
 
 void every_kind(Writer& write) {
-  const std::pair<Colour, std::uint8_t> kinds[] = {{kGrey, 1},     {kGrey, 2},      {kGrey, 4},      {kGrey, 8},
-                                                   {kGrey, 16},    {kRgb, 8},       {kRgb, 16},      {kPalette, 1},
-                                                   {kPalette, 2},  {kPalette, 4},   {kPalette, 8},   {kGreyAlpha, 8},
+  const std::pair<Colour, std::uint8_t> kinds[] = {{kGrey, 1},       {kGrey, 2},    {kGrey, 4},    {kGrey, 8},
+                                                   {kGrey, 16},      {kRgb, 8},     {kRgb, 16},    {kPalette, 1},
+                                                   {kPalette, 2},    {kPalette, 4}, {kPalette, 8}, {kGreyAlpha, 8},
                                                    {kGreyAlpha, 16}, {kRgba, 8},    {kRgba, 16}};
   for (const auto& [colour, depth] : kinds) {
     for (const bool interlaced : {false, true}) {

@@ -59,8 +59,8 @@ void wrong_numbers(Writer& write) {
 
 void cut_tables(Writer& write) {
   const std::string bytes = bytes_of(game_table("Kavri", "QPRD40917", "01.03"));
-  for (const std::size_t cut : {std::size_t{4}, std::size_t{19}, std::size_t{20}, std::size_t{36}, bytes.size() / 2,
-                                bytes.size() - 3}) {
+  for (const std::size_t cut :
+       {std::size_t{4}, std::size_t{19}, std::size_t{20}, std::size_t{36}, bytes.size() / 2, bytes.size() - 3}) {
     write("cut-at-" + std::to_string(cut), bytes.substr(0, cut));
   }
 }

@@ -27,7 +27,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // The launcher's keys, among them a key behind a byte-order mark and one with blanks.
-const char* const kKeys[] = {"a", "key_l2", "\xEF\xBB\xBF" "a", " b ", "#c", "fps_limit"};
+const char* const kKeys[] = {"a",
+                             "key_l2",
+                             "\xEF\xBB\xBF"
+                             "a",
+                             " b ",
+                             "#c",
+                             "fps_limit"};
 const char* const kValues[] = {"1", "", "x=y", " 2 ", "\xC3\xA4", "long value with spaces"};
 
 const fs::path& dir() {
@@ -57,9 +63,7 @@ void write_file(const fs::path& file, const std::string& bytes) {
   fs::rename(temp, file);
 }
 
-bool utf16(const std::string& bytes) {
-  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-}
+bool utf16(const std::string& bytes) { return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"); }
 
 // The other program adds a line of its own, as text, unless the file is UTF-16.
 struct Writer {

@@ -74,9 +74,8 @@ int decode_one_frame(DecodeSession& s) {
 // Whatever the decoder produced (grey, palette, 16-bit, with or without alpha) becomes
 // 8-bit RGBA at the same size; a source without alpha comes out opaque.
 bool convert_to_rgba(const AVFrame& frame, Image& out) {
-  SwsContext* scaler = sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                                      frame.width, frame.height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr,
-                                      nullptr, nullptr);
+  SwsContext* scaler = sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), frame.width,
+                                      frame.height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
   if (!scaler) return false;
 
   out.w = frame.width;

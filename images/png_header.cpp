@@ -99,8 +99,8 @@ HeaderVerdict read_header(const std::uint8_t* data, std::uint64_t size, Header& 
   out.colour_type = fields[9];
   out.interlace = fields[12];
   const std::uint8_t compression = fields[10], filter = fields[11];
-  if (out.width > kLargestPngNumber || out.height > kLargestPngNumber || !allowed_depth(out.colour_type, out.bit_depth) ||
-      compression != 0 || filter != 0 || out.interlace > 1) {
+  if (out.width > kLargestPngNumber || out.height > kLargestPngNumber ||
+      !allowed_depth(out.colour_type, out.bit_depth) || compression != 0 || filter != 0 || out.interlace > 1) {
     out = Header{};
     return HeaderVerdict::kNotPng;
   }

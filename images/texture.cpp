@@ -14,8 +14,7 @@ namespace {
 // little-endian machines. Uploaded once; blending on, linear filtering because the launcher
 // stretches every picture to its place.
 SDL_Texture* texture_from_image(SDL_Renderer* renderer, KavriPng::Image& image) {
-  SDL_Texture* tex =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.w, image.h);
+  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, image.w, image.h);
   if (tex) {
     SDL_UpdateTexture(tex, nullptr, image.pixels.data(), image.w * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

@@ -12,8 +12,8 @@
 #include "settings/ini.h"
 
 struct Stores {
-  Ini game_settings;            // the game's settings file (OPTIONS)
-  Ini launcher_settings;        // the launcher's own settings file
+  Ini game_settings;              // the game's settings file (OPTIONS)
+  Ini launcher_settings;          // the launcher's own settings file
   KavriControls::Panel controls;  // the controls editor over the bindings file (CONTROLS)
 };
 
@@ -33,8 +33,8 @@ std::vector<std::string> unsaved_for_the_game(const Stores& stores);
 
 // A file's changes that wait because the file cannot take them.
 struct KeptChanges {
-  std::string file;    // its name as the user knows it
-  std::size_t count;   // changes kept, each key once
+  std::string file;   // its name as the user knows it
+  std::size_t count;  // changes kept, each key once
 };
 // Every file that keeps changes, in the order game, launcher, bindings; none when none waits.
 std::vector<KeptChanges> kept_changes(const Stores& stores);

@@ -1,11 +1,11 @@
 // POSIX half of FileReader: open without waiting, fstat on the opened descriptor, pread.
-#include "platform/file_reader.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/file_reader.h"
 
 namespace platform {
 

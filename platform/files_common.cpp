@@ -1,11 +1,12 @@
 // Settings file access that is the same everywhere.
+#include "platform/files_common.h"
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "platform/files.h"
-#include "platform/files_common.h"
 
 namespace platform {
 
@@ -64,9 +65,8 @@ ReadResult read_settings_file(const std::filesystem::path& path, std::string& by
       return ReadResult::read;
     }
     // Changed while it was read, or still in its writer's hands.
-    const bool out_of_time = patience == ReadPatience::wait
-                                 ? Clock::now() >= give_up
-                                 : attempt >= kQuickAttempts || result == ReadAttempt::read;
+    const bool out_of_time = patience == ReadPatience::wait ? Clock::now() >= give_up
+                                                            : attempt >= kQuickAttempts || result == ReadAttempt::read;
     if (out_of_time) {
       bytes.clear();
       return ReadResult::changing;

@@ -5,10 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>  // renameat2
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>  // renameat2
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -22,9 +21,9 @@ namespace platform {
 
 namespace {
 
-constexpr int kMostLinkHops = 40;            // as many as Linux follows (MAXSYMLINKS)
+constexpr int kMostLinkHops = 40;  // as many as Linux follows (MAXSYMLINKS)
 constexpr std::string_view kTempMarker = ".glimwick-";
-constexpr size_t kTempRandomChars = 6;       // mkstemp's XXXXXX
+constexpr size_t kTempRandomChars = 6;  // mkstemp's XXXXXX
 
 // Closes a descriptor when the scope ends.
 struct Fd {
@@ -359,8 +358,8 @@ std::optional<FileEnd> read_file_end(const fs::path& path, std::uintmax_t max_by
   end.bytes.resize(static_cast<size_t>(wanted));
   size_t got = 0;
   while (got < end.bytes.size()) {
-    const ssize_t n = ::pread(file.fd, end.bytes.data() + got, end.bytes.size() - got,
-                              static_cast<off_t>(end.offset + got));
+    const ssize_t n =
+        ::pread(file.fd, end.bytes.data() + got, end.bytes.size() - got, static_cast<off_t>(end.offset + got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;  // cut short since it was opened
@@ -376,8 +375,8 @@ std::optional<FileStamp> file_stamp(const fs::path& path) {
   return stamp_of(st);
 }
 
-Replaced replace_on_disk(const fs::path& requested, std::string_view bytes, const ReplaceBase* base,
-                         FileStamp* written, FileTrouble& why) {
+Replaced replace_on_disk(const fs::path& requested, std::string_view bytes, const ReplaceBase* base, FileStamp* written,
+                         FileTrouble& why) {
   why = FileTrouble::other;
   const std::optional<fs::path> resolved = final_target(requested);
   if (!resolved) return Replaced::failed;

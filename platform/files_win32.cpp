@@ -42,7 +42,7 @@ struct Handle {
 
 bool nothing_there(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-bool g_temporary_files_fail = false;  // tests only: see fail_temporary_files_as_disk_full
+bool g_temporary_files_fail = false;          // tests only: see fail_temporary_files_as_disk_full
 DWORD g_held_rename_refusal = ERROR_SUCCESS;  // tests only: see refuse_held_renames
 
 FileStamp stamp_of(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -147,8 +147,8 @@ HANDLE open_entry(const fs::path& path, DWORD access) {
 // Whether the open `entry` is the object named `path` in its directory, and not another one
 // that the name merely leads to.
 bool is_entry_itself(HANDLE entry, const fs::path& path) {
-  const Handle parent(CreateFileW(path.parent_path().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const Handle parent(CreateFileW(path.parent_path().c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!parent.valid()) return false;
   const std::wstring parent_name = final_path_of(parent.h), name = final_path_of(entry);
   if (parent_name.empty() || name.empty()) return false;
@@ -254,8 +254,8 @@ constexpr DWORD kRenamePauseMs = 2;
 // gives. Opening the file for deleting tells the two apart.
 FileTrouble rename_refusal(const fs::path& target, DWORD error) {
   if (error != ERROR_ACCESS_DENIED) return trouble_of(error);
-  const Handle probe(CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                 nullptr));
+  const Handle probe(
+      CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (probe.valid()) return FileTrouble::in_use;
   const DWORD probe_error = GetLastError();
   return probe_error == ERROR_SHARING_VIOLATION ? FileTrouble::in_use : trouble_of(probe_error);
@@ -349,8 +349,8 @@ Try held_rename(HANDLE file, const fs::path& target, RenameRequest& request, con
   Handle held(INVALID_HANDLE_VALUE);
   if (base) {
     at_replace_step(ReplaceStep::before_check);
-    held.h = CreateFileW(target.c_str(), GENERIC_READ, kHoldSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+    held.h =
+        CreateFileW(target.c_str(), GENERIC_READ, kHoldSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held.valid()) {
       if (!held_is_base(held.h, *base)) return Try::moved;
     } else {
@@ -395,8 +395,8 @@ Try plain_rename(HANDLE file, const fs::path& target, RenameRequest& request, co
 
 // Writes the bytes to the temporary file beside `target` and renames it over the target.
 // Whatever fails, the target is untouched and the temporary file gone.
-Renamed replace_by_rename(const fs::path& target, std::string_view bytes, const ReplaceBase* base,
-                          FileStamp* written, FileTrouble& why) {
+Renamed replace_by_rename(const fs::path& target, std::string_view bytes, const ReplaceBase* base, FileStamp* written,
+                          FileTrouble& why) {
   if (g_temporary_files_fail) {
     why = FileTrouble::disk_full;
     return Renamed::failed;
@@ -451,7 +451,7 @@ Renamed replace_by_rename(const fs::path& target, std::string_view bytes, const 
       continue;
     }
     return give_up(error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? Renamed::not_allowed
-                                                                                   : Renamed::failed);
+                                                                                    : Renamed::failed);
   }
   if (written) stamp_of(file.h, *written);
   return Renamed::done;
@@ -471,8 +471,8 @@ std::optional<FileStamp> file_stamp(const fs::path& path) {
   return stamp;
 }
 
-Replaced replace_on_disk(const fs::path& requested, std::string_view bytes, const ReplaceBase* base,
-                         FileStamp* written, FileTrouble& why) {
+Replaced replace_on_disk(const fs::path& requested, std::string_view bytes, const ReplaceBase* base, FileStamp* written,
+                         FileTrouble& why) {
   why = FileTrouble::other;
   const auto in_place = [&](const fs::path& file) {
     if (base && !target_is_base(file, *base)) return Replaced::moved;
@@ -499,8 +499,8 @@ Replaced replace_on_disk(const fs::path& requested, std::string_view bytes, cons
   // Opened as the plain in-place write would open it (without cutting it short): what that
   // open refuses (a read-only file, a directory) is not ours to replace.
   {
-    const Handle existing(CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    const Handle existing(
+        CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!existing.valid()) {
       const DWORD error = GetLastError();
       // Held open elsewhere without write sharing: the rename below may still get through.

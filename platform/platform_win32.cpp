@@ -3,7 +3,6 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-
 #include <SDL3/SDL.h>
 
 #include "platform/platform.h"

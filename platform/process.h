@@ -34,13 +34,13 @@ struct EnvironmentSetting {
 // launcher's own environment never changes. Windows hands CreateProcessW the command line
 // made of `program` and `argv` (command_line.h); POSIX hands `argv` to posix_spawn.
 struct SpawnRequest {
-  std::filesystem::path program;       // the interpreter, a full path
-  std::vector<std::string> argv;       // program first; bytes as the file system takes them
+  std::filesystem::path program;  // the interpreter, a full path
+  std::vector<std::string> argv;  // program first; bytes as the file system takes them
   std::filesystem::path working_dir;
-  std::filesystem::path path_first;    // empty: PATH as the launcher has it
+  std::filesystem::path path_first;  // empty: PATH as the launcher has it
   std::vector<EnvironmentSetting> environment;
-  std::filesystem::path log;           // empty: no log, the child keeps the launcher's console
-  std::string log_header;              // written to the log before the child's own output
+  std::filesystem::path log;  // empty: no log, the child keeps the launcher's console
+  std::string log_header;     // written to the log before the child's own output
 };
 
 struct SpawnResult {

@@ -40,8 +40,8 @@ NativeHandle open_log(const fs::path& log) {
 
 NativeHandle open_null_input() {
   SECURITY_ATTRIBUTES attributes = inheritable();
-  return native_of(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return native_of(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &attributes, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 void write_file(NativeHandle file, std::string_view bytes) {

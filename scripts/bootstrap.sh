@@ -19,6 +19,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gettext  # msgfmt compiles po/*.po into the program; msgcmp and xgettext test them
   clang libclang-rt-14-dev
+  clang-format  # the layout every source keeps (.clang-format, checked by the test command)
   fonts-dejavu-core
   # the system's fonts for characters the launcher's fonts lack: fontconfig to find them, and a
   # CJK collection the tests expect it to find (Japanese, Chinese and Korean text)

@@ -234,15 +234,15 @@ Ini::Got Ini::read_base(platform::ReadPatience patience, std::int64_t patience_n
     base.hash = hash_of(bytes);
     if (!always && disk.seen && base.hash == disk.seen_hash && bytes.size() == disk.seen->size) return Got::same_bytes;
     if (!decode_settings_text(std::move(bytes), base.lines, base.form)) return Got::unusable;
-    const bool cut = base.lines.empty() || !base.form.final_line_end ||
-                     (disk.seen && base.lines.size() < disk.seen_lines);
+    const bool cut =
+        base.lines.empty() || !base.form.final_line_end || (disk.seen && base.lines.size() < disk.seen_lines);
     if (!cut || !platform::written_within(base.stamp, kFreshNs)) return Got::base;
     // Maybe a write half done: looked at again once it has held still, if there is time.
     const auto left = std::chrono::nanoseconds(base.stamp.modified_ns + kFreshNs - platform::wall_clock_ns());
     const auto now = std::chrono::steady_clock::now();
     if (now + std::min<std::chrono::nanoseconds>(left, kLookAgain) >= give_up) return Got::busy;
-    std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(std::max<std::chrono::nanoseconds>(left, kLookAgain),
-                                                                   give_up - now));
+    std::this_thread::sleep_for(
+        std::min<std::chrono::nanoseconds>(std::max<std::chrono::nanoseconds>(left, kLookAgain), give_up - now));
     bytes.clear();
   }
 }

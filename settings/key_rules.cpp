@@ -56,4 +56,3 @@ void apply_setting(Lines& lines, KeyRule rule, const std::string& key, const std
     lines.replace_all(matching, line);
   }
 }
-

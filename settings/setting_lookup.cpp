@@ -28,4 +28,3 @@ void SettingLookup::refresh(const Lines& lines) {
     if (place != places_.end()) place->second = i;  // a later line of the key wins
   }
 }
-

@@ -69,13 +69,13 @@ class StoreFile {
   // The changes kept, each key once.
   std::size_t kept_count() const { return save_asked_ ? changes.size() : 0; }
 
-  std::vector<Change> changes;  // made since the file was last read or written, in order
-  TextForm form;                // how the file's text was stored
+  std::vector<Change> changes;              // made since the file was last read or written, in order
+  TextForm form;                            // how the file's text was stored
   std::optional<platform::FileStamp> seen;  // the file as this store last read or wrote it
   std::size_t seen_hash = 0;                // hash of its bytes
-  bool seen_racy = false;  // `seen` was taken so soon after the write that a later write could
-                           // still carry the same stamp: only the bytes can tell
-  std::size_t seen_lines = 0;  // lines of that version
+  bool seen_racy = false;                   // `seen` was taken so soon after the write that a later write could
+                                            // still carry the same stamp: only the bytes can tell
+  std::size_t seen_lines = 0;               // lines of that version
   // The bytes of a save, and of the look at a file this store has just written: kept from one
   // save to the next, so that quick saves of a large file do not ask for fresh memory each time.
   std::string scratch;
@@ -121,8 +121,8 @@ class StoreFile {
   bool save_asked_ = false;
   Trouble trouble_ = Trouble::none;
   HeldReason reason_ = HeldReason::none;  // why, while in trouble
-  bool ever_read_ = false;          // a version of the file, or its absence, has been taken
-  bool tried_at_start_ = false;     // the first load has been made
+  bool ever_read_ = false;                // a version of the file, or its absence, has been taken
+  bool tried_at_start_ = false;           // the first load has been made
   // A version found unreadable for what it holds (not for access): not read again until it moves.
   std::optional<platform::FileStamp> unusable_;
   std::int64_t busy_since_ns_ = -1;  // the file has been in its writer's hands since; -1: it is not

@@ -64,7 +64,6 @@ bool is_utf16(TextForm::Encoding encoding) {
   return encoding == TextForm::Encoding::utf16le || encoding == TextForm::Encoding::utf16be;
 }
 
-
 // `lines`, each followed by the platform's text-mode line end, after what `bytes` holds.
 void append_joined(const Lines& lines, std::string& bytes) {
   bytes.reserve(bytes.size() + lines.text_size() + lines.size() * platform::kLineEnd.size());
@@ -118,4 +117,3 @@ bool encode_settings_text(const Lines& lines, const TextForm& form, std::string&
   }
   return !(form.final_line_end && !lines.empty()) || append_utf16_from_utf8(bytes, form.line_end, big_endian);
 }
-

@@ -20,9 +20,9 @@ struct TextForm {
 
 // The lines of a settings file's bytes and the form they came in. A UTF-8 byte-order mark is
 // no mark but the first bytes of the first line, as the game reads it: the key behind it is
-// not that key, and a change of the key is appended as a line of its own. UTF-16 with a byte-order mark (either order) is read
-// as text; false when it would not come back byte for byte (odd length, unpaired surrogates,
-// mixed line ends), or when the file is UTF-32: such a file cannot be written without harm.
+// not that key, and a change of the key is appended as a line of its own. UTF-16 with a byte-order mark (either order)
+// is read as text; false when it would not come back byte for byte (odd length, unpaired surrogates, mixed line ends),
+// or when the file is UTF-32: such a file cannot be written without harm.
 bool decode_settings_text(std::string bytes, Lines& lines, TextForm& form);
 // The bytes of `lines` in `form`; false when a line cannot be written in that form (text that
 // is not UTF-8, for a UTF-16 file).

@@ -7,15 +7,15 @@
 #include <string>
 #include <system_error>
 
-#include "shell/frame.h"
 #include "models/loop/wake.h"
 #include "models/package/paths.h"
-#include "models/stores.h"
-#include "shell/state.h"
 #include "models/run/volume_keys.h"
-#include "shell/window/window.h"
+#include "models/stores.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "shell/frame.h"
+#include "shell/state.h"
+#include "shell/window/window.h"
 #include "text/language.h"
 
 namespace fs = std::filesystem;

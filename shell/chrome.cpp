@@ -70,7 +70,8 @@ int draw_tab_bar(int current, const Faces& faces, const Controllers& pads) {
       if (tab != kTabLauncher) ImGui::SameLine(0, kTabButtonGap);
       // A longer word widens its button rather than spilling out of it.
       const char* label = tr(kTabLabels[tab]);
-      const float width = std::max(kTabButtonSize.x, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
+      const float width =
+          std::max(kTabButtonSize.x, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
       if (gw_button((std::string(label) + kTabIds[tab]).c_str(), ImVec2(width, kTabButtonSize.y), current == tab)) {
         clicked = tab;
       }
@@ -90,5 +91,6 @@ int draw_tab_bar(int current, const Faces& faces, const Controllers& pads) {
 std::string pad_hint(const Controllers& pads) {
   if (!pads.connected()) return {};
   const PadNames names = pads.names();
-  return fill_in(tr("{0}: select \xC2\xB7 {1}: back \xC2\xB7 {2}: tabs"), {tr(names.select), tr(names.back), names.shoulders});
+  return fill_in(tr("{0}: select \xC2\xB7 {1}: back \xC2\xB7 {2}: tabs"),
+                 {tr(names.select), tr(names.back), names.shoulders});
 }

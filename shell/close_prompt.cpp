@@ -30,8 +30,8 @@ bool prompt_button(const char* english, const char* id) {
 std::string question(const std::vector<KeptChanges>& kept) {
   std::vector<std::string> parts;
   for (const KeptChanges& file : kept) {
-    parts.push_back(fill_in(trn("{0} change to {1}", "{0} changes to {1}", file.count),
-                            {std::to_string(file.count), file.file}));
+    parts.push_back(
+        fill_in(trn("{0} change to {1}", "{0} changes to {1}", file.count), {std::to_string(file.count), file.file}));
   }
   return fill_in(tr("{0} could not be saved."), {joined_with_and(parts)});
 }

@@ -17,8 +17,8 @@
 #include "shell/layout.h"
 #include "shell/play.h"
 #include "shell/state.h"
-#include "shell/window/draw_data.h"
 #include "shell/window/desktop.h"
+#include "shell/window/draw_data.h"
 #include "text/language.h"
 #include "ui/draw_watch.h"
 
@@ -52,9 +52,15 @@ void draw_content(LauncherState& s) {
       break;
     }
     case kTabOptions: {
-      OptionsTab options{s.stores.game_settings, s.stores.launcher_settings, s.options.log_to_file,
-                         s.paths.log_dir,        s.run.child.has_value(),     s.cache,
-                         focus,                  s.options.language_choice,  s.win.fallback_fonts};
+      OptionsTab options{s.stores.game_settings,
+                         s.stores.launcher_settings,
+                         s.options.log_to_file,
+                         s.paths.log_dir,
+                         s.run.child.has_value(),
+                         s.cache,
+                         focus,
+                         s.options.language_choice,
+                         s.win.fallback_fonts};
       draw_options_tab(options);
       break;
     }
@@ -96,8 +102,8 @@ void build_gui(LauncherState& s) {
   ImGui::SetNextWindowSize(ImVec2(kDesignWidth, kDesignHeight), ImGuiCond_Always);
   ImGui::Begin("##launcher", nullptr,
                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
-                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
+                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus);
   {
     const FontScope regular(s.win.faces.regular, kRegularFontPx);
     g_drag_height.store(s.tab == kTabControls ? kControlsDragHeight : kHomeDragHeight);
@@ -126,8 +132,8 @@ void present(LauncherState& s) {
   if (!SDL_GetRenderOutputSize(s.win.renderer, &scene.output_w, &scene.output_h)) scene.output_w = scene.output_h = 0;
   scene.backdrop = s.tab == kTabControls ? BackdropScene::kControls : BackdropScene::kHome;
   const bool redraw = std::exchange(s.loop.redraw, false);
-  s.loop.drew = show_frame(s.win.kept_frame, s.win.renderer, scene, *ImGui::GetDrawData(), redraw,
-                           [&] { draw_frame(s, scene); });
+  s.loop.drew =
+      show_frame(s.win.kept_frame, s.win.renderer, scene, *ImGui::GetDrawData(), redraw, [&] { draw_frame(s, scene); });
   if (!s.loop.drew) return;
   tell_draw_watcher(DrawCall::kPresent);
   SDL_RenderPresent(s.win.renderer);
@@ -177,7 +183,7 @@ void frame(LauncherState& s) {
   feed_pads_to_gui(s);  // what the pads hold, as the GUI's own input for this frame
   ImGui::NewFrame();
   build_gui(s);
-  start_asked_run(s);  // PLAY or the key install, clicked in this frame
+  start_asked_run(s);     // PLAY or the key install, clicked in this frame
   look_at_disk(s, seen);  // a folder typed or taken, or a cache to empty, in this frame is asked about at once
   present(s);
 }

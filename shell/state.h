@@ -31,7 +31,7 @@ struct LauncherState {
 
   int tab = kTabLauncher;
   bool quit = false;
-  ClosePrompt close_prompt;  // the question before closing with changes the files could not take
+  ClosePrompt close_prompt;         // the question before closing with changes the files could not take
   bool focus_first_control = true;  // the tab shown next puts the keyboard and pad focus on its
                                     // first control (PLAY on the LAUNCHER tab)
 };

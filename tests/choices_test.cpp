@@ -18,10 +18,9 @@ std::vector<std::string> values_of(const Row (&table)[N]) {
 }
 
 TEST(ChoiceTables, StoredValuesAreUniqueAndTheDefaultsAreListed) {
-  const std::vector<std::vector<std::string>> tables = {values_of(kDisplayModes), values_of(kFpsLimits),
-                                                        values_of(kResolutions),  values_of(kQualities),
-                                                        values_of(kAniso),        values_of(kUpscalers),
-                                                        values_of(kOutputs)};
+  const std::vector<std::vector<std::string>> tables = {
+      values_of(kDisplayModes), values_of(kFpsLimits), values_of(kResolutions), values_of(kQualities),
+      values_of(kAniso),        values_of(kUpscalers), values_of(kOutputs)};
   for (const auto& values : tables) {
     for (std::size_t i = 0; i < values.size(); ++i) {
       for (std::size_t j = i + 1; j < values.size(); ++j) EXPECT_NE(values[i], values[j]);
@@ -44,9 +43,8 @@ TEST(ShownRow, ExactMatchOtherwiseRowZero) {
     const char* stored;
     int row;
   } cases[] = {
-      {"a", 0}, {"c", 3},
-      {"b", 2},  // the last equal row wins
-      {"", 0},   {"A", 0}, {"a ", 0}, {" a", 0}, {"zz", 0},
+      {"a", 0}, {"c", 3}, {"b", 2},  // the last equal row wins
+      {"", 0},  {"A", 0}, {"a ", 0}, {" a", 0}, {"zz", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shown_row(kTwice, static_cast<int>(std::size(kTwice)), c.stored), c.row) << '"' << c.stored << '"';
@@ -61,9 +59,8 @@ TEST(ShownResolution, UnlistedValuesFallBackToTheOriginalSize) {
     const char* stored;
     const char* shown;
   } cases[] = {
-      {"540p", "540p"},       {"2160p", "2160p"}, {"5120x1440", "5120x1440"}, {"native", "native"},
-      {"", "native"},         {"8k", "native"},   {"1440P", "native"},        {"1440p ", "native"},
-      {"1920x1080", "native"},
+      {"540p", "540p"}, {"2160p", "2160p"},  {"5120x1440", "5120x1440"}, {"native", "native"},    {"", "native"},
+      {"8k", "native"}, {"1440P", "native"}, {"1440p ", "native"},       {"1920x1080", "native"},
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(kResolutions[shown_resolution(c.stored)].value, c.shown) << '"' << c.stored << '"';
@@ -103,13 +100,11 @@ TEST(OutputFit, BothSidesMustGrowStrictlyAndTheAspectStayWithinOnePercent) {
     ResOpt output;
     bool fits;
   } cases[] = {
-      {{"", "", 4000, 2000}, true},
-      {{"", "", 2000, 2000}, false},  // width not larger
-      {{"", "", 4000, 1000}, false},  // height not larger
-      {{"", "", 4039, 2000}, true},   // aspect 2.0195: just inside 1%
-      {{"", "", 4041, 2000}, false},  // 2.0205: just outside
-      {{"", "", 3961, 2000}, true},
-      {{"", "", 3959, 2000}, false},
+      {{"", "", 4000, 2000}, true},  {{"", "", 2000, 2000}, false},  // width not larger
+      {{"", "", 4000, 1000}, false},                                 // height not larger
+      {{"", "", 4039, 2000}, true},                                  // aspect 2.0195: just inside 1%
+      {{"", "", 4041, 2000}, false},                                 // 2.0205: just outside
+      {{"", "", 3961, 2000}, true},  {{"", "", 3959, 2000}, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(output_fits(internal, c.output), c.fits) << c.output.w << "x" << c.output.h;
@@ -125,11 +120,11 @@ TEST(ShownOutput, OnlyAFittingStoredOutputShows) {
     const char* shown;
   } cases[] = {
       {"native", "3840x2160", "3840x2160"},
-      {"native", "1920x1080", "native"},   // the same size is no upscale
+      {"native", "1920x1080", "native"},  // the same size is no upscale
       {"1440p", "2560x1440", "native"},
       {"2160p", "3840x2160", "native"},
       {"2560x1080", "3440x1440", "3440x1440"},
-      {"native", "3440x1440", "native"},   // another shape
+      {"native", "3440x1440", "native"},  // another shape
       {"720p", "", "native"},
       {"720p", "bogus", "native"},
       {"720p", "native", "native"},
@@ -146,12 +141,30 @@ TEST(Sharpening, SliderPositionFromTheStoredFraction) {
     const char* sharpness;
     int percent;
   } cases[] = {
-      {0, "0.50", 0},  {1, "0.5", 50},    {-3, "0.5", 50},  {1, "0.35", 35},   {1, "0.29", 29},
-      {1, "0.999", 100}, {1, "1", 100},   {1, "0", 0},      {1, "0.004", 0},   {1, " 0.5", 50},
-      {1, "0.5junk", 50}, {1, "junk", 0}, {1, "", 0},       {1, "1.00", 100},
+      {0, "0.50", 0},
+      {1, "0.5", 50},
+      {-3, "0.5", 50},
+      {1, "0.35", 35},
+      {1, "0.29", 29},
+      {1, "0.999", 100},
+      {1, "1", 100},
+      {1, "0", 0},
+      {1, "0.004", 0},
+      {1, " 0.5", 50},
+      {1, "0.5junk", 50},
+      {1, "junk", 0},
+      {1, "", 0},
+      {1, "1.00", 100},
       // Text the game or a hand edit may leave behind: never a crash, never off the slider.
-      {1, "nan", 0},   {1, "-nan", 0},    {1, "inf", 100},  {1, "-inf", 0},    {1, "-5", 0},
-      {1, "1e9", 100}, {1, "1e400", 100}, {1, "-1e400", 0}, {1, "21474836.48", 100},
+      {1, "nan", 0},
+      {1, "-nan", 0},
+      {1, "inf", 100},
+      {1, "-inf", 0},
+      {1, "-5", 0},
+      {1, "1e9", 100},
+      {1, "1e400", 100},
+      {1, "-1e400", 0},
+      {1, "21474836.48", 100},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sharpening_percent(c.sharpen, c.sharpness), c.percent) << c.sharpen << " / \"" << c.sharpness << '"';

@@ -1,9 +1,8 @@
 // Closing the launcher while changes wait for a file that cannot take them: the close button,
 // a close request from the task bar and Alt+F4 ask first, in the launcher's own look, and the
 // keyboard and a pad reach both answers; a quit from the system never waits.
-#include <gtest/gtest.h>
-
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>

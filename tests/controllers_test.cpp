@@ -17,8 +17,8 @@
 #include "gui_harness.h"
 #include "models/pads/controllers.h"
 #include "models/pads/input_gate.h"
-#include "shell/window/window.h"
 #include "platform/platform.h"
+#include "shell/window/window.h"
 #include "temp_package.h"
 #include "virtual_pad.h"
 
@@ -32,9 +32,14 @@ TEST(Controllers, AStickCountsAsPushedFarOutAndAsLetGoOnlyWellBack) {
     int value, sign;
     bool was_pushed, pushed;
   } cases[] = {
-      {0, +1, false, false},       {kStickPushed - 1, +1, false, false}, {kStickPushed, +1, false, true},
-      {-kStickPushed, -1, false, true}, {kStickPushed, -1, false, false},  // the other way
-      {kStickReleased, +1, true, true}, {kStickReleased - 1, +1, true, false}, {-32768, -1, true, true},
+      {0, +1, false, false},
+      {kStickPushed - 1, +1, false, false},
+      {kStickPushed, +1, false, true},
+      {-kStickPushed, -1, false, true},
+      {kStickPushed, -1, false, false},  // the other way
+      {kStickReleased, +1, true, true},
+      {kStickReleased - 1, +1, true, false},
+      {-32768, -1, true, true},
       {32767, +1, false, true},
   };
   for (const auto& c : cases) {
@@ -254,7 +259,7 @@ TEST_F(NoMouse, TheSharpeningSliderMovesWithThePad) {
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);  // takes hold of the slider
   for (int i = 0; i < 3; ++i) tap(pad, SDL_GAMEPAD_BUTTON_DPAD_RIGHT);
   tap(pad, SDL_GAMEPAD_BUTTON_SOUTH);  // and lets go
-  gui().frames_until_saved();           // each step changes two settings: one write a frame
+  gui().frames_until_saved();          // each step changes two settings: one write a frame
   EXPECT_EQ(pkg_.read("out/QPRD40917/kavri.ini"), lines_of({"sharpness=0.03", "sharpen=1"}));
   EXPECT_EQ(focused(), "##sharpening");
 }
@@ -352,8 +357,8 @@ TEST_F(NoMouse, TabReachesEveryControlInReadingOrderAndEnterStartsTheGame) {
   gui().frame(2);
   EXPECT_EQ(focused(), "PLAY");
   EXPECT_TRUE(GImGui->NavCursorVisible);
-  const std::vector<std::string> cycle = {"Install Volume Keys...", "LAUNCHER", "OPTIONS", "CONTROLS", "##min",
-                                          "##close",                "##game",   "Browse",  "PLAY"};
+  const std::vector<std::string> cycle = {
+      "Install Volume Keys...", "LAUNCHER", "OPTIONS", "CONTROLS", "##min", "##close", "##game", "Browse", "PLAY"};
   for (const std::string& next : cycle) {
     gui().key(SDL_SCANCODE_TAB);
     gui().frame(2);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "models/bindings/panel.h"
 #include "gui_harness.h"
+#include "models/bindings/panel.h"
 #include "platform/platform.h"
 #include "temp_package.h"
 
@@ -81,9 +81,9 @@ TEST(ControlsCapture, BindingTableRowsAndStoredDefaults) {
 
 TEST(ControlsCapture, KeyNameHasThreeStates) {
   Store store("key_l2=\nkey_cross=Keypad 0\n");
-  EXPECT_EQ(store.panel.KeyName(14), "");          // present and empty: unbound
-  EXPECT_EQ(store.panel.KeyName(8), "Keypad 0");   // present: as written
-  EXPECT_EQ(store.panel.KeyName(9), "Left Shift"); // absent: the default
+  EXPECT_EQ(store.panel.KeyName(14), "");           // present and empty: unbound
+  EXPECT_EQ(store.panel.KeyName(8), "Keypad 0");    // present: as written
+  EXPECT_EQ(store.panel.KeyName(9), "Left Shift");  // absent: the default
   store.panel.store.lines.clear();
   EXPECT_EQ(store.panel.KeyName(14), "R");
 }
@@ -92,25 +92,41 @@ TEST(ControlsCapture, ShortName) {
   const struct {
     const char *full, *brief;
   } cases[] = {
-      {"", "-"},          {"Left Shift", "LShift"}, {"Right Shift", "RShift"}, {"Left Ctrl", "LCtrl"},
-      {"Right Ctrl", "RCtrl"}, {"Left Alt", "LAlt"}, {"Right Alt", "RAlt"},   {"Backspace", "Bksp"},
-      {"Return", "Enter"}, {"Escape", "Esc"},       {"Keypad 0", "KP0"},      {"Keypad 5", "KP5"},
-      {"Keypad 9", "KP9"}, {"CapsLock", "Caps"},    {"Page Up", "PgUp"},      {"Page Down", "PgDn"},
-      {"left shift", "left shift"}, {"W", "W"},     {"Tab", "Tab"},           {"Up", "Up"},
-      {"F5", "F5"},        {"Keypad 10", "Keypad 10"},
+      {"", "-"},
+      {"Left Shift", "LShift"},
+      {"Right Shift", "RShift"},
+      {"Left Ctrl", "LCtrl"},
+      {"Right Ctrl", "RCtrl"},
+      {"Left Alt", "LAlt"},
+      {"Right Alt", "RAlt"},
+      {"Backspace", "Bksp"},
+      {"Return", "Enter"},
+      {"Escape", "Esc"},
+      {"Keypad 0", "KP0"},
+      {"Keypad 5", "KP5"},
+      {"Keypad 9", "KP9"},
+      {"CapsLock", "Caps"},
+      {"Page Up", "PgUp"},
+      {"Page Down", "PgDn"},
+      {"left shift", "left shift"},
+      {"W", "W"},
+      {"Tab", "Tab"},
+      {"Up", "Up"},
+      {"F5", "F5"},
+      {"Keypad 10", "Keypad 10"},
   };
   for (const auto& c : cases) EXPECT_EQ(Panel::ShortName(c.full), c.brief) << '"' << c.full << '"';
 }
 
 struct KeyCase {
   const char* what;
-  std::string before;      // the file before; empty for none
+  std::string before;  // the file before; empty for none
   int capture;
   SDL_Scancode key;
   bool consumed;
   int capture_after;
-  std::string status;      // status text after (it is "old message" before)
-  std::string after;       // the file after ("<missing>" when nothing was saved)
+  std::string status;  // status text after (it is "old message" before)
+  std::string after;   // the file after ("<missing>" when nothing was saved)
 };
 
 TEST(ControlsCapture, OnKeyBranches) {
@@ -121,16 +137,16 @@ TEST(ControlsCapture, OnKeyBranches) {
       {"Escape cancels", "", 8, SDL_SCANCODE_ESCAPE, true, -1, "", kNone},
       {"F8 is refused", "", 8, SDL_SCANCODE_F8, true, 8, "F8, F9 and Insert are reserved. Press another key.", kNone},
       {"F9 is refused", "", 8, SDL_SCANCODE_F9, true, 8, "F8, F9 and Insert are reserved. Press another key.", kNone},
-      {"Insert is refused", "", 8, SDL_SCANCODE_INSERT, true, 8,
-       "F8, F9 and Insert are reserved. Press another key.", kNone},
+      {"Insert is refused", "", 8, SDL_SCANCODE_INSERT, true, 8, "F8, F9 and Insert are reserved. Press another key.",
+       kNone},
       {"Delete unbinds", "", 8, SDL_SCANCODE_DELETE, true, -1, "Cross is now unbound.", "key_cross=\n"},
       {"a key without a name", "", 8, SDL_SCANCODE_UNKNOWN, true, 8, "That key cannot be used.", kNone},
       {"W taken from Forward while Camera up waits", "", 4, SDL_SCANCODE_W, true, -1,
        "W was bound to \"Forward (left stick up)\"; that one is now unbound.", "key_move_up=\nkey_look_up=W\n"},
       {"the conflict test ignores case", "key_cross=space\n", 10, SDL_SCANCODE_SPACE, true, -1,
        "Space was bound to \"Cross\"; that one is now unbound.", "key_cross=\nkey_square=Space\n"},
-      {"two hand-made duplicates: both unbound, the later named", "key_l1=Y\nkey_r1=Y\n", 8, SDL_SCANCODE_Y, true,
-       -1, "Y was bound to \"R1\"; that one is now unbound.", "key_l1=\nkey_r1=\nkey_cross=Y\n"},
+      {"two hand-made duplicates: both unbound, the later named", "key_l1=Y\nkey_r1=Y\n", 8, SDL_SCANCODE_Y, true, -1,
+       "Y was bound to \"R1\"; that one is now unbound.", "key_l1=\nkey_r1=\nkey_cross=Y\n"},
       {"the key it already has", "", 8, SDL_SCANCODE_SPACE, true, -1, "", "key_cross=Space\n"},
       {"full names are stored", "", 12, SDL_SCANCODE_LSHIFT, true, -1,
        "Left Shift was bound to \"Circle\"; that one is now unbound.", "key_circle=\nkey_l1=Left Shift\n"},
@@ -140,8 +156,8 @@ TEST(ControlsCapture, OnKeyBranches) {
        "weapon1=G\nmouse_left=G\nweapon_switch=G\nkey_r1=\nkey_cross=G\n"},
       {"an unbound binding is no conflict", "key_cross=\n", 10, SDL_SCANCODE_E, true, -1, "",
        "key_cross=\nkey_square=E\n"},
-      {"a NUL in a hand-made name is not SDL's name", std::string("key_cross=E\0x\n", 14), 11, SDL_SCANCODE_E, true,
-       -1, "E was bound to \"Square\"; that one is now unbound.",
+      {"a NUL in a hand-made name is not SDL's name", std::string("key_cross=E\0x\n", 14), 11, SDL_SCANCODE_E, true, -1,
+       "E was bound to \"Square\"; that one is now unbound.",
        std::string("key_cross=E\0x\n", 14) + "key_square=\nkey_triangle=E\n"},
   };
   for (const KeyCase& c : cases) {
@@ -173,8 +189,8 @@ TEST(ControlsCapture, RefusedKeyLeavesTheBindingWaitingForTheNextKey) {
 }
 
 TEST(ControlsCapture, ReservedKeysNeverBecomeBindings) {
-  for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_DELETE, SDL_SCANCODE_F8, SDL_SCANCODE_F9,
-                           SDL_SCANCODE_INSERT}) {
+  for (SDL_Scancode key :
+       {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_DELETE, SDL_SCANCODE_F8, SDL_SCANCODE_F9, SDL_SCANCODE_INSERT}) {
     Store store;
     store.panel.capture = 0;
     store.panel.OnKey(key);

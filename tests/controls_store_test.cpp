@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "models/bindings/panel.h"
 #include "gui_harness.h"
+#include "models/bindings/panel.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "save_kill.h"
@@ -108,7 +108,8 @@ TEST(ControlsStore, FindFollowsTheEntryLineRules) {
 
 TEST(ControlsStore, LoadDropsLineEndsButKeepsEveryLine) {
   Store store("# top\r\n\r\n; other\r\nno equals\r\n  key_cross = E \r\r\n");
-  EXPECT_EQ(store.panel.store.lines, (std::vector<std::string>{"# top", "", "; other", "no equals", "  key_cross = E "}));
+  EXPECT_EQ(store.panel.store.lines,
+            (std::vector<std::string>{"# top", "", "; other", "no equals", "  key_cross = E "}));
   Store with_end("a=1\nb=2\n"), without_end("a=1\nb=2");
   EXPECT_EQ(with_end.panel.store.lines, without_end.panel.store.lines);
 }
@@ -196,7 +197,8 @@ TEST(ControlsStore, SaveCreatesTheDirectoriesAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(store.pkg.exists("out"));
   store.panel.Set("key_l2", "T", true);
   EXPECT_EQ(store.file(), nl("key_l2=T\n"));
-  EXPECT_EQ(store.pkg.listing(), "launcher\nlauncher/DejaVuSans.ttf\nout\nout/QPRD40917\nout/QPRD40917/kavri_mouse.ini\n");
+  EXPECT_EQ(store.pkg.listing(),
+            "launcher\nlauncher/DejaVuSans.ttf\nout\nout/QPRD40917\nout/QPRD40917/kavri_mouse.ini\n");
 }
 
 TEST(ControlsStore, SaveReplacesTheFileInsteadOfWritingIntoItUnlessItHasSeveralNames) {
@@ -300,8 +302,8 @@ TEST(ControlsStore, TrimAndNum) {
     float in;
     const char* out;
   } nums[] = {
-      {1.0f, "1.00"}, {0.2f, "0.20"}, {3.0f, "3.00"}, {-3.0f, "-3.00"}, {1.005f, "1.00"},
-      {1e30f, "1000000015047466219876688855040.00"},
+      {1.0f, "1.00"},   {0.2f, "0.20"},   {3.0f, "3.00"},
+      {-3.0f, "-3.00"}, {1.005f, "1.00"}, {1e30f, "1000000015047466219876688855040.00"},
   };
   for (const auto& n : nums) EXPECT_EQ(Panel::Num(n.in), n.out) << n.out;
 }
@@ -484,8 +486,8 @@ TEST(ControlsStore, TheSensitivitySliderStoresOnlyNumbersInItsRange) {
     const char* typed;
     std::string file;  // afterwards
   } cases[] = {
-      {"2.5", nl("mouse_sens=2.50\n")}, {"nan", "mouse_sens=1.50\n"}, {"-nan", "mouse_sens=1.50\n"},
-      {"inf", nl("mouse_sens=3.00\n")}, {"-inf", nl("mouse_sens=0.20\n")}, {"-5", nl("mouse_sens=0.20\n")},
+      {"2.5", nl("mouse_sens=2.50\n")},  {"nan", "mouse_sens=1.50\n"},      {"-nan", "mouse_sens=1.50\n"},
+      {"inf", nl("mouse_sens=3.00\n")},  {"-inf", nl("mouse_sens=0.20\n")}, {"-5", nl("mouse_sens=0.20\n")},
       {"1e30", nl("mouse_sens=3.00\n")},
   };
   for (const Case& c : cases) {

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "models/bindings/tables.h"
-#include "screens/controls/layout.h"
 #include "gui_harness.h"
+#include "models/bindings/tables.h"
 #include "platform/platform.h"
+#include "screens/controls/layout.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
@@ -256,10 +256,10 @@ TEST(ControlsTab, ResetMouseWritesOnlyTheMouseSettings) {
 
 TEST(ControlsTab, MouseSectionShowsItsDefaultsOnAnEmptyFile) {
   ControlsTab tab;
-  for (const char* line : {"[x] Mouse look (the camera follows the mouse)", "{ 1.00 } Sensitivity",
-                           "[ ] Invert vertical look", "Left button { R2 }", "Right button { L2 }",
-                           "Middle button { R3 }", "Side button 1 (back) { L1 }", "Side button 2 (forward) { R1 }",
-                           "Wheel up { (nothing) }", "Wheel down { (nothing) }"}) {
+  for (const char* line :
+       {"[x] Mouse look (the camera follows the mouse)", "{ 1.00 } Sensitivity", "[ ] Invert vertical look",
+        "Left button { R2 }", "Right button { L2 }", "Middle button { R3 }", "Side button 1 (back) { L1 }",
+        "Side button 2 (forward) { R1 }", "Wheel up { (nothing) }", "Wheel down { (nothing) }"}) {
     EXPECT_TRUE(tab.gui->shows(line)) << line << "\n" << tab.gui->texts();
   }
   EXPECT_EQ(tab.file(), "<missing>") << "showing the tab writes nothing";
@@ -334,8 +334,8 @@ TEST(ControlsTab, WeaponSlotCombinations) {
   struct Case {
     const char* what;
     std::string file;
-    int slot;       // 1 to 8
-    int part;       // 0 first, 1 second
+    int slot;  // 1 to 8
+    int part;  // 0 first, 1 second
     const char* choice;
     const char* before;  // the row as drawn before the change
     std::string after;   // the whole file afterwards
@@ -419,10 +419,10 @@ TEST(ControlsTab, WithoutThePictureThePlainListHasAllFiveGroups) {
   EXPECT_TRUE(tab.all("##cap").empty());
   const std::string& texts = tab.gui->texts();
   size_t at = 0;
-  for (const char* part : {"--- Mouse\n", "Click a key, then press the new one. Esc cancels, Delete unbinds.",
-                           "--- Movement (left stick)", "--- Camera keys (right stick)", "--- Buttons",
-                           "Cross [ Space ]", "--- D-pad", "D-pad up [ I ]", "--- Weapon slots", "Weapon slot 8 [ 8 ]",
-                           "[ Reset keys ] [ Reset mouse ]"}) {
+  for (const char* part :
+       {"--- Mouse\n", "Click a key, then press the new one. Esc cancels, Delete unbinds.", "--- Movement (left stick)",
+        "--- Camera keys (right stick)", "--- Buttons", "Cross [ Space ]", "--- D-pad", "D-pad up [ I ]",
+        "--- Weapon slots", "Weapon slot 8 [ 8 ]", "[ Reset keys ] [ Reset mouse ]"}) {
     const size_t found = texts.find(part, at);
     ASSERT_NE(found, std::string::npos) << part << " in order\n" << texts;
     at = found;

@@ -2,9 +2,8 @@
 // function, with the system's own fonts (fontconfig and Debian's fonts-noto-cjk on Linux; the
 // Windows fonts folder, where the test set-up puts copies of the same collection, under Wine),
 // and through the seam that names the font files, for every kind of bad font file.
-#include <gtest/gtest.h>
-
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -20,12 +19,12 @@
 #endif
 
 #include "fake_interpreter.h"
+#include "fonts/faces.h"
+#include "fonts/fallback_fonts.h"
 #include "gui_harness.h"
 #include "platform/platform.h"
 #include "platform/system_fonts.h"
 #include "psf_writing.h"
-#include "fonts/fallback_fonts.h"
-#include "fonts/faces.h"
 
 namespace fs = std::filesystem;
 
@@ -121,8 +120,8 @@ class FallbackFontsTest : public ::testing::Test {
   std::unique_ptr<GuiHarness> gui_;
 };
 
-#define SKIP_WITHOUT_CJK_FONT()                                                                          \
-  if (!system_has_cjk_font()) {                                                                          \
+#define SKIP_WITHOUT_CJK_FONT()                                                                         \
+  if (!system_has_cjk_font()) {                                                                         \
     ASSERT_FALSE(file_is_there(GLIMWICK_CJK_FONT_FILE) && !kUnderWine) << "the system's fonts miss it"; \
     GTEST_SKIP() << "no East Asian font on this system (scripts/bootstrap.sh installs fonts-noto-cjk)"; \
   }
@@ -138,11 +137,11 @@ TEST(Script, SortsCharactersByTheLanguagesThatWriteThem) {
     char32_t cp;
     Script script;
   } cases[] = {
-      {U'A', Script::kOther},       {U'\u00E9', Script::kOther},  {U'\u2605', Script::kOther},
-      {U'\u65E5', Script::kHan},    {U'\u3002', Script::kHan},    {U'\uFF01', Script::kHan},
-      {U'\U00020000', Script::kHan}, {U'\u3042', Script::kKana},  {U'\u30AB', Script::kKana},
-      {U'\uFF76', Script::kKana},   {U'\uD55C', Script::kHangul}, {U'\u1100', Script::kHangul},
-      {U'\u3131', Script::kHangul}, {U'\u3105', Script::kBopomofo}, {U'\U0001F600', Script::kOther},
+      {U'A', Script::kOther},        {U'\u00E9', Script::kOther},    {U'\u2605', Script::kOther},
+      {U'\u65E5', Script::kHan},     {U'\u3002', Script::kHan},      {U'\uFF01', Script::kHan},
+      {U'\U00020000', Script::kHan}, {U'\u3042', Script::kKana},     {U'\u30AB', Script::kKana},
+      {U'\uFF76', Script::kKana},    {U'\uD55C', Script::kHangul},   {U'\u1100', Script::kHangul},
+      {U'\u3131', Script::kHangul},  {U'\u3105', Script::kBopomofo}, {U'\U0001F600', Script::kOther},
   };
   for (const auto& c : cases) EXPECT_EQ(script_of(c.cp), c.script) << static_cast<unsigned>(c.cp);
 }
@@ -180,7 +179,9 @@ TEST(FontLanguage, HanFollowsTheFirstEastAsianLanguageThePlayerPrefers) {
 // Latin text on every tab: no font is looked for, none is read, and the fonts stay as loaded.
 TEST_F(FallbackFontsTest, ALatinStartLoadsNoFont) {
   NamedFonts system;
-  const std::string title = "Kavri \xE2\x80\x93 \xC3\x89" "dition";
+  const std::string title =
+      "Kavri \xE2\x80\x93 \xC3\x89"
+      "dition";
   GuiHarness& gui = start(make_game("Caf\xC3\xA9 games/kavri", title), system.finder());
   const int sources = regular()->Sources.Size;
   gui.frame(3);

@@ -36,9 +36,8 @@ TEST(FileReader, ReadsExactlyThePiecesThatAreThere) {
     bool read;
     const char* expected;
   } cases[] = {
-      {0, 10, true, "0123456789"}, {3, 4, true, "3456"},   {9, 1, true, "9"},      {10, 0, true, ""},
-      {8, 3, false, nullptr},      {11, 0, false, nullptr}, {0, 11, false, nullptr},
-      {~0ull - 2, 4, false, nullptr},
+      {0, 10, true, "0123456789"}, {3, 4, true, "3456"},    {9, 1, true, "9"},       {10, 0, true, ""},
+      {8, 3, false, nullptr},      {11, 0, false, nullptr}, {0, 11, false, nullptr}, {~0ull - 2, 4, false, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.bytes) + " bytes at " + std::to_string(c.offset));

@@ -2,7 +2,6 @@
 // the character map (read exactly as the library's rasteriser reads it), and the refusal of
 // anything cut short, damaged or not a font at all.
 #include <gtest/gtest.h>
-
 #include <imgui.h>
 
 #include <cstdint>
@@ -215,8 +214,10 @@ TEST(FontFile, RefusesWhatIsCutShortDamagedOrNoFont) {
       {"a glyph beyond the glyph table", damaged([&](std::string& f) {
          const Spot loca = table_of(f, "loca");
          const bool long_offsets = get16(f, table_of(f, "head").offset + 50) == 1;
-         if (long_offsets) put32(f, loca.offset + 40, 0x7FFFFFFFu);
-         else put16(f, loca.offset + 20, 0xFFFF);
+         if (long_offsets)
+           put32(f, loca.offset + 40, 0x7FFFFFFFu);
+         else
+           put16(f, loca.offset + 20, 0xFFFF);
        })},
       {"no height", damaged([&](std::string& f) {
          const Spot hhea = table_of(f, "hhea");

@@ -12,8 +12,8 @@
 #include "models/folder/game_folder.h"
 #include "models/folder/meant_folder.h"
 #include "models/run/run_state.h"
-#include "screens/launcher/launcher_screen.h"
 #include "platform/platform.h"
+#include "screens/launcher/launcher_screen.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
@@ -81,7 +81,8 @@ TEST(MeantFolder, IsNamedByItsLastTwoNames) {
   const fs::path ellipsis(u8"\u2026");
   const fs::path deep = fs::path("top") / "Downloads" / "Kavri" / "QPRD40917-app";
   EXPECT_EQ(short_folder_name(deep), platform::utf8_from_path((ellipsis / "Kavri" / "QPRD40917-app").make_preferred()));
-  EXPECT_EQ(short_folder_name(fs::path("Kavri") / "app"), platform::utf8_from_path((fs::path("Kavri") / "app").make_preferred()));
+  EXPECT_EQ(short_folder_name(fs::path("Kavri") / "app"),
+            platform::utf8_from_path((fs::path("Kavri") / "app").make_preferred()));
   EXPECT_EQ(short_folder_name(fs::path("app")), "app");
 }
 

@@ -9,9 +9,8 @@
 //
 // Two tests run the real frame loop, sleeps and all, to see that a game run's end reaches a
 // loop that sleeps: through the waiter on the child, or without one through the frame-paced look.
-#include <gtest/gtest.h>
-
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_impl_sdl3.h>
 #include <imgui_impl_sdlrenderer3.h>
@@ -40,19 +39,19 @@
 
 #include "fake_interpreter.h"
 #include "gui_harness.h"
-#include "pixels.h"
-#include "runs.h"
-#include "shell/frame.h"
 #include "models/loop/pacing.h"
 #include "models/loop/wake.h"
+#include "models/run/runner.h"
+#include "pixels.h"
+#include "platform/platform.h"
+#include "runs.h"
+#include "screens/launcher/launcher_screen.h"
+#include "shell/frame.h"
 #include "shell/window/backdrop.h"
+#include "shell/window/desktop.h"
 #include "shell/window/kept_frame.h"
 #include "shell/window/render_target.h"
-#include "models/run/runner.h"
-#include "screens/launcher/launcher_screen.h"
-#include "shell/window/desktop.h"
 #include "shell/window/window.h"
-#include "platform/platform.h"
 #include "ui/colours.h"
 #include "ui/command_lists.h"
 #include "ui/draw_watch.h"
@@ -66,9 +65,9 @@ namespace {
 struct StandIns {
   SDL_WindowFlags away = 0;  // flags the desktop adds: minimised, hidden or occluded
   int minimise = 0, restore = 0;
-  int presents = 0, draws = 0;  // draws: clears, texture copies and geometry
-  int geometry = 0;                        // batches of GUI triangles, any texture
-  SDL_Texture* watched = nullptr;          // counted separately below
+  int presents = 0, draws = 0;     // draws: clears, texture copies and geometry
+  int geometry = 0;                // batches of GUI triangles, any texture
+  SDL_Texture* watched = nullptr;  // counted separately below
   int watched_copies = 0, watched_geometry = 0;
 };
 StandIns g_sdl;
@@ -193,7 +192,8 @@ class LoopLog {
   }
   bool wait_for(const std::string& what, std::chrono::seconds limit) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return noted_.wait_for(lock, limit, [&] { return std::find(entries_.begin(), entries_.end(), what) != entries_.end(); });
+    return noted_.wait_for(lock, limit,
+                           [&] { return std::find(entries_.begin(), entries_.end(), what) != entries_.end(); });
   }
   std::vector<std::string> entries() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -304,8 +304,8 @@ TEST_F(Idle, WithoutAWaiterTheRealLoopNoticesTheChildsEndByItsFramePacedLook) {
     log.wait_for("window brought back", 30s);
   });
   start_waking();
-  EXPECT_EQ(happened,
-            (std::vector<std::string>{"loop looks at the child", "run released", "window brought back", "quit pushed"}));
+  EXPECT_EQ(happened, (std::vector<std::string>{"loop looks at the child", "run released", "window brought back",
+                                                "quit pushed"}));
   EXPECT_FALSE(s().run.child);
   EXPECT_EQ(g_sdl.restore, 1);
 }
@@ -371,7 +371,8 @@ TEST_F(Idle, TheControlsEditorFollowsItsFileWhileMinimised) {
   std::this_thread::sleep_for(20ms);  // a modification time the editor has not seen
   pkg_.write(s().stores.controls.store.path.lexically_relative(pkg_.root()), "key_l2 = F\n");
   const auto give_up = std::chrono::steady_clock::now() + 5s;
-  while (std::find(s().stores.controls.store.lines.begin(), s().stores.controls.store.lines.end(), "key_l2 = F") == s().stores.controls.store.lines.end() &&
+  while (std::find(s().stores.controls.store.lines.begin(), s().stores.controls.store.lines.end(), "key_l2 = F") ==
+             s().stores.controls.store.lines.end() &&
          std::chrono::steady_clock::now() < give_up) {
     EXPECT_FALSE(frames_draw_anything(1));
     std::this_thread::sleep_for(5ms);
@@ -423,9 +424,7 @@ TEST_F(Idle, TheComposedBackdropLooksLikeItsLayersAtEveryOutputSizeInEveryScene)
   ASSERT_TRUE(s().win.pictures.shade_tex);
   ASSERT_TRUE(s().win.pictures.logo_tex);
   ASSERT_TRUE(s().win.pictures.controller_tex);
-  const struct {
-    int w, h;
-  } sizes[] = {{1152, 648}, {1728, 972}, {640, 360}};
+  const struct { int w, h; } sizes[] = {{1152, 648}, {1728, 972}, {640, 360}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
     ASSERT_TRUE(SDL_SetWindowSize(s().win.window, size.w, size.h));
@@ -470,7 +469,7 @@ TEST_F(Idle, TheBackdropIsComposedOnceForEachSceneAndAgainAfterTheRendererLostIt
   g_sdl.watched = s().win.pictures.shade_tex;
   gui().frame(5);
   EXPECT_EQ(g_sdl.watched_copies, 0);  // composed before these frames
-  s().tab = kTabControls;  // the panel and the controller picture instead of the logo
+  s().tab = kTabControls;              // the panel and the controller picture instead of the logo
   gui().frame(3);
   EXPECT_EQ(g_sdl.watched_copies, 1);
   s().tab = kTabOptions;
@@ -495,7 +494,8 @@ TEST_F(Idle, TheBackdropIsComposedOnceForEachSceneAndAgainAfterTheRendererLostIt
 std::vector<std::uint8_t> next_frame_drawn_straight(GuiHarness& gui) {
   LauncherState& s = gui.state();
   forget_kept_frame(s.win.kept_frame);
-  SDL_GetRenderOutputSize(s.win.renderer, &s.win.kept_frame.target.failed_width, &s.win.kept_frame.target.failed_height);
+  SDL_GetRenderOutputSize(s.win.renderer, &s.win.kept_frame.target.failed_width,
+                          &s.win.kept_frame.target.failed_height);
   gui.frame();
   s.win.kept_frame.target.failed_width = s.win.kept_frame.target.failed_height = 0;
   return read_output(s.win.renderer);
@@ -542,7 +542,9 @@ TEST_F(Idle, EveryChangeIsDrawnAnewAndLooksAsIfDrawnStraightOntoTheWindow) {
       {"a message line", [](GuiHarness& g) { g.state().run.outcome = failed_run(); }},
       {"letters never drawn before",
        [](GuiHarness& g) {
-         std::snprintf(g.state().folder.game_folder.data(), kGameFolderBytes, "%s", "D:/Spiele/\xc3\x9c" "bung \xc2\xa7");
+         std::snprintf(g.state().folder.game_folder.data(), kGameFolderBytes, "%s",
+                       "D:/Spiele/\xc3\x9c"
+                       "bung \xc2\xa7");
        }},
       {"another tab, without the logo", [](GuiHarness& g) { g.state().tab = kTabControls; }},
       {"a larger window", [](GuiHarness& g) { SDL_SetWindowSize(g.state().win.window, 1728, 972); }},
@@ -630,7 +632,8 @@ TEST_F(Idle, OneListPerCommandDrawsTheSameCommandsWithOnlyTheirOwnVertices) {
   // command, as Dear ImGui leaves at the end of a list.
   ImDrawList list(nullptr);
   for (int i = 0; i < 9; ++i) {
-    list.VtxBuffer.push_back(ImDrawVert{ImVec2(float(i), float(i * i)), ImVec2(0.1f * i, 0), IM_COL32(i, 0, 255 - i, 255)});
+    list.VtxBuffer.push_back(
+        ImDrawVert{ImVec2(float(i), float(i * i)), ImVec2(0.1f * i, 0), IM_COL32(i, 0, 255 - i, 255)});
   }
   for (ImDrawIdx index : {2, 3, 4, 4, 3, 2, 0, 1, 3}) list.IdxBuffer.push_back(index);
   ImDrawCmd first, callback, second, empty;
@@ -703,7 +706,8 @@ std::vector<std::uint8_t> draw_alone(LauncherState& s, const std::function<void(
 // clipped to it, and the picture as an image on it.
 TEST_F(Idle, TheComposedControlsPanelLooksLikeDearImGuisOwnShapes) {
   ASSERT_TRUE(s().win.pictures.controller_tex);
-  const ImTextureID picture = static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(s().win.pictures.controller_tex));
+  const ImTextureID picture =
+      static_cast<ImTextureID>(reinterpret_cast<std::uintptr_t>(s().win.pictures.controller_tex));
   for (const float scale : {1.0f, 1.5f, 2.0f}) {
     SCOPED_TRACE(scale);
     apply_display_scale(s().win, scale, PixelSize{3840, 2160});

@@ -97,15 +97,15 @@ TEST_F(IniFixture, LookupRules) {
     bool found;
     const char* value;
   } cases[] = {
-      {"show_fps = 1\n", "show_fps", false, ""},            // the key part ends in a blank
+      {"show_fps = 1\n", "show_fps", false, ""},  // the key part ends in a blank
       {"show_fps= 1\n", "show_fps", true, " 1"},
       {"#fps_limit=30\n;fps_limit=30\n", "fps_limit", false, ""},
-      {"k=1\nk=2\n", "k", true, "2"},                       // the last line wins
-      {"[A]\nk=1\n[B]\nk=2\n", "k", true, "2"},             // no sections
+      {"k=1\nk=2\n", "k", true, "2"},            // the last line wins
+      {"[A]\nk=1\n[B]\nk=2\n", "k", true, "2"},  // no sections
       {"k=\n", "k", true, ""},
       {"k=a=b\n", "k", true, "a=b"},
       {"=v\n", "", true, "v"},
-      {"\xEF\xBB\xBFk=1\nj=2\n", "k", false, ""},            // a byte-order mark is part of the first key,
+      {"\xEF\xBB\xBFk=1\nj=2\n", "k", false, ""},              // a byte-order mark is part of the first key,
       {"\xEF\xBB\xBFk=1\nj=2\n", "\xEF\xBB\xBFk", true, "1"},  // as the game reads it
       {"K=1\n", "k", false, ""},
   };
@@ -123,9 +123,10 @@ TEST_F(IniFixture, NumbersParseLikeTheCLibraryWithDefaults) {
     const char* value;
     int expected;
   } cases[] = {
-      {" 42", 42}, {"42abc", 42}, {"-7", -7}, {"+5", 5}, {"abc", -1}, {"", -1},
-      {"2147483648", -1}, {"-2147483649", -1}, {"2147483647", 2147483647}, {"0x10", 0},
-      {"60fps", 60}, {"99999999999999999999999", -1},
+      {" 42", 42},        {"42abc", 42},       {"-7", -7},
+      {"+5", 5},          {"abc", -1},         {"", -1},
+      {"2147483648", -1}, {"-2147483649", -1}, {"2147483647", 2147483647},
+      {"0x10", 0},        {"60fps", 60},       {"99999999999999999999999", -1},
   };
   for (const Case& c : cases) {
     Ini ini = loaded(std::string("n=") + c.value + "\n");
@@ -270,12 +271,9 @@ TEST_F(IniFixture, AStartClearsTheTemporaryFilesOfKilledSavesAndNothingElse) {
     bool held;  // by a save that is still running
     bool stays;
   } cases[] = {
-      {".kavri.ini.glimwick-a1B2c3", false, false},
-      {".kavri.ini.glimwick-Zz9Yy8", true, true},
-      {".kavri.ini.glimwick-toolong", false, true},
-      {".kavri.ini.a1B2c3", false, true},
-      {".kavri_mouse.ini.glimwick-a1B2c3", false, true},
-      {"kavri.ini.glimwick-a1B2c3", false, true},
+      {".kavri.ini.glimwick-a1B2c3", false, false},      {".kavri.ini.glimwick-Zz9Yy8", true, true},
+      {".kavri.ini.glimwick-toolong", false, true},      {".kavri.ini.a1B2c3", false, true},
+      {".kavri_mouse.ini.glimwick-a1B2c3", false, true}, {"kavri.ini.glimwick-a1B2c3", false, true},
   };
   std::vector<int> holders;
   for (const Case& c : cases) {

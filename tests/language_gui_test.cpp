@@ -3,10 +3,8 @@
 // its column or over another item, and no scroll bar where the tab has none; a language switch
 // while running; the first start in the system's language; and settings files that never change
 // with the language.
-#include <gtest/gtest.h>
-
 #include <SDL3/SDL.h>
-
+#include <gtest/gtest.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
@@ -210,8 +208,9 @@ const std::string kLongFolder =
 const std::string kLongError =
     "The system's words for the failure, longer than the room the row keeps for them in any language, "
     "and longer again, and again, so that they never end where the room does";
-const std::string kLongLogLine = "Traceback (most recent call last): File \"kavri_launch.py\", line 1234, in "
-                                 "<module> main() and on to the end of a long line";
+const std::string kLongLogLine =
+    "Traceback (most recent call last): File \"kavri_launch.py\", line 1234, in "
+    "<module> main() and on to the end of a long line";
 
 std::map<std::string, FolderReport, std::less<>> staged_folders() {
   FolderReport found;
@@ -285,8 +284,8 @@ class EveryLanguage : public ::testing::TestWithParam<float> {
 
   // A run of `kind` started as PLAY starts it, held until released.
   void start_held_run(RunKind kind, int exit_code) {
-    configure_fake_interpreter(pkg_, "wait " + platform::utf8_from_path(pkg_ / "release") + "\nexit " +
-                                         std::to_string(exit_code) + "\n");
+    configure_fake_interpreter(
+        pkg_, "wait " + platform::utf8_from_path(pkg_ / "release") + "\nexit " + std::to_string(exit_code) + "\n");
     fs::remove(pkg_ / "release");
     play(state(), kind);
     ASSERT_TRUE(state().run.child) << status_of(state().run);
@@ -392,7 +391,8 @@ TEST_P(EveryLanguage, LauncherFitsInEveryState) {
   for (const RunOutcome& outcome : failed_outcomes()) {
     std::ostringstream name;
     name << "failed run " << outcome.kind << '/' << outcome.run << '/' << static_cast<int>(outcome.log);
-    lay_out({name.str(), [&] {
+    lay_out({name.str(),
+             [&] {
                state().run.outcome = outcome;
                state().run.failed_log.reset();
                if (outcome.log == LogState::kWritten) {
@@ -503,8 +503,8 @@ TEST_P(EveryLanguage, ControlsFitsInEveryState) {
                for (const MouseButton& button : kMouseButtons) panel.Set(button.key, value, false);
                panel.Set(kWeaponSwitchKey, value, false);
                for (int slot = 0; slot < kWeaponSlotCount; ++slot) {
-                 panel.Set("weapon" + std::to_string(slot + 1), JoinCombo(value, kPsNames[(b + 1) % kPsNameCount].value),
-                           false);
+                 panel.Set("weapon" + std::to_string(slot + 1),
+                           JoinCombo(value, kPsNames[(b + 1) % kPsNameCount].value), false);
                }
              }});
   }
@@ -577,9 +577,9 @@ TEST(LanguageChoice, FirstStartFollowsTheSystem) {
     const char* expected;
   };
   const Case cases[] = {
-      {nullptr, "de-CH,en", "de"},      {nullptr, "pt-PT", "pt_BR"},   {nullptr, "zh-HK", "zh_TW"},
-      {nullptr, "zh-Hans-SG", "zh_CN"}, {nullptr, "xx,fr-CA", "fr"},   {nullptr, "", "en"},
-      {nullptr, "ko-KR", "ko"},         {"", "ru-RU", "ru"},           {"../../etc/passwd", "ja", "ja"},
+      {nullptr, "de-CH,en", "de"},      {nullptr, "pt-PT", "pt_BR"}, {nullptr, "zh-HK", "zh_TW"},
+      {nullptr, "zh-Hans-SG", "zh_CN"}, {nullptr, "xx,fr-CA", "fr"}, {nullptr, "", "en"},
+      {nullptr, "ko-KR", "ko"},         {"", "ru-RU", "ru"},         {"../../etc/passwd", "ja", "ja"},
       {"pt-br", "en", "pt_BR"},         {"klingon", "es-MX", "es"},
   };
   for (const Case& c : cases) {

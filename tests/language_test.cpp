@@ -35,7 +35,8 @@ std::vector<std::uint8_t> mo_bytes(const Messages& messages, bool big_endian = f
   for (int side = 0; side < 2; ++side) {
     for (const auto& message : messages) {
       const std::string& text = side == 0 ? message.first : message.second;
-      rows[side].emplace_back(static_cast<std::uint32_t>(text.size()), strings + static_cast<std::uint32_t>(pool.size()));
+      rows[side].emplace_back(static_cast<std::uint32_t>(text.size()),
+                              strings + static_cast<std::uint32_t>(pool.size()));
       pool += text;
       pool += '\0';
     }
@@ -205,13 +206,26 @@ TEST(PluralRules, PickTheFormEachLanguageUses) {
     std::uint64_t n;
     std::size_t form;
   } cases[] = {
-      {PluralRule::kSingleForm, 0, 0},       {PluralRule::kSingleForm, 1, 0},       {PluralRule::kSingleForm, 7, 0},
-      {PluralRule::kSingularIsOne, 0, 1},    {PluralRule::kSingularIsOne, 1, 0},    {PluralRule::kSingularIsOne, 2, 1},
-      {PluralRule::kSingularUpToOne, 0, 0},  {PluralRule::kSingularUpToOne, 1, 0},  {PluralRule::kSingularUpToOne, 2, 1},
-      {PluralRule::kEastSlavic, 0, 2},       {PluralRule::kEastSlavic, 1, 0},       {PluralRule::kEastSlavic, 2, 1},
-      {PluralRule::kEastSlavic, 4, 1},       {PluralRule::kEastSlavic, 5, 2},       {PluralRule::kEastSlavic, 11, 2},
-      {PluralRule::kEastSlavic, 12, 2},      {PluralRule::kEastSlavic, 21, 0},      {PluralRule::kEastSlavic, 22, 1},
-      {PluralRule::kEastSlavic, 111, 2},     {PluralRule::kEastSlavic, 101, 0},
+      {PluralRule::kSingleForm, 0, 0},
+      {PluralRule::kSingleForm, 1, 0},
+      {PluralRule::kSingleForm, 7, 0},
+      {PluralRule::kSingularIsOne, 0, 1},
+      {PluralRule::kSingularIsOne, 1, 0},
+      {PluralRule::kSingularIsOne, 2, 1},
+      {PluralRule::kSingularUpToOne, 0, 0},
+      {PluralRule::kSingularUpToOne, 1, 0},
+      {PluralRule::kSingularUpToOne, 2, 1},
+      {PluralRule::kEastSlavic, 0, 2},
+      {PluralRule::kEastSlavic, 1, 0},
+      {PluralRule::kEastSlavic, 2, 1},
+      {PluralRule::kEastSlavic, 4, 1},
+      {PluralRule::kEastSlavic, 5, 2},
+      {PluralRule::kEastSlavic, 11, 2},
+      {PluralRule::kEastSlavic, 12, 2},
+      {PluralRule::kEastSlavic, 21, 0},
+      {PluralRule::kEastSlavic, 22, 1},
+      {PluralRule::kEastSlavic, 111, 2},
+      {PluralRule::kEastSlavic, 101, 0},
       {PluralRule::kEastSlavic, 18446744073709551615u, 2},
   };
   for (const Case& c : cases) EXPECT_EQ(plural_form(c.rule, c.n), c.form) << static_cast<int>(c.rule) << " " << c.n;
@@ -382,9 +396,9 @@ TEST(LanguagePick, StoredValueWinsOnlyWhenItNamesALanguage) {
   const std::vector<SystemLocale> japanese{{"ja", "JP"}};
   struct Case {
     std::string stored;
-    const char* code;          // stored_language, or null
-    const char* with_japanese; // starting_language over a Japanese system
-    const char* with_nothing;  // starting_language over a system that says nothing
+    const char* code;           // stored_language, or null
+    const char* with_japanese;  // starting_language over a Japanese system
+    const char* with_nothing;   // starting_language over a system that says nothing
   } cases[] = {
       {"de", "de", "de", "de"},
       {"en", "en", "en", "en"},
@@ -413,12 +427,13 @@ TEST(LanguagePick, StoredValueWinsOnlyWhenItNamesALanguage) {
 // the tab buttons drawn in it; a change applies at the next frame; and the file is never written.
 TEST_F(LanguageTest, StartUpTakesTheStoredChoiceAndWritesNothing) {
   const std::vector<SystemLocale> system = system_locales();
-  for (const char* stored : {"language=de\n", "language=ru\n", "language=zh-TW\n", "language=\n",
-                             "language=\xff../x\n", "log_to_file=1\n"}) {
+  for (const char* stored : {"language=de\n", "language=ru\n", "language=zh-TW\n", "language=\n", "language=\xff../x\n",
+                             "log_to_file=1\n"}) {
     TempPackage pkg(false);
     pkg.write("out/launcher.ini", stored);
     GuiHarness gui(pkg);
-    const Language& expected = starting_language(gui.state().stores.launcher_settings.str(kLanguageSettingKey, ""), system);
+    const Language& expected =
+        starting_language(gui.state().stores.launcher_settings.str(kLanguageSettingKey, ""), system);
     EXPECT_EQ(&current_language(), &expected) << stored;
     gui.frame(2);
     for (const char* tab : {"LAUNCHER", "OPTIONS", "CONTROLS"}) EXPECT_NE(gui.item(tr(tab)), nullptr) << stored << tab;

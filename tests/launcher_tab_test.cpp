@@ -4,9 +4,8 @@
 // SDL's headless driver can neither minimise nor restore a window and has no folder dialog,
 // so the tests watch the window layer's calls and take the folder dialog's place: each
 // request is recorded so that a test can answer it the way SDL would, from any thread.
-#include <gtest/gtest.h>
-
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -19,8 +18,9 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/wait.h>
+
+#include <csignal>
 #endif
 
 #include <imgui_internal.h>
@@ -28,18 +28,18 @@
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "models/folder/folder_lookout.h"
-#include "platform/files.h"
 #include "models/folder/folder_picker.h"
-#include "shell/frame.h"
 #include "models/folder/meant_folder.h"
 #include "models/run/runner.h"
-#include "screens/launcher/launcher_screen.h"
-#include "shell/window/desktop.h"
-#include "shell/window/window.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
 #include "psf_writing.h"
 #include "runs.h"
+#include "screens/launcher/launcher_screen.h"
+#include "shell/frame.h"
+#include "shell/window/desktop.h"
+#include "shell/window/window.h"
 #include "text/utf8.h"
 #include "ui/text.h"
 
@@ -129,8 +129,8 @@ class LauncherTab : public ::testing::Test {
   LauncherState& state() { return gui_->state(); }
 
   void hold_runs(int exit_code) {
-    configure_fake_interpreter(pkg_, "wait " + platform::utf8_from_path(pkg_ / "release") + "\nexit " +
-                                         std::to_string(exit_code) + "\n");
+    configure_fake_interpreter(
+        pkg_, "wait " + platform::utf8_from_path(pkg_ / "release") + "\nexit " + std::to_string(exit_code) + "\n");
   }
   void release() { pkg_.write("release", ""); }
 
@@ -173,7 +173,9 @@ class LauncherTab : public ::testing::Test {
     pkg_.write(folder / "sce_sys" / "param.sfo", bytes);
   }
   // Whether the last frame drew `line` as a whole line.
-  bool shows_line(const std::string& line) { return ("\n" + gui().texts()).find("\n" + line + "\n") != std::string::npos; }
+  bool shows_line(const std::string& line) {
+    return ("\n" + gui().texts()).find("\n" + line + "\n") != std::string::npos;
+  }
 
   // How far the tab's content area would have to scroll to show all it holds: 0 when it all fits.
   float content_overflow() {
@@ -193,7 +195,8 @@ class LauncherTab : public ::testing::Test {
 };
 
 TEST_F(LauncherTab, FolderRowSaysWhetherTheFolderIsUsable) {
-  const std::string not_found = "No " + platform::utf8_from_path(fs::path("sce_sys") / "param.sfo") + " in that folder.";
+  const std::string not_found =
+      "No " + platform::utf8_from_path(fs::path("sce_sys") / "param.sfo") + " in that folder.";
   struct Case {
     const char* name;
     std::string folder;
@@ -320,8 +323,7 @@ TEST_F(LauncherTab, FailedGameRunShowsItsLineUntilTheNextStart) {
   gui().click("PLAY");
   ASSERT_TRUE(wait_for_end());
   gui().frame();
-  const std::string line =
-      "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.";
+  const std::string line = "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.";
   EXPECT_EQ(status_of(state().run), line);
   EXPECT_TRUE(gui().shows("The game closed unexpectedly (exit code 0x00000001).")) << gui().texts();
 
@@ -478,12 +480,17 @@ TEST_F(LauncherTab, FoundFolderSaysWhichGameItHoldsAndWhetherItIsUpToDate) {
       {"up to date", valid, "Game folder found: Kavri (v01.03)", false, "Game files are up to date (v01.03)."},
       {"newer", bytes_of(game_table("Kavri", "QPRD40917", "02.01")), "Game folder found: Kavri (v02.01)", false,
        "Game files are up to date (v02.01)."},
-      {"first release", bytes_of(game_table("Kavri", "QPRD40917", "01.00")), "Game folder found: Kavri (v01.00)",
-       false, kFirstRunHint},
+      {"first release", bytes_of(game_table("Kavri", "QPRD40917", "01.00")), "Game folder found: Kavri (v01.00)", false,
+       kFirstRunHint},
       {"just before the update", bytes_of(game_table("Kavri", "QPRD40917", "01.02")),
        "Game folder found: Kavri (v01.02)", false, kFirstRunHint},
-      {"another game", bytes_of(game_table("Other \xC3\x89" "dition", "CUSA00001", "01.03")),
-       "Game folder found: Other \xC3\x89" "dition (v01.03)", true, "Game files are up to date (v01.03)."},
+      {"another game",
+       bytes_of(game_table("Other \xC3\x89"
+                           "dition",
+                           "CUSA00001", "01.03")),
+       "Game folder found: Other \xC3\x89"
+       "dition (v01.03)",
+       true, "Game files are up to date (v01.03)."},
       {"no version", bytes_of(Table{{text("TITLE", "Kavri"), text("TITLE_ID", "QPRD40917")}}),
        "Game folder found: Kavri", false, kFirstRunHint},
       {"no identifier", bytes_of(Table{{text("APP_VER", "01.03"), text("TITLE", "Kavri")}}),
@@ -526,8 +533,8 @@ TEST_F(LauncherTab, LongTitleIsCutToTheColumnAndKeepsTheVersion) {
 // text itself may end, never inside a character's bytes, also after a broken sequence that the
 // GUI library's measure reads as swallowing the next character's first bytes.
 TEST_F(LauncherTab, LongTextsAreCutBetweenWholeCharacters) {
-  std::string stars, broken = "\xE6";  // a lead byte without the rest of its character
-  for (int i = 0; i < 70; ++i) stars += "\xE6\x98\x9F";  // 星: 210 bytes, within a name's 255
+  std::string stars, broken = "\xE6";                             // a lead byte without the rest of its character
+  for (int i = 0; i < 70; ++i) stars += "\xE6\x98\x9F";           // 星: 210 bytes, within a name's 255
   for (int i = 0; i < 40; ++i) broken += "\xE6\x97\xA5\xE2\x9C";  // 日, then a broken sequence
   const struct {
     const char* name;
@@ -904,8 +911,7 @@ class SlowFolder : public LauncherTab {
 TEST_F(SlowFolder, FramesGoOnTheRowSaysItIsLookingAndPlayWaitsForTheAnswer) {
   start_slow(game_dir());
   EXPECT_FALSE(gui().shows("Game folder found.")) << gui().texts();
-  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s))
-      << gui().texts();
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s)) << gui().texts();
   // Clicks land while the disk keeps its answer: the tabs switch, PLAY starts nothing.
   gui().click("OPTIONS");
   EXPECT_EQ(state().tab, kTabOptions);
@@ -972,8 +978,8 @@ TEST_F(SlowFolder, AFolderThatNeverAnswersHoldsUpNothingElse) {
   }
   gui().click("Install Volume Keys...");
   ASSERT_TRUE(gui().frames_until([&] { return !state().run.child; }, 30s));
-  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Installing the volume keys failed (exit code 0x00000003)."); },
-                                 5s))
+  EXPECT_TRUE(
+      gui().frames_until([&] { return gui().shows("Installing the volume keys failed (exit code 0x00000003)."); }, 5s))
       << gui().texts();
 }
 
@@ -990,8 +996,7 @@ TEST_F(SlowFolder, EveryCharacterTypedIntoTheFolderFieldAfterARunLandsWhileTheDi
   ASSERT_TRUE(state().run.child) << status_of(state().run);
   // The folder's disk stops answering while the keys are installed: the row says it is looking.
   set_gate(false);
-  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s))
-      << gui().texts();
+  ASSERT_TRUE(gui().frames_until([&] { return gui().shows("Checking the game folder\u2026"); }, 5s)) << gui().texts();
   release();
   ASSERT_TRUE(wait_for_end());
   ASSERT_TRUE(gui().frames_until([&] { return state().pads.input_gate.open(); }, 5s)) << "keys still shut out";

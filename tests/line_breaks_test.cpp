@@ -97,8 +97,9 @@ TEST(LineBreaks, JapaneseAndChineseLinesEndWhereTheirScriptsLetThem) {
 // Text of other scripts is the GUI library's to wrap at its spaces, as it always was: Korean
 // writes spaces between its words.
 TEST(LineBreaks, TextWithoutJapaneseOrChineseStaysAsItStands) {
-  for (const char* text : {"Changes to kavri.ini are kept: another program holds the file open.",
-                           "Änderungen an kavri.ini bleiben erhalten.", "kavri.ini 파일의 변경 내용은 유지됩니다.", ""}) {
+  for (const char* text :
+       {"Changes to kavri.ini are kept: another program holds the file open.",
+        "Änderungen an kavri.ini bleiben erhalten.", "kavri.ini 파일의 변경 내용은 유지됩니다.", ""}) {
     EXPECT_EQ(break_lines(text, 40, advance), text);
   }
 }

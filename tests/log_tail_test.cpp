@@ -41,7 +41,9 @@ TEST(LogTail, TakesTheLastThreeLinesWithSomethingInThem) {
       {"UTF-8 stays", "caf\xC3\xA9 \xE2\x9C\x93\n", false, {"caf\xC3\xA9 \xE2\x9C\x93"}},
       {"bytes that are not UTF-8", "bad \xFF\xFE end\n", false, {"bad " + kReplacement + kReplacement + " end"}},
       {"a cut character", "cut \xE2\x9C\n", false, {"cut " + kReplacement}},
-      {"control characters", "bell\x07 back\x08 del\x7F nul", false,
+      {"control characters",
+       "bell\x07 back\x08 del\x7F nul",
+       false,
        {"bell" + kReplacement + " back" + kReplacement + " del" + kReplacement + " nul"}},
       // What a terminal reads as colours, cursor moves and titles is not text.
       {"colours", "\x1B[1;31mError:\x1B[0m disk full\n", false, {"Error: disk full"}},
@@ -49,11 +51,20 @@ TEST(LogTail, TakesTheLastThreeLinesWithSomethingInThem) {
       {"a window title ended by BEL", "\x1B]0;Kavri\x07started\n", false, {"started"}},
       {"a window title ended by ESC \\", "\x1B]2;t\xC3\xADtulo\x1B\\ok\n", false, {"ok"}},
       {"a hyperlink", "see \x1B]8;;file:///log\x1B\\log\x1B]8;;\x1B\\ now\n", false, {"see log now"}},
-      {"two-byte and charset sequences", "\x1B" "7saved\x1B" "8 \x1B(Bplain\x1B" "c\n", false, {"saved plain"}},
-      {"a sequence cut off by the line end", "before \x1B[31\nafter \x1B]0;no end\n", false,
-       {"before", "after"}},
+      {"two-byte and charset sequences",
+       "\x1B"
+       "7saved\x1B"
+       "8 \x1B(Bplain\x1B"
+       "c\n",
+       false,
+       {"saved plain"}},
+      {"a sequence cut off by the line end", "before \x1B[31\nafter \x1B]0;no end\n", false, {"before", "after"}},
       {"a lone ESC", "lone \x1B\n", false, {"lone"}},
-      {"a sequence broken by a control character", "a\x1B[3\x07" "b\n", false, {"a" + kReplacement + "b"}},
+      {"a sequence broken by a control character",
+       "a\x1B[3\x07"
+       "b\n",
+       false,
+       {"a" + kReplacement + "b"}},
       {"colours around CJK", "\x1B[32m\xE6\x88\x90\xE5\x8A\x9F\x1B[0m\n", false, {"\xE6\x88\x90\xE5\x8A\x9F"}},
       {"a carriage return before the colours", "10%\r\x1B[33m100%\x1B[0m\n", false, {"100%"}},
       {"a NUL byte", std::string("before\0after", 12), false, {"before" + kReplacement + "after"}},
@@ -149,7 +160,9 @@ TEST_F(LogFile, ALastLineLongerThanWhatIsReadShowsItsEndInWholeCharacters) {
       SCOPED_TRACE(std::string(c.name) + ", read from byte " + std::to_string(into) + " of a character");
       // The read takes the line's last kLogTailBytes - 1 bytes and its line feed; the letters
       // that end the line set where in a character the read begins.
-      const auto read_begins_at = [&](std::size_t letters) { return (bytes - (kLogTailBytes - 1 - letters) % bytes) % bytes; };
+      const auto read_begins_at = [&](std::size_t letters) {
+        return (bytes - (kLogTailBytes - 1 - letters) % bytes) % bytes;
+      };
       std::size_t letters = 1;
       while (read_begins_at(letters) != into) ++letters;
       std::string line;
@@ -185,9 +198,8 @@ TEST(FileEnd, ReadsTheLastBytesButNoneBeforeTheStart) {
     const char* bytes;
     std::uintmax_t offset;
   } cases[] = {
-      {100, 0, "0123456789", 0}, {4, 0, "6789", 6}, {4, 8, "89", 8},
-      {100, 3, "3456789", 3},    {0, 0, "", 10},    {5, 10, "", 10},
-      {5, 50, "", 50},
+      {100, 0, "0123456789", 0}, {4, 0, "6789", 6}, {4, 8, "89", 8}, {100, 3, "3456789", 3}, {0, 0, "", 10},
+      {5, 10, "", 10},           {5, 50, "", 50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.max_bytes) + " bytes from " + std::to_string(c.from));

@@ -1,8 +1,7 @@
 // The OPTIONS tab driven as a user drives it: scroll, click combos and their rows, tick boxes,
 // move the slider, press the buttons; then read the settings files and the package on disk.
-#include <gtest/gtest.h>
-
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,14 +30,14 @@
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "models/cache/cache_clearing.h"
-#include "unprivileged.h"
+#include "models/cache/shader_cache.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
+#include "screens/kept_changes.h"
 #include "screens/options/choices.h"
-#include "models/cache/shader_cache.h"
 #include "settings/store_file.h"
 #include "ui/text.h"
-#include "screens/kept_changes.h"
+#include "unprivileged.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -57,7 +56,7 @@ constexpr const char* kUnreadable = "The shader cache could not be read.";
 // The content area the tab scrolls inside, in design units.
 constexpr float kVisibleTop = 188;
 constexpr float kVisibleBottom = 552;
-constexpr ImVec2 kOverTheTab{60, 370};       // inside the tab, on no widget
+constexpr ImVec2 kOverTheTab{60, 370};          // inside the tab, on no widget
 constexpr ImVec2 kOutsideEverything{800, 300};  // closes an open combo when clicked
 
 // The value of the last line of `key` in `bytes`, or "<absent>".
@@ -233,8 +232,7 @@ TEST_F(OptionsTab, WithoutSettingsFilesEveryRowShowsItsDefaultAndNothingIsWritte
 
 TEST_F(OptionsTab, TextsSectionsAndHintsInTheirOrder) {
   open();
-  const std::string log_hint = "Saves everything the game prints to " +
-                               platform::utf8_from_path(kLogDir) +
+  const std::string log_hint = "Saves everything the game prints to " + platform::utf8_from_path(kLogDir) +
                                ", so crash details survive. Keeps the 10 newest logs. Attach the file to bug reports.";
 #ifdef _WIN32
   EXPECT_NE(log_hint.find("out\\QPRD40917\\user\\log"), std::string::npos);
@@ -242,12 +240,25 @@ TEST_F(OptionsTab, TextsSectionsAndHintsInTheirOrder) {
   EXPECT_NE(log_hint.find("out/QPRD40917/user/log"), std::string::npos);
 #endif
   const std::vector<std::string> in_order = {
-      "DISPLAY", "Window mode", "Frame rate limit", "FPS counter", "RENDERING (applied on restart)",
-      "Internal resolution", "Graphics quality", "Anisotropic filtering", "UPSCALING", "FSR {",
-      "FSR upscale output", "Sharpening",
+      "DISPLAY",
+      "Window mode",
+      "Frame rate limit",
+      "FPS counter",
+      "RENDERING (applied on restart)",
+      "Internal resolution",
+      "Graphics quality",
+      "Anisotropic filtering",
+      "UPSCALING",
+      "FSR {",
+      "FSR upscale output",
+      "Sharpening",
       "FSR output has no effect while FSR is off. Picking the same size as the internal resolution gives FSR "
       "anti-aliasing only.",
-      "LOGGING", "Write log file", log_hint, "Open log folder", "SHADER CACHE",
+      "LOGGING",
+      "Write log file",
+      log_hint,
+      "Open log folder",
+      "SHADER CACHE",
       "If the game shows exploding or stretched geometry, deleting the shader cache usually fixes it. It is "
       "rebuilt automatically; expect some stutter the first time through each area.",
       "Clear shader cache",
@@ -288,15 +299,13 @@ TEST_F(OptionsTab, SharpeningShowsOnlyPositionsOnTheSlider) {
     const char* sharpness;
     const char* shown;
   } cases[] = {
-      {"0", "0.50", "Sharpening { 0% }"},   {"1", "0.5", "Sharpening { 50% }"},
-      {"1", "nan", "Sharpening { 0% }"},    {"1", "inf", "Sharpening { 100% }"},
-      {"1", "-5", "Sharpening { 0% }"},     {"1", "1e9", "Sharpening { 100% }"},
-      {"1", "", "Sharpening { 0% }"},       {"1", "0.35abc", "Sharpening { 35% }"},
-      {"on", "0.5", "Sharpening { 0% }"},
+      {"0", "0.50", "Sharpening { 0% }"},  {"1", "0.5", "Sharpening { 50% }"},     {"1", "nan", "Sharpening { 0% }"},
+      {"1", "inf", "Sharpening { 100% }"}, {"1", "-5", "Sharpening { 0% }"},       {"1", "1e9", "Sharpening { 100% }"},
+      {"1", "", "Sharpening { 0% }"},      {"1", "0.35abc", "Sharpening { 35% }"}, {"on", "0.5", "Sharpening { 0% }"},
   };
   for (const auto& c : cases) {
-    const std::string bytes = lines_of({("sharpen=" + std::string(c.sharpen)).c_str(),
-                                        ("sharpness=" + std::string(c.sharpness)).c_str()});
+    const std::string bytes =
+        lines_of({("sharpen=" + std::string(c.sharpen)).c_str(), ("sharpness=" + std::string(c.sharpness)).c_str()});
     game_wrote(bytes);
     EXPECT_TRUE(gui().shows(c.shown)) << c.sharpen << " / " << c.sharpness << "\n" << gui().texts();
     EXPECT_EQ(game_ini(), bytes) << "showing never writes";
@@ -332,8 +341,7 @@ TEST_F(OptionsTab, EveryComboWritesThePickedRowsValue) {
     EXPECT_TRUE(gui().shows(c.shown)) << gui().texts();
   }
   EXPECT_EQ(game_ini(), lines_of({"display_mode=borderless", "fps_limit=30", "render_resolution=720p",
-                                  "graphics_quality=low", "anisotropy=16", "upscaler=fsr1",
-                                  "output_res=1920x1080"}));
+                                  "graphics_quality=low", "anisotropy=16", "upscaler=fsr1", "output_res=1920x1080"}));
 }
 
 TEST_F(OptionsTab, PickingTheRowAlreadyShownStillWritesIt) {
@@ -392,12 +400,10 @@ TEST_F(OptionsTab, AnOutputTheInternalResolutionCannotFeedIsCorrectedWithoutACli
     const char* stored;
     const char* after;
   } cases[] = {
-      {"1440p", "2560x1440", "native"},     // not strictly larger
-      {"native", "3440x1440", "native"},    // another shape
-      {"2160p", "3840x2160", "native"},
-      {"native", "", "native"},
-      {"native", "bogus", "native"},
-      {"native", "3840x2160", "3840x2160"},  // fits: left alone
+      {"1440p", "2560x1440", "native"},   // not strictly larger
+      {"native", "3440x1440", "native"},  // another shape
+      {"2160p", "3840x2160", "native"},        {"native", "", "native"},
+      {"native", "bogus", "native"},           {"native", "3840x2160", "3840x2160"},  // fits: left alone
       {"2560x1080", "3440x1440", "3440x1440"},
   };
   for (const auto& c : cases) {
@@ -454,7 +460,7 @@ TEST_F(OptionsTab, FpsCounterShowsTheFileAndWritesOneOrZero) {
     const char* shown;
     const char* written;
   } cases[] = {
-      {nullptr, "FPS counter [ ]", "1"}, {"0", "FPS counter [ ]", "1"},  {"1", "FPS counter [x]", "0"},
+      {nullptr, "FPS counter [ ]", "1"}, {"0", "FPS counter [ ]", "1"},   {"1", "FPS counter [x]", "0"},
       {" 2", "FPS counter [x]", "0"},    {"yes", "FPS counter [ ]", "1"}, {"-1", "FPS counter [x]", "0"},
   };
   for (const auto& c : cases) {
@@ -693,8 +699,7 @@ TEST_F(OptionsTab, ClearShaderCacheOnADiskThatDoesNotAnswerHoldsNoFrame) {
   open();
   gui().wait_for_disk(false);
   clear_cache();
-  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Clearing the shader cache\u2026"); }, 5s))
-      << gui().texts();
+  EXPECT_TRUE(gui().frames_until([&] { return gui().shows("Clearing the shader cache\u2026"); }, 5s)) << gui().texts();
   clear_cache();  // pressed again while the first waits: no second emptying
   click("##show_fps");
   EXPECT_TRUE(gui().frames_until([&] { return game_ini() == lines_of({"show_fps=1"}); }, 5s))
@@ -804,11 +809,17 @@ TEST_F(OptionsTab, ClearShaderCacheRemovesWhatItCanAndSaysHowManyStayed) {
     const char* message;
   } cases[] = {
       // The folder around a stuck file stays too, but only the file is the user's to deal with.
-      {"only a stuck entry", {kCacheDir / "stuck" / "pinned.bin"}, false,
+      {"only a stuck entry",
+       {kCacheDir / "stuck" / "pinned.bin"},
+       false,
        "Not fully cleared: 1 item could not be removed."},
-      {"a stuck entry among loose ones", {kCacheDir / "stuck" / "pinned.bin"}, true,
+      {"a stuck entry among loose ones",
+       {kCacheDir / "stuck" / "pinned.bin"},
+       true,
        "Not fully cleared: 1 item could not be removed."},
-      {"two stuck entries", {kCacheDir / "stuck" / "pinned.bin", kCacheDir / "top.bin"}, true,
+      {"two stuck entries",
+       {kCacheDir / "stuck" / "pinned.bin", kCacheDir / "top.bin"},
+       true,
        "Not fully cleared: 2 items could not be removed."},
   };
   for (const Case& c : cases) {
@@ -923,7 +934,8 @@ TEST_F(OptionsTab, ChangesKeptForAFileAreNamedInAWarningLineUntilTheyAreSaved) {
     // The other program is done with the files.
     if (c.game_kept) write_old(pkg_, kGameIni, lines_of({"fps_limit=30"}));
     if (c.launcher_kept) write_old(pkg_, kLauncherIni, lines_of({"other=1"}));
-    ASSERT_TRUE(gui().frames_until([&] { return !state().stores.game_settings.held() && !state().stores.launcher_settings.held(); }));
+    ASSERT_TRUE(gui().frames_until(
+        [&] { return !state().stores.game_settings.held() && !state().stores.launcher_settings.held(); }));
     gui().frame();
     EXPECT_FALSE(gui().shows("could not be read at start")) << gui().texts();
     EXPECT_EQ(game_ini(), lines_of({"fps_limit=30", "show_fps=1"}));

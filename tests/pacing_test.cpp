@@ -41,21 +41,28 @@ TEST(Pacing, WhatMovesKeepsThePaceAndAQuietLoopSleepsUntilItsNextDeadline) {
   const Case cases[] = {
       {"nothing moves, nothing due: wait for an event", quiet(), Pace::kWaitForEvent, -1},
       {"a key held", quiet_with([](PaceInput& in) { in.motion.key_held = true; }), Pace::kSleep, rest},
-      {"a key held while minimised (it may be released over the game)",
-       quiet_with([](PaceInput& in) { in.motion.key_held = true; in.motion.seen = false; }), Pace::kSleep, rest},
+      {"a key held while minimised (it may be released over the game)", quiet_with([](PaceInput& in) {
+         in.motion.key_held = true;
+         in.motion.seen = false;
+       }),
+       Pace::kSleep, rest},
       {"a mouse button down", quiet_with([](PaceInput& in) { in.motion.button_held = true; }), Pace::kSleep, rest},
       {"a popup open", quiet_with([](PaceInput& in) { in.motion.popup_open = true; }), Pace::kSleep, rest},
       {"the last frame drew something new", quiet_with([](PaceInput& in) { in.motion.drew = true; }), Pace::kSleep,
        rest},
-      {"input 100 ms ago: the GUI settles",
-       quiet_with([](PaceInput& in) { in.last_input_ns = in.now_ns - 100 * kMs; }), Pace::kSleep, rest},
+      {"input 100 ms ago: the GUI settles", quiet_with([](PaceInput& in) { in.last_input_ns = in.now_ns - 100 * kMs; }),
+       Pace::kSleep, rest},
       {"input long enough ago", quiet_with([](PaceInput& in) { in.last_input_ns = in.now_ns - kSettleAfterInputNs; }),
        Pace::kWaitForEvent, -1},
-      {"a child without a waiter is polled at the pace, even minimised",
-       quiet_with([](PaceInput& in) { in.motion.child_unwatched = true; in.motion.seen = false; }), Pace::kSleep,
-       rest},
-      {"unseen: a button or popup does not animate anything",
-       quiet_with([](PaceInput& in) { in.motion.seen = false; in.motion.popup_open = in.motion.button_held = true; }),
+      {"a child without a waiter is polled at the pace, even minimised", quiet_with([](PaceInput& in) {
+         in.motion.child_unwatched = true;
+         in.motion.seen = false;
+       }),
+       Pace::kSleep, rest},
+      {"unseen: a button or popup does not animate anything", quiet_with([](PaceInput& in) {
+         in.motion.seen = false;
+         in.motion.popup_open = in.motion.button_held = true;
+       }),
        Pace::kWaitForEvent, -1},
       {"a deadline 240 ms on", quiet_with([](PaceInput& in) { in.deadline_ns = in.now_ns + 240 * kMs; }),
        Pace::kWaitForEvent, 240 * kMs},
@@ -66,22 +73,26 @@ TEST(Pacing, WhatMovesKeepsThePaceAndAQuietLoopSleepsUntilItsNextDeadline) {
       {"a deadline an hour off (a clock that jumped) is not trusted that long",
        quiet_with([](PaceInput& in) { in.deadline_ns = in.now_ns + 3600 * kSecond; }), Pace::kWaitForEvent,
        kLongestSleepNs},
-      {"a clock that went back before the frame began",
-       quiet_with([](PaceInput& in) { in.now_ns = in.frame_start_ns - kSecond; in.motion.key_held = true; }),
+      {"a clock that went back before the frame began", quiet_with([](PaceInput& in) {
+         in.now_ns = in.frame_start_ns - kSecond;
+         in.motion.key_held = true;
+       }),
        Pace::kSleep, kFramePaceNs},
       {"a frame that took longer than the pace", quiet_with([](PaceInput& in) {
          in.now_ns = in.frame_start_ns + 40 * kMs;
          in.motion.key_held = true;
        }),
        Pace::kSleep, 0},
-      {"typing: woken for the caret's first blink",
-       quiet_with([](PaceInput& in) {
+      {"typing: woken for the caret's first blink", quiet_with([](PaceInput& in) {
          in.motion.typing = true;
          in.last_input_ns = in.now_ns - kSettleAfterInputNs;
        }),
        Pace::kWaitForEvent, kCaretHoldNs + kCaretOnNs + kCaretMarginNs - kSettleAfterInputNs},
-      {"typing in a window nobody sees: no blink to show",
-       quiet_with([](PaceInput& in) { in.motion.typing = true; in.motion.seen = false; }), Pace::kWaitForEvent, -1},
+      {"typing in a window nobody sees: no blink to show", quiet_with([](PaceInput& in) {
+         in.motion.typing = true;
+         in.motion.seen = false;
+       }),
+       Pace::kWaitForEvent, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,9 +108,14 @@ TEST(Pacing, TheCaretIsWokenForEachChangeOnTime) {
   const struct {
     std::int64_t now, next;
   } cases[] = {
-      {0, 1100 * kMs},           {1000 * kMs, 1100 * kMs}, {1100 * kMs + kCaretMarginNs, 1500 * kMs},
-      {1200 * kMs, 1500 * kMs},  {1500 * kMs + kCaretMarginNs, 2300 * kMs},
-      {2299 * kMs, 2300 * kMs},  {2600 * kMs, 2700 * kMs}, {120 * kSecond + 1100 * kMs + 30 * kMs, 120 * kSecond + 1500 * kMs},
+      {0, 1100 * kMs},
+      {1000 * kMs, 1100 * kMs},
+      {1100 * kMs + kCaretMarginNs, 1500 * kMs},
+      {1200 * kMs, 1500 * kMs},
+      {1500 * kMs + kCaretMarginNs, 2300 * kMs},
+      {2299 * kMs, 2300 * kMs},
+      {2600 * kMs, 2700 * kMs},
+      {120 * kSecond + 1100 * kMs + 30 * kMs, 120 * kSecond + 1500 * kMs},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.now / kMs) + " ms");

@@ -46,8 +46,7 @@ TEST(ParamSfo, ReadsTitleIdentifierAndVersionAndNothingFromABrokenTable) {
   const std::size_t key_table = 20 + 16 * kavri().entries.size();
   // A key offset that points at the last value, raw text with no NUL after it.
   Table no_terminator{{text("TITLE", "Kavri"), Entry{"LAST", kTextRaw, "ABCD"}}};
-  no_terminator.entries[0].key_offset =
-      static_cast<std::uint32_t>(bytes_of(no_terminator).size() - 4 - (20 + 2 * 16));
+  no_terminator.entries[0].key_offset = static_cast<std::uint32_t>(bytes_of(no_terminator).size() - 4 - (20 + 2 * 16));
   const Case cases[] = {
       {"valid", valid, "Kavri", "QPRD40917", "01.03"},
       {"another title", bytes_of(game_table("Other Game", "CUSA00001", "01.00")), "Other Game", "CUSA00001", "01.00"},
@@ -56,22 +55,25 @@ TEST(ParamSfo, ReadsTitleIdentifierAndVersionAndNothingFromABrokenTable) {
       {"letters outside ASCII", bytes_of(game_table("Kavri \xE2\x80\x93 \xE3\x82\xAB", "QPRD40917", "01.03")),
        "Kavri \xE2\x80\x93 \xE3\x82\xAB", "QPRD40917", "01.03"},
       {"text without terminator",
-       bytes_of(with_entry(kavri(), "TITLE", [](Entry& e) { e = Entry{"TITLE", kTextRaw, "Raw"}; })), "Raw",
-       "QPRD40917", "01.03"},
+       bytes_of(with_entry(kavri(), "TITLE",
+                           [](Entry& e) {
+                             e = Entry{"TITLE", kTextRaw, "Raw"};
+                           })),
+       "Raw", "QPRD40917", "01.03"},
       {"only the title", bytes_of(Table{{text("TITLE", "Alone")}}), "Alone", std::nullopt, std::nullopt},
       {"no entries", bytes_of(Table{}), std::nullopt, std::nullopt, std::nullopt},
       {"the first of repeated keys", bytes_of(Table{{text("TITLE", "First"), text("TITLE", "Second")}}), "First",
        std::nullopt, std::nullopt},
 
       // One value wrong: only that value is unknown.
-      {"title not UTF-8", bytes_of(game_table("Bad \xFF\xFE title", "QPRD40917", "01.03")), std::nullopt,
-       "QPRD40917", "01.03"},
+      {"title not UTF-8", bytes_of(game_table("Bad \xFF\xFE title", "QPRD40917", "01.03")), std::nullopt, "QPRD40917",
+       "01.03"},
       {"title cut inside a character", bytes_of(game_table("Cut \xE3\x82", "QPRD40917", "01.03")), std::nullopt,
        "QPRD40917", "01.03"},
-      {"title with a line break", bytes_of(game_table("Two\nlines", "QPRD40917", "01.03")), std::nullopt,
-       "QPRD40917", "01.03"},
-      {"title with an escape", bytes_of(game_table("Esc\x1B[31m", "QPRD40917", "01.03")), std::nullopt,
-       "QPRD40917", "01.03"},
+      {"title with a line break", bytes_of(game_table("Two\nlines", "QPRD40917", "01.03")), std::nullopt, "QPRD40917",
+       "01.03"},
+      {"title with an escape", bytes_of(game_table("Esc\x1B[31m", "QPRD40917", "01.03")), std::nullopt, "QPRD40917",
+       "01.03"},
       {"empty title", bytes_of(game_table("", "QPRD40917", "01.03")), std::nullopt, "QPRD40917", "01.03"},
       {"title stored as a number", bytes_of(with_entry(kavri(), "TITLE", [](Entry& e) { e = number("TITLE", 7); })),
        std::nullopt, "QPRD40917", "01.03"},
@@ -85,17 +87,32 @@ TEST(ParamSfo, ReadsTitleIdentifierAndVersionAndNothingFromABrokenTable) {
       {"keys cut short", cut(valid, key_table + 3), std::nullopt, std::nullopt, std::nullopt},
       {"values cut short", cut(valid, valid.size() - 5), std::nullopt, std::nullopt, std::nullopt},
       {"another magic", "\0PSG" + valid.substr(4), std::nullopt, std::nullopt, std::nullopt},
-      {"huge entry count", bytes_of([] { Table t = kavri(); t.count = 0xFFFFFFFFu; return t; }()), std::nullopt,
-       std::nullopt, std::nullopt},
-      {"one entry more than there are", bytes_of([] { Table t = kavri(); t.count = 7; return t; }()), std::nullopt,
-       std::nullopt, std::nullopt},
-      {"key table past the end", bytes_of([] { Table t = kavri(); t.key_table = 0xFFFFFF00u; return t; }()),
+      {"huge entry count", bytes_of([] {
+         Table t = kavri();
+         t.count = 0xFFFFFFFFu;
+         return t;
+       }()),
        std::nullopt, std::nullopt, std::nullopt},
-      {"data table past the end", bytes_of([] { Table t = kavri(); t.data_table = 0xFFFFFFF0u; return t; }()),
+      {"one entry more than there are", bytes_of([] {
+         Table t = kavri();
+         t.count = 7;
+         return t;
+       }()),
        std::nullopt, std::nullopt, std::nullopt},
-      {"a key offset past the end",
-       bytes_of(with_entry(kavri(), "CATEGORY", [](Entry& e) { e.key_offset = 0xFFFF; })), std::nullopt,
-       std::nullopt, std::nullopt},
+      {"key table past the end", bytes_of([] {
+         Table t = kavri();
+         t.key_table = 0xFFFFFF00u;
+         return t;
+       }()),
+       std::nullopt, std::nullopt, std::nullopt},
+      {"data table past the end", bytes_of([] {
+         Table t = kavri();
+         t.data_table = 0xFFFFFFF0u;
+         return t;
+       }()),
+       std::nullopt, std::nullopt, std::nullopt},
+      {"a key offset past the end", bytes_of(with_entry(kavri(), "CATEGORY", [](Entry& e) { e.key_offset = 0xFFFF; })),
+       std::nullopt, std::nullopt, std::nullopt},
       {"a data offset past the end",
        bytes_of(with_entry(kavri(), "CATEGORY", [](Entry& e) { e.data_offset = 0x7FFFFFF0u; })), std::nullopt,
        std::nullopt, std::nullopt},
@@ -136,7 +153,7 @@ TEST(ParamSfo, VersionsReadAsTwoNumbers) {
     const char* text;
     std::optional<AppVersion> version;
   } cases[] = {
-      {"01.03", AppVersion{1, 3}}, {"01.00", AppVersion{1, 0}}, {"1.3", AppVersion{1, 3}},
+      {"01.03", AppVersion{1, 3}},   {"01.00", AppVersion{1, 0}}, {"1.3", AppVersion{1, 3}},
       {"10.99", AppVersion{10, 99}}, {"", std::nullopt},          {"01", std::nullopt},
       {"01.", std::nullopt},         {".03", std::nullopt},       {"001.03", std::nullopt},
       {"01.03.1", std::nullopt},     {"0a.03", std::nullopt},     {"-1.03", std::nullopt},

@@ -1,9 +1,8 @@
 // PNG decoding to RGBA, file loading, textures and the pictures the launcher ships. Every test
 // picture is built here from raw samples with hand-written chunks and stored (uncompressed)
 // zlib blocks, so each case shows exactly which bytes it feeds the decoder.
-#include <gtest/gtest.h>
-
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -31,13 +30,13 @@ extern "C" {
 }
 
 #include "assets/controller_png.h"
-#include "models/bindings/tables.h"
-#include "screens/controls/layout.h"
 #include "gui_harness.h"
 #include "images/png.h"
 #include "images/texture.h"
+#include "models/bindings/tables.h"
 #include "platform/platform.h"
 #include "png_writing.h"
+#include "screens/controls/layout.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
@@ -98,8 +97,9 @@ std::string scanlines(const Picture& p) {
 
 std::string ihdr_fields(std::uint32_t w, std::uint32_t h, std::uint8_t depth, Colour colour, char compression,
                         char filter, char interlace) {
-  return chunk("IHDR", be32(w) + be32(h) +
-                           std::string{static_cast<char>(depth), static_cast<char>(colour), compression, filter, interlace});
+  return chunk("IHDR",
+               be32(w) + be32(h) +
+                   std::string{static_cast<char>(depth), static_cast<char>(colour), compression, filter, interlace});
 }
 
 std::string ihdr(std::uint32_t w, std::uint32_t h, std::uint8_t depth, Colour colour) {
@@ -332,7 +332,8 @@ std::vector<ConversionCase> conversion_cases() {
     std::uint8_t depth;
     std::uint16_t trns_level;  // as written in the chunk
     std::uint16_t key;         // the level it means
-  } keys[] = {{1, 0, 0}, {1, 1, 1}, {2, 2, 2}, {2, 0x0101, 1}, {4, 9, 9}, {4, 0, 0}, {8, 77, 77}, {16, 64 * 257, 64 * 257}};
+  } keys[] = {{1, 0, 0}, {1, 1, 1}, {2, 2, 2},   {2, 0x0101, 1},
+              {4, 9, 9}, {4, 0, 0}, {8, 77, 77}, {16, 64 * 257, 64 * 257}};
   for (const auto& k : keys) {
     const unsigned levels = k.depth == 16 ? 65536u : 1u << k.depth;
     const auto sample = [levels](std::uint32_t x, std::uint32_t y, int) -> std::uint16_t {
@@ -345,11 +346,12 @@ std::vector<ConversionCase> conversion_cases() {
       pic.trns = std::string{static_cast<char>(k.trns_level >> 8), static_cast<char>(k.trns_level)};
       return pic;
     }();
-    cases.push_back({"grey with tRNS", p, [sample, k, levels](std::uint32_t x, std::uint32_t y) {
-                       const std::uint16_t v = sample(x, y, 0);
-                       const auto wide = static_cast<std::uint8_t>(levels > 256 ? v / 257 : v * 255 / (levels - 1));
-                       return std::array<std::uint8_t, 4>{wide, wide, wide, static_cast<std::uint8_t>(v == k.key ? 0 : 255)};
-                     }});
+    cases.push_back(
+        {"grey with tRNS", p, [sample, k, levels](std::uint32_t x, std::uint32_t y) {
+           const std::uint16_t v = sample(x, y, 0);
+           const auto wide = static_cast<std::uint8_t>(levels > 256 ? v / 257 : v * 255 / (levels - 1));
+           return std::array<std::uint8_t, 4>{wide, wide, wide, static_cast<std::uint8_t>(v == k.key ? 0 : 255)};
+         }});
     if (k.depth == 16) cases.back().tolerance = 1;
   }
   // RGB with a tRNS colour, which FFmpeg gets right on its own: the same rule must still hold.
@@ -381,9 +383,9 @@ TEST(PngDecode, EveryKindOfPngComesOutAs8BitRgbaOpaqueWhereTheSourceHasNoAlpha) 
         bool close = true;
         for (int k = 0; k < 4; ++k) close = close && std::abs(got[k] - want[k]) <= c.tolerance;
         if (!close && ++wrong <= 3) {
-          ADD_FAILURE() << name << " at (" << x << ", " << y << "): got " << +got[0] << " " << +got[1] << " "
-                        << +got[2] << " " << +got[3] << ", want " << +want[0] << " " << +want[1] << " "
-                        << +want[2] << " " << +want[3];
+          ADD_FAILURE() << name << " at (" << x << ", " << y << "): got " << +got[0] << " " << +got[1] << " " << +got[2]
+                        << " " << +got[3] << ", want " << +want[0] << " " << +want[1] << " " << +want[2] << " "
+                        << +want[3];
         }
       }
     }
@@ -426,8 +428,8 @@ std::string libpng_encode(const LibpngCase& c) {
   for (std::string& row : rows) row_pointers.push_back(reinterpret_cast<png_bytep>(row.data()));
   std::vector<png_color> palette;
   for (size_t i = 0; i + 2 < p.plte.size(); i += 3)
-    palette.push_back({static_cast<png_byte>(p.plte[i]), static_cast<png_byte>(p.plte[i + 1]),
-                       static_cast<png_byte>(p.plte[i + 2])});
+    palette.push_back(
+        {static_cast<png_byte>(p.plte[i]), static_cast<png_byte>(p.plte[i + 1]), static_cast<png_byte>(p.plte[i + 2])});
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return {};
@@ -443,7 +445,8 @@ std::string libpng_encode(const LibpngCase& c) {
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   if (!p.trns.empty()) {
     const auto u16 = [&](size_t i) {
-      return static_cast<png_uint_16>((static_cast<std::uint8_t>(p.trns[i]) << 8) | static_cast<std::uint8_t>(p.trns[i + 1]));
+      return static_cast<png_uint_16>((static_cast<std::uint8_t>(p.trns[i]) << 8) |
+                                      static_cast<std::uint8_t>(p.trns[i + 1]));
     };
     png_color_16 key{};
     if (p.colour == kGrey) key.gray = u16(0);
@@ -499,9 +502,9 @@ std::vector<LibpngCase> libpng_cases() {
   const struct {
     Colour colour;
     std::uint8_t depth;
-  } kinds[] = {{kGrey, 1},  {kGrey, 2},   {kGrey, 4},       {kGrey, 8},       {kGrey, 16},
-               {kRgb, 8},   {kRgb, 16},   {kPalette, 1},    {kPalette, 2},    {kPalette, 4},
-               {kPalette, 8}, {kGreyAlpha, 8}, {kGreyAlpha, 16}, {kRgba, 8}, {kRgba, 16}};
+  } kinds[] = {{kGrey, 1},    {kGrey, 2},      {kGrey, 4},       {kGrey, 8},    {kGrey, 16},
+               {kRgb, 8},     {kRgb, 16},      {kPalette, 1},    {kPalette, 2}, {kPalette, 4},
+               {kPalette, 8}, {kGreyAlpha, 8}, {kGreyAlpha, 16}, {kRgba, 8},    {kRgba, 16}};
   const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{1, 1}, {7, 5}, {33, 11}};
   std::vector<LibpngCase> cases;
   for (const auto& kind : kinds) {
@@ -523,7 +526,8 @@ std::vector<LibpngCase> libpng_cases() {
             for (unsigned i = 0; i < entries / 2; ++i) c.picture.trns.push_back(static_cast<char>(i * 37));
           if (with_trns && kind.colour != kPalette)
             for (int ch = 0; ch < channels(kind.colour); ++ch)
-              c.picture.trns += std::string{static_cast<char>(sample(0, 0, ch) >> 8), static_cast<char>(sample(0, 0, ch))};
+              c.picture.trns +=
+                  std::string{static_cast<char>(sample(0, 0, ch) >> 8), static_cast<char>(sample(0, 0, ch))};
           cases.push_back(std::move(c));
         }
       }
@@ -565,8 +569,8 @@ TEST(PngDecode, DecodedSidesMustLieFrom1To4096) {
   const struct {
     std::uint32_t w, h;
     bool ok;
-  } cases[] = {{1, 1, true}, {4096, 4096, true}, {4096, 1, true}, {1, 4096, true},
-               {4097, 10, false}, {10, 4097, false}};
+  } cases[] = {{1, 1, true},    {4096, 4096, true}, {4096, 1, true},
+               {1, 4096, true}, {4097, 10, false},  {10, 4097, false}};
   for (const auto& c : cases) {
     const std::string label = std::to_string(c.w) + "x" + std::to_string(c.h);
     const Picture p = make(c.w, c.h, 8, kGrey, [](auto x, auto y, int) -> std::uint16_t { return (x ^ y) & 0xFF; });
@@ -594,9 +598,9 @@ TEST(PngDecode, SidesOutsideTheBoundsAreRefusedFromTheHeaderAlone) {
     std::uint32_t w, h;
     std::uint8_t depth;
     Colour colour;
-  } cases[] = {{4097, 10, 8, kGrey},       {10, 4097, 8, kGrey},   {0, 9, 8, kRgb},
-               {16, 0, 8, kRgb},           {4097, 4097, 1, kGrey}, {100000, 100000, 8, kRgb},
-               {16000, 16000, 16, kRgba},  {0x7FFFFFFF, 0x7FFFFFFF, 8, kRgba}};
+  } cases[] = {
+      {4097, 10, 8, kGrey},   {10, 4097, 8, kGrey},      {0, 9, 8, kRgb},           {16, 0, 8, kRgb},
+      {4097, 4097, 1, kGrey}, {100000, 100000, 8, kRgb}, {16000, 16000, 16, kRgba}, {0x7FFFFFFF, 0x7FFFFFFF, 8, kRgba}};
   for (const auto& c : cases) {
     const std::string label = std::to_string(c.w) + "x" + std::to_string(c.h);
     // Signature and IHDR, then an image chunk the decoder would need and must never read.
@@ -673,7 +677,9 @@ TEST(PngDecode, DamagedOrForeignBytesFailCleanly) {
   bad_length_check[5] = static_cast<char>(bad_length_check[5] ^ 1);  // NLEN no longer ~LEN
   std::string bad_adler = stored;
   bad_adler.back() = static_cast<char>(bad_adler.back() ^ 1);
-  const auto with_idat = [&](const std::string& payload) { return header + chunk("IDAT", payload) + chunk("IEND", ""); };
+  const auto with_idat = [&](const std::string& payload) {
+    return header + chunk("IDAT", payload) + chunk("IEND", "");
+  };
 
   const struct {
     const char* name;
@@ -732,8 +738,8 @@ TEST(PngDecode, AnImageStreamThatEndsEarlyGivesThePictureWithBlankRowsAfterIt) {
   const Picture p = make(16, 9, 8, kRgb, [](auto x, auto y, int c) { return level(x, y, c); });
   const std::string rows = scanlines(p);
   const size_t row_bytes = 1 + 16 * 3;
-  const std::string short_stream = kSignature + ihdr(16, 9, 8, kRgb) +
-                                   chunk("IDAT", zlib_stored(rows.substr(0, 3 * row_bytes))) + chunk("IEND", "");
+  const std::string short_stream =
+      kSignature + ihdr(16, 9, 8, kRgb) + chunk("IDAT", zlib_stored(rows.substr(0, 3 * row_bytes))) + chunk("IEND", "");
   Image img = stale_image();
   const Outcome run = decode(short_stream, img);
   ASSERT_TRUE(run.ok) << run.err;
@@ -846,7 +852,8 @@ TEST_F(PngFiles, EmptyFilesDirectoriesAndForeignFilesFailCleanly) {
     std::function<std::string()> make_path;
   } cases[] = {
       {"empty file", [&] { return write("empty.png", ""); }},
-      {"directory", [&] {
+      {"directory",
+       [&] {
          fs::create_directories(pkg / "folder.png");
          return platform::utf8_from_path(pkg / "folder.png");
        }},
@@ -981,8 +988,8 @@ TEST(ShippedPictures, TheControllerPictureIs880x594RgbaWithEachControlUnderItsCa
   ASSERT_EQ(img.pixels.size(), 880u * 594 * 4);
 
   // Transparent around the controller.
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{879, 0}, std::pair{0, 593}, std::pair{879, 593},
-                             std::pair{440, 560}})
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, std::pair{879, 0}, std::pair{0, 593}, std::pair{879, 593}, std::pair{440, 560}})
     EXPECT_EQ(pixel(img, x, y)[3], 0) << x << ", " << y;
 
   // Every caption point (the picture is 0.8 x the layout) sits on a drawn control: looking up,
@@ -1001,7 +1008,8 @@ TEST(ShippedPictures, TheControllerPictureIs880x594RgbaWithEachControlUnderItsCa
     const int cx = static_cast<int>(c.x * 0.8f), cy = static_cast<int>(c.y * 0.8f);
     for (const auto& d : kDirections) {
       bool found = false;
-      for (int step = 0; step <= kReach && !found; ++step) found = ink_in_band(cx + d[0] * step, cy + d[1] * step, d[0], d[1]);
+      for (int step = 0; step <= kReach && !found; ++step)
+        found = ink_in_band(cx + d[0] * step, cy + d[1] * step, d[0], d[1]);
       EXPECT_TRUE(found) << c.binding << " at (" << cx << ", " << cy << ") is open towards (" << d[0] << ", " << d[1]
                          << ")";
     }

@@ -46,7 +46,8 @@ TEST(PathRule, PutsTheDirectoryFirstOnce) {
       {"other entries", native("a") + sep() + native("b"), bin + sep() + native("a") + sep() + native("b")},
       {"already first", bin + sep() + native("a"), std::nullopt},
       {"already the only entry", bin, std::nullopt},
-      {"first entry only starts alike", bin + native("2") + sep() + native("a"), bin + sep() + bin + native("2") + sep() + native("a")},
+      {"first entry only starts alike", bin + native("2") + sep() + native("a"),
+       bin + sep() + bin + native("2") + sep() + native("a")},
       {"present later", native("a") + sep() + bin, bin + sep() + native("a") + sep() + bin},
       {"empty first entry", sep() + native("a"), bin + sep() + sep() + native("a")},
   };

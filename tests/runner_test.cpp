@@ -17,23 +17,24 @@
 #include <thread>
 
 #ifndef _WIN32
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
-#include "runs.h"
 #include "fake_interpreter.h"
 #include "models/package/paths.h"
 #include "models/run/runner.h"
-#include "shell/state.h"
-#include "screens/launcher/launcher_screen.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "runs.h"
+#include "screens/launcher/launcher_screen.h"
+#include "shell/state.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
@@ -42,8 +43,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // What the stand-in interpreter prints, through its text-mode streams, in this order.
-const std::string kChildOutput =
-    lines_of({"fake python: out 1", "fake python: err 1", "fake python: out 2"});
+const std::string kChildOutput = lines_of({"fake python: out 1", "fake python: err 1", "fake python: out 2"});
 
 std::string narrow(const std::u16string& text) { return platform::utf8_from_utf16(text); }
 std::u16string widen(const std::string& text) { return platform::utf16_from_utf8(text); }
@@ -90,14 +90,14 @@ struct QuoteCase {
 
 const QuoteCase kQuoteCases[] = {
     {"--game", "\"--game\""},
-    {"C:\\A B\\", "\"C:\\A B\\\\\""},            // a trailing backslash is doubled
-    {"a\"b", "\"a\\\"b\""},                        // a quote gets one backslash
-    {"a\\\"b", "\"a\\\\\\\"b\""},                  // backslash then quote: three backslashes
-    {"a\\\\b", "\"a\\\\b\""},                      // backslashes before a letter stay
-    {"", "\"\""},                                  // the empty argument
-    {"\\\\", "\"\\\\\\\\\""},                      // only backslashes: all doubled
+    {"C:\\A B\\", "\"C:\\A B\\\\\""},  // a trailing backslash is doubled
+    {"a\"b", "\"a\\\"b\""},            // a quote gets one backslash
+    {"a\\\"b", "\"a\\\\\\\"b\""},      // backslash then quote: three backslashes
+    {"a\\\\b", "\"a\\\\b\""},          // backslashes before a letter stay
+    {"", "\"\""},                      // the empty argument
+    {"\\\\", "\"\\\\\\\\\""},          // only backslashes: all doubled
     {"\"", "\"\\\"\""},
-    {"a\\\\\"b", "\"a\\\\\\\\\\\"b\""},            // two backslashes then quote: five
+    {"a\\\\\"b", "\"a\\\\\\\\\\\"b\""},  // two backslashes then quote: five
     {"x y\tz", "\"x y\tz\""},
     {"D:\\Spiele\\K\xC3\xA4vri", "\"D:\\Spiele\\K\xC3\xA4vri\""},
 };
@@ -171,7 +171,7 @@ std::vector<std::string> fourteen_logs() {
 
 // Files that look like logs but are not the launcher's: never deleted.
 const char* const kForeignFiles[] = {
-    "Glimwick-20200101-000000.LOG", "Other-20200101-000000.log", "Glimwick-20200101-000000.txt",
+    "Glimwick-20200101-000000.LOG", "Other-20200101-000000.log",        "Glimwick-20200101-000000.txt",
     "glimwick-20200102-000000.log", "Glimwick-20200101-000000.log.bak", "notes.txt",
 };
 
@@ -410,7 +410,10 @@ TEST_F(RunnerTest, PathIsTheSearchDirectoryAloneWhenUnsetOrEmpty) {
 #ifdef _WIN32
     _putenv_s("PATH", before ? before : "");
 #else
-    if (before) ::setenv("PATH", before, 1); else ::unsetenv("PATH");
+    if (before)
+      ::setenv("PATH", before, 1);
+    else
+      ::unsetenv("PATH");
 #endif
     clear_fake_record(pkg_);
     ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
@@ -431,14 +434,14 @@ struct EndCase {
 
 const EndCase kEndCases[] = {
     {kGameRun, 0, true, "", "", false},
-    {kGameRun, 1, true, "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.",
-     "", true},
+    {kGameRun, 1, true, "The game closed unexpectedly (exit code 0x00000001). Details were saved to the log file.", "",
+     true},
     {kGameRun, 1, false,
      "The game closed unexpectedly (exit code 0x00000001). Turn on \"Write log file\" in Options to capture "
      "details next time.",
      "", false},
-    {kGameRun, 10, true, "The game closed unexpectedly (exit code 0x0000000A). Details were saved to the log file.",
-     "", true},
+    {kGameRun, 10, true, "The game closed unexpectedly (exit code 0x0000000A). Details were saved to the log file.", "",
+     true},
     {kGameRun, 10, false,
      "The game closed unexpectedly (exit code 0x0000000A). Turn on \"Write log file\" in Options to capture "
      "details next time.",
@@ -486,7 +489,8 @@ TEST_F(RunnerTest, FailedRunShowsTheEndOfWhateverItsChildWrote) {
     std::vector<std::string> lines;
   } cases[] = {
       {"nothing", "", {}},
-      {"a traceback with CR LF", "Traceback:\r\n  File \"x.py\"\r\nValueError: bad\r\n",
+      {"a traceback with CR LF",
+       "Traceback:\r\n  File \"x.py\"\r\nValueError: bad\r\n",
        {"Traceback:", "File \"x.py\"", "ValueError: bad"}},
       {"a huge log", many, {"step 99997", "step 99998", "step 99999"}},
       {"text that is not UTF-8", "caf\xE9 \xFF\n", {"caf" + replacement + " " + replacement}},
@@ -515,7 +519,8 @@ TEST_F(RunnerTest, WithoutLogTheChildSharesTheLaunchersStreamsAndNothingIsPruned
 #ifdef _WIN32
   GTEST_SKIP() << "on Windows the child gets a console window of its own";
 #else
-  for (const std::string& name : fourteen_logs()) pkg_.write(fs::relative(state().paths.log_dir, pkg_.root()) / name, "old");
+  for (const std::string& name : fourteen_logs())
+    pkg_.write(fs::relative(state().paths.log_dir, pkg_.root()) / name, "old");
   state().options.log_to_file = false;
 
   // Point the test's own output at a file for the start, so the child's output lands there.
@@ -586,10 +591,12 @@ TEST_F(RunnerTest, MissingLauncherFilesAreReportedAfterPruningHasRun) {
 
 TEST_F(RunnerTest, GameFoldersReachTheScriptAsOneArgumentByteForByte) {
   std::vector<std::string> folders = {
-      "C:\\Games\\Kavri Game",        "C:\\Games\\\"quoted\" name",   "C:\\Games\\Kavri\\",
-      "C:\\Games\\Kavri\\\\",         "/srv/games/kavri/",            "D:\\Spiele\\K\xC3\xA4vri \xE6\x97\xA5\xE6\x9C\xAC",
-      "--install-dlc",                "--game",                       " leading and trailing ",
-      "tab\there",                    "a\\\"b\\\\\"c",                "%PATH% $HOME `id` ;&|<>",
+      "C:\\Games\\Kavri Game",  "C:\\Games\\\"quoted\" name",
+      "C:\\Games\\Kavri\\",     "C:\\Games\\Kavri\\\\",
+      "/srv/games/kavri/",      "D:\\Spiele\\K\xC3\xA4vri \xE6\x97\xA5\xE6\x9C\xAC",
+      "--install-dlc",          "--game",
+      " leading and trailing ", "tab\there",
+      "a\\\"b\\\\\"c",          "%PATH% $HOME `id` ;&|<>",
   };
   folders.push_back(std::string(4095, 'x'));
   folders.push_back("/" + std::string(4094, 'y'));
@@ -619,7 +626,8 @@ TEST_F(RunnerTest, FolderThatIsNotUtf8NeverCrashesTheStart) {
   EXPECT_EQ(record->args[2], folder);  // POSIX file names are bytes: handed over as they are
 #endif
   // The header is text: the bytes that are not UTF-8 show as replacement characters.
-  EXPECT_NE(read_file(state().run.log_path).find("\"bad \xEF\xBF\xBD\xEF\xBF\xBD name \xEF\xBF\xBD\""), std::string::npos);
+  EXPECT_NE(read_file(state().run.log_path).find("\"bad \xEF\xBF\xBD\xEF\xBF\xBD name \xEF\xBF\xBD\""),
+            std::string::npos);
 }
 
 TEST_F(RunnerTest, HeaderNamesANonAsciiFolderInUtf8) {
@@ -810,7 +818,7 @@ TEST_F(RunnerTest, ChildKilledBySignalIsAFailureWith128PlusTheSignal) {
   configure_fake_interpreter(pkg_, "signal " + std::to_string(SIGKILL) + "\n");
   ASSERT_TRUE(run(kGameRun)) << status_of(state().run);
   EXPECT_EQ(status_of(state().run), "The game closed unexpectedly (exit code " + exit_code_text(128 + SIGKILL) +
-                                "). Details were saved to the log file.");
+                                        "). Details were saved to the log file.");
   EXPECT_EQ(exit_code_text(128 + SIGKILL), "0x00000089");
 }
 
@@ -819,7 +827,7 @@ TEST_F(RunnerTest, FailedStartNamesTheSystemErrorAndKeepsTheHeader) {
   EXPECT_EQ(play(state(), kGameRun), RunStart::kNothing);
   EXPECT_FALSE(state().run.child);
   EXPECT_EQ(status_of(state().run), "Couldn't start the game launcher (system error " + std::to_string(EACCES) + ": " +
-                                std::strerror(EACCES) + ").");
+                                        std::strerror(EACCES) + ").");
   EXPECT_TRUE(state().run.log_path.empty());
   const std::vector<fs::path> files = logs();
   ASSERT_EQ(files.size(), 1u);
@@ -844,14 +852,18 @@ TEST(RunEndLine, NamesTheLogOnlyWhileItIsThereAsAFile) {
     bool shown;
     const char* suffix;
   } cases[] = {
-      {"a log file", kGameRun, [&] { pkg.write(log, "header\nlast words\n"); }, true, " Details were saved to the log file."},
+      {"a log file", kGameRun, [&] { pkg.write(log, "header\nlast words\n"); }, true,
+       " Details were saved to the log file."},
       {"deleted", kGameRun, [] {}, false, " The log file is no longer there, so no details can be shown."},
       {"a folder in its place", kGameRun, [&] { fs::create_directories(log); }, false,
        " The log file is no longer there, so no details can be shown."},
 #ifndef _WIN32
       {"a pipe in its place", kGameRun,
-       [&] { fs::create_directories(log.parent_path()); ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, false,
-       " The log file is no longer there, so no details can be shown."},
+       [&] {
+         fs::create_directories(log.parent_path());
+         ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+       },
+       false, " The log file is no longer there, so no details can be shown."},
 #endif
       {"a key install's log file", kKeyInstallRun, [&] { pkg.write(log, "header\nlast words\n"); }, true,
        " Details are in the log file."},

@@ -1,8 +1,7 @@
 // The launcher on scaled displays: the scale arithmetic on its own, then the real launcher,
 // headless, on displays of 125 %, 150 % and 200 %.
-#include <gtest/gtest.h>
-
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -15,14 +14,14 @@
 #include <thread>
 
 #include "fake_interpreter.h"
+#include "fonts/faces.h"
 #include "gui_harness.h"
 #include "pixels.h"
+#include "platform/platform.h"
 #include "runs.h"
 #include "shell/window/scale.h"
 #include "shell/window/window.h"
-#include "platform/platform.h"
 #include "ui/colours.h"
-#include "fonts/faces.h"
 
 namespace {
 
@@ -33,11 +32,12 @@ constexpr float kScales[] = {1.25f, 1.5f, 2.0f};
 TEST(ScaleArithmetic, ReportedScalesThatAreNoScaleCountAsOne) {
   const struct {
     float reported, used;
-  } cases[] = {
-      {1.0f, 1.0f},  {1.25f, 1.25f}, {1.5f, 1.5f}, {2.0f, 2.0f}, {4.0f, 4.0f},   {0.0f, 1.0f},
-      {-2.0f, 1.0f}, {kNaN, 1.0f},   {4.01f, 1.0f}, {100.0f, 1.0f}, {kInfinity, 1.0f}, {-kInfinity, 1.0f},
-      {0.5f, 1.0f},  // a real scale below 1: the design size is the smallest
-  };
+  } cases[] =
+      {
+          {1.0f, 1.0f},      {1.25f, 1.25f},     {1.5f, 1.5f}, {2.0f, 2.0f},  {4.0f, 4.0f},
+          {0.0f, 1.0f},      {-2.0f, 1.0f},      {kNaN, 1.0f}, {4.01f, 1.0f}, {100.0f, 1.0f},
+          {kInfinity, 1.0f}, {-kInfinity, 1.0f}, {0.5f, 1.0f},  // a real scale below 1: the design size is the smallest
+      };
   for (const auto& c : cases) EXPECT_EQ(sane_scale(c.reported), c.used) << c.reported;
 }
 
@@ -46,8 +46,8 @@ TEST(ScaleArithmetic, TheWindowIsTheDesignTimesTheScaleInWholePixels) {
     float scale;
     PixelSize size;
   } cases[] = {
-      {1.0f, {1152, 648}},  {1.25f, {1440, 810}},  {1.5f, {1728, 972}}, {1.75f, {2016, 1134}},
-      {2.0f, {2304, 1296}}, {1.1f, {1267, 713}},   {3.0f, {3456, 1944}},
+      {1.0f, {1152, 648}},  {1.25f, {1440, 810}}, {1.5f, {1728, 972}},  {1.75f, {2016, 1134}},
+      {2.0f, {2304, 1296}}, {1.1f, {1267, 713}},  {3.0f, {3456, 1944}},
   };
   for (const auto& c : cases) {
     const PixelSize size = window_size_for(c.scale);
@@ -168,8 +168,10 @@ TEST_P(ScaledLauncher, TheWindowGrowsAndTheLayoutStaysInDesignUnits) {
     const char* label;
     ImVec2 min, max;
   } expected[] = {
-      {"##min", {1038, 18}, {1078, 52}},   {"##close", {1088, 18}, {1128, 52}},
-      {"LAUNCHER", {36, 574}, {176, 620}}, {"CONTROLS", {340, 574}, {480, 620}},
+      {"##min", {1038, 18}, {1078, 52}},
+      {"##close", {1088, 18}, {1128, 52}},
+      {"LAUNCHER", {36, 574}, {176, 620}},
+      {"CONTROLS", {340, 574}, {480, 620}},
   };
   for (const auto& e : expected) gui.expect_item_at(e.label, e.min, e.max);
 }
@@ -259,9 +261,7 @@ TEST_P(ScaledLauncher, PlayAtItsScaledPlaceStartsTheRun) {
 }
 
 TEST_P(ScaledLauncher, TheWindowDragsByItsScaledStrip) {
-  const struct {
-    int tab, strip;
-  } tabs[] = {{kTabLauncher, 64}, {kTabControls, 12}};
+  const struct { int tab, strip; } tabs[] = {{kTabLauncher, 64}, {kTabControls, 12}};
   for (const auto& t : tabs) {
     s.tab = t.tab;
     gui.frame();
@@ -270,8 +270,11 @@ TEST_P(ScaledLauncher, TheWindowDragsByItsScaledStrip) {
     const struct {
       SDL_Point p;
       bool drags;
-    } points[] = {{{0, 0}, true},         {{right - 1, bottom - 1}, true}, {{right, 0}, false},
-                  {{10, bottom}, false},  {{window_size().w - 1, 0}, false}};
+    } points[] = {{{0, 0}, true},
+                  {{right - 1, bottom - 1}, true},
+                  {{right, 0}, false},
+                  {{10, bottom}, false},
+                  {{window_size().w - 1, 0}, false}};
     for (const auto& pt : points) {
       EXPECT_EQ(hit_test(s.win.window, &pt.p, nullptr) == SDL_HITTEST_DRAGGABLE, pt.drags)
           << "tab " << t.tab << " at " << pt.p.x << "," << pt.p.y;

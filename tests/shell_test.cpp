@@ -44,8 +44,8 @@ TEST(Open, FoldersAndFilesGoToTheirInstalledOpenerAsAbsolutePaths) {
   } openers[] = {
       {"folder", [](auto opener, auto previous) { *previous = platform::set_folder_opener(opener); },
        &platform::open_folder, &platform::open_folder_natively},
-      {"file", [](auto opener, auto previous) { *previous = platform::set_file_opener(opener); },
-       &platform::open_file, &platform::open_file_natively},
+      {"file", [](auto opener, auto previous) { *previous = platform::set_file_opener(opener); }, &platform::open_file,
+       &platform::open_file_natively},
   };
   for (const auto& o : openers) {
     SCOPED_TRACE(o.what);

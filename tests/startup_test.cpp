@@ -10,11 +10,11 @@
 #include <tuple>
 #include <vector>
 
-#include "models/bindings/panel.h"
 #include "gui_harness.h"
+#include "models/bindings/panel.h"
 #include "models/package/paths.h"
-#include "screens/launcher/launcher_screen.h"
 #include "platform/files.h"
+#include "screens/launcher/launcher_screen.h"
 #include "settings/ini.h"
 #include "unprivileged.h"
 
@@ -51,14 +51,10 @@ TEST(GameFolderFile, FirstLineOnlyTrimmedAtTheEndAndCut) {
     std::string bytes;
     std::string expected;
   } cases[] = {
-      {"C:\\Games\\X  \r\n", "C:\\Games\\X"},
-      {"/games/x \r \r\nsecond\n", "/games/x"},
-      {"/games/x\t\n", "/games/x\t"},
-      {"  /lead\n", "  /lead"},
-      {"\n/games/second-line\n", ""},
-      {"", ""},
-      {"no line end", "no line end"},
-      {std::string(5000, 'a') + "\n", std::string(4095, 'a')},
+      {"C:\\Games\\X  \r\n", "C:\\Games\\X"}, {"/games/x \r \r\nsecond\n", "/games/x"},
+      {"/games/x\t\n", "/games/x\t"},         {"  /lead\n", "  /lead"},
+      {"\n/games/second-line\n", ""},         {"", ""},
+      {"no line end", "no line end"},         {std::string(5000, 'a') + "\n", std::string(4095, 'a')},
   };
   for (const Case& c : cases) {
     pkg.write("game-folder.txt", c.bytes);
@@ -116,8 +112,11 @@ TEST(StartUp, LogToFileFollowsTheLauncherSettings) {
     const char* file;
     bool expected;
   } cases[] = {
-      {"", true}, {"log_to_file=0\n", false}, {"log_to_file=2\n", true},
-      {"log_to_file=no\n", true}, {"log_to_file=1\n", true},
+      {"", true},
+      {"log_to_file=0\n", false},
+      {"log_to_file=2\n", true},
+      {"log_to_file=no\n", true},
+      {"log_to_file=1\n", true},
   };
   for (const Case& c : cases) {
     TempPackage pkg(false);
@@ -145,8 +144,8 @@ TEST(StartUp, ClearsWhatKilledSavesLeftBesideTheSettingsFiles) {
 
 TEST(StartUp, NoVideoSaysWhyGivesExitCodeTwoAndWritesNothing) {
   TempPackage pkg(false);
-  fs::copy(fs::path(GLIMWICK_PACKAGE_LAUNCHER_DIR), pkg / "launcher", fs::copy_options::recursive |
-                                                                          fs::copy_options::overwrite_existing);
+  fs::copy(fs::path(GLIMWICK_PACKAGE_LAUNCHER_DIR), pkg / "launcher",
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   pkg.write("out/QPRD40917/kavri.ini", "k=1\n");
   const std::string before = pkg.listing();
 #ifdef _WIN32

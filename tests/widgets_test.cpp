@@ -4,9 +4,8 @@
 // bring them into, settled and in the very frame of a release, a click or a key press, at several
 // display scales. And the checkbox keeps the frame's face when ticked, whatever the library's
 // release.
-#include <gtest/gtest.h>
-
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>  // ImRect, ClearActiveID, FocusWindow: a test may reset the library's state
 
@@ -17,22 +16,29 @@
 #include <string>
 #include <vector>
 
+#include "fonts/faces.h"
 #include "gui_harness.h"
 #include "pixels.h"
 #include "shell/window/window.h"
 #include "ui/colours.h"
-#include "fonts/faces.h"
 #include "ui/widgets.h"
 
 namespace {
 
-constexpr ImVec2 kWidgetPos{120, 200};  // design units
+constexpr ImVec2 kWidgetPos{120, 200};   // design units
 constexpr ImVec2 kEmptySpot{1000, 600};  // inside the test window, away from the widget
 
 // The states a user brings a widget into, each by the input that does it. The "frame of" poses
 // are pictures of the very frame the input arrives in, before the widget settles.
 enum class Pose {
-  kResting, kHovered, kPressed, kClicked, kDisabled, kKeyboardFocus, kFrameOfPress, kFrameOfRelease,
+  kResting,
+  kHovered,
+  kPressed,
+  kClicked,
+  kDisabled,
+  kKeyboardFocus,
+  kFrameOfPress,
+  kFrameOfRelease,
   kFrameOfKeyPress,
 };
 const char* name_of(Pose pose) {
@@ -49,9 +55,9 @@ const char* name_of(Pose pose) {
   }
   return "?";
 }
-constexpr Pose kPoses[] = {Pose::kResting,       Pose::kHovered,        Pose::kPressed,
-                           Pose::kClicked,       Pose::kDisabled,       Pose::kKeyboardFocus,
-                           Pose::kFrameOfPress,  Pose::kFrameOfRelease, Pose::kFrameOfKeyPress};
+constexpr Pose kPoses[] = {Pose::kResting,      Pose::kHovered,        Pose::kPressed,
+                           Pose::kClicked,      Pose::kDisabled,       Pose::kKeyboardFocus,
+                           Pose::kFrameOfPress, Pose::kFrameOfRelease, Pose::kFrameOfKeyPress};
 
 // The colours an accent button pushes, for Dear ImGui's own button to be drawn with.
 void with_accent_look(const ImVec4& face, const std::function<void()>& widget) {

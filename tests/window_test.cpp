@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
-
 #include <imgui.h>
 
 #include "fake_interpreter.h"
+#include "fonts/face_files.h"
 #include "gui_harness.h"
 #include "models/run/runner.h"
+#include "platform/platform.h"
 #include "platform/process.h"
-#include "shell/window/backdrop.h"
 #include "shell/frame.h"
+#include "shell/window/backdrop.h"
 #include "shell/window/desktop.h"
-#include "fonts/face_files.h"
 #include "shell/window/shade.h"
 #include "shell/window/window.h"
-#include "platform/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -30,9 +29,8 @@ TEST_F(WindowFixture, ChromeSitsWhereTheDesignPutsIt) {
     const char* label;
     ImVec2 min, max;
   } expected[] = {
-      {"##min", {1038, 18}, {1078, 52}},      {"##close", {1088, 18}, {1128, 52}},
-      {"LAUNCHER", {36, 574}, {176, 620}},    {"OPTIONS", {188, 574}, {328, 620}},
-      {"CONTROLS", {340, 574}, {480, 620}},
+      {"##min", {1038, 18}, {1078, 52}},   {"##close", {1088, 18}, {1128, 52}},  {"LAUNCHER", {36, 574}, {176, 620}},
+      {"OPTIONS", {188, 574}, {328, 620}}, {"CONTROLS", {340, 574}, {480, 620}},
   };
   for (const Expected& e : expected) gui.expect_item_at(e.label, e.min, e.max);
   EXPECT_TRUE(gui.shows("Glimwick 0.7 Beta"));
@@ -42,8 +40,8 @@ TEST_F(WindowFixture, TabButtonsSwitchTabsAndCancelAKeyCapture) {
   const struct {
     const char* button;
     int tab;
-  } steps[] = {{"OPTIONS", kTabOptions}, {"CONTROLS", kTabControls}, {"CONTROLS", kTabControls},
-               {"LAUNCHER", kTabLauncher}};
+  } steps[] = {
+      {"OPTIONS", kTabOptions}, {"CONTROLS", kTabControls}, {"CONTROLS", kTabControls}, {"LAUNCHER", kTabLauncher}};
   for (const auto& step : steps) {
     s.stores.controls.capture = 5;
     gui.click(step.button);
@@ -64,12 +62,8 @@ TEST_F(WindowFixture, TheDragStripFollowsTheTab) {
       SDL_Point p;
       bool drags;
     } points[] = {
-        {{0, 0}, true},
-        {{500, t.height - 1}, true},
-        {{500, t.height}, false},
-        {{1031, 0}, true},
-        {{1032, 0}, false},
-        {{1100, 5}, false},
+        {{0, 0}, true},    {{500, t.height - 1}, true}, {{500, t.height}, false},
+        {{1031, 0}, true}, {{1032, 0}, false},          {{1100, 5}, false},
     };
     for (const auto& pt : points) {
       EXPECT_EQ(hit_test(s.win.window, &pt.p, nullptr) == SDL_HITTEST_DRAGGABLE, pt.drags)
@@ -336,9 +330,7 @@ TEST(Shade, FadesFromTheBottomLeftCorner) {
 }
 
 TEST(Chrome, CornerEllipseScalesWithTheWidth) {
-  const struct {
-    int width, corner;
-  } cases[] = {{500, 16}, {1152, 28}, {1728, 42}, {0, 16}, {700, 17}};
+  const struct { int width, corner; } cases[] = {{500, 16}, {1152, 28}, {1728, 42}, {0, 16}, {700, 17}};
   for (const auto& c : cases) EXPECT_EQ(platform::corner_ellipse(c.width), c.corner) << c.width;
 }
 

@@ -5,7 +5,6 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,8 +35,8 @@ std::wstring launcher_exe() {
 
 // The launcher's executable loaded for its resources alone.
 struct LauncherResources {
-  HMODULE module = LoadLibraryExW(launcher_exe().c_str(), nullptr,
-                                  LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  HMODULE module =
+      LoadLibraryExW(launcher_exe().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   ~LauncherResources() {
     if (module) FreeLibrary(module);
   }
@@ -85,12 +84,9 @@ TEST(WindowsResources, TheVersionIsTheLaunchersOne) {
     const wchar_t* key;
     std::string expected;
   } texts[] = {
-      {L"ProductName", "Glimwick"},
-      {L"FileDescription", "Glimwick"},
-      {L"ProductVersion", kVersionText},
-      {L"FileVersion", GLIMWICK_FILE_VERSION_TEXT},
-      {L"OriginalFilename", "glimwick.exe"},
-      {L"LegalCopyright", GLIMWICK_COPYRIGHT " (MIT licence)"},
+      {L"ProductName", "Glimwick"},          {L"FileDescription", "Glimwick"},
+      {L"ProductVersion", kVersionText},     {L"FileVersion", GLIMWICK_FILE_VERSION_TEXT},
+      {L"OriginalFilename", "glimwick.exe"}, {L"LegalCopyright", GLIMWICK_COPYRIGHT " (MIT licence)"},
   };
   for (const auto& text : texts) {
     const std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + text.key;
@@ -162,13 +158,13 @@ TEST(WindowsResources, TheIconHasEverySizeAndShowsTheSparkAtEach) {
 
   for (const int side : numbers_in(GLIMWICK_WINDOWS_ICON_SIZES)) {
     SCOPED_TRACE(side);
-    const int id = LookupIconIdFromDirectoryEx(reinterpret_cast<BYTE*>(const_cast<char*>(group.data())), TRUE,
-                                               side, side, LR_DEFAULTCOLOR);
+    const int id = LookupIconIdFromDirectoryEx(reinterpret_cast<BYTE*>(const_cast<char*>(group.data())), TRUE, side,
+                                               side, LR_DEFAULTCOLOR);
     ASSERT_NE(id, 0);
     std::string image = launcher.bytes(kIconType, MAKEINTRESOURCEW(id));
     ASSERT_FALSE(image.empty());
-    HICON icon = CreateIconFromResourceEx(reinterpret_cast<BYTE*>(image.data()), static_cast<DWORD>(image.size()),
-                                          TRUE, 0x00030000, side, side, LR_DEFAULTCOLOR);
+    HICON icon = CreateIconFromResourceEx(reinterpret_cast<BYTE*>(image.data()), static_cast<DWORD>(image.size()), TRUE,
+                                          0x00030000, side, side, LR_DEFAULTCOLOR);
     ASSERT_NE(icon, nullptr) << GetLastError();
     const std::vector<Bgra> pixels = icon_pixels(icon, side);
     DestroyIcon(icon);

@@ -6,17 +6,16 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <shellapi.h>
 #include <winioctl.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -24,21 +23,21 @@
 #include <thread>
 #include <vector>
 
-#include "runs.h"
 #include "fake_interpreter.h"
 #include "gui_harness.h"
 #include "held_rename.h"
+#include "models/cache/shader_cache.h"
 #include "models/package/paths.h"
 #include "models/run/runner.h"
-#include "shell/state.h"
-#include "screens/launcher/launcher_screen.h"
 #include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
+#include "runs.h"
+#include "screens/launcher/launcher_screen.h"
 #include "settings/ini.h"
-#include "models/cache/shader_cache.h"
 #include "settings/store_file.h"
+#include "shell/state.h"
 #include "temp_package.h"
 
 namespace fs = std::filesystem;
@@ -60,7 +59,7 @@ const std::vector<std::string>& tricky_arguments() {
       "--game",
       "",
       " ",
-      "C:\\A B\\",                                    // trailing backslash before the closing quote
+      "C:\\A B\\",  // trailing backslash before the closing quote
       "C:\\A B\\\\",
       "\\\\server\\share\\",
       "a\"b",
@@ -74,7 +73,7 @@ const std::vector<std::string>& tricky_arguments() {
       "tab\tand\nnewline",
       "%PATH% ^& | < > ( ) ! ;",
       "D:\\Spiele\\K\xC3\xA4vri \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \xE6\x97\xA5\xE6\x9C\xAC\\",  // ä, Cyrillic, CJK
-      "\xF0\x9F\x8E\xAE pad\\",                       // outside the BMP: a surrogate pair
+      "\xF0\x9F\x8E\xAE pad\\",  // outside the BMP: a surrogate pair
       std::string(300, 'p') + "\\",
   };
   return arguments;
@@ -203,8 +202,8 @@ TEST(FileReplacement, AFileHeldOpenWithoutDeleteSharingStillGetsTheNewBytes) {
   TempPackage package;
   package.write("out/kavri.ini", "old=1\r\n");
   const fs::path file = package / "out" / "kavri.ini";
-  HANDLE reader = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE reader = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(platform::replace_file(file, "new=2\r\n"));
   CloseHandle(reader);
@@ -383,9 +382,8 @@ TEST(FileReplacement, TheHeldRenameGivesWayToThePlainOneOnlyWhereTheSystemDoesNo
     base.stamp = platform::file_stamp(file);
     ASSERT_TRUE(base.stamp);
     int looks = 0, held_looks = 0;  // looks at the target; those made through a hold
-    platform::set_replace_seam([&](platform::ReplaceStep step) {
-      ++(step == platform::ReplaceStep::before_check ? looks : held_looks);
-    });
+    platform::set_replace_seam(
+        [&](platform::ReplaceStep step) { ++(step == platform::ReplaceStep::before_check ? looks : held_looks); });
     platform::refuse_held_renames(c.refusal);
     platform::FileTrouble why = platform::FileTrouble::none;
     const platform::Replaced replaced = platform::replace_file_over(file, "new=2\r\n", base, nullptr, &why);
@@ -453,20 +451,20 @@ bool make_junction(const fs::path& link, const fs::path& target) {
   };
   const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
   std::memcpy(&buffer[0], &tag, sizeof tag);
-  put16(4, 8 + names_bytes);                                   // reparse data length
-  put16(8, 0);                                                 // substitute name offset
-  put16(10, substitute.size() * sizeof(wchar_t));              // and length
-  put16(12, (substitute.size() + 1) * sizeof(wchar_t));        // print name offset
-  put16(14, print.size() * sizeof(wchar_t));                   // and length
+  put16(4, 8 + names_bytes);                             // reparse data length
+  put16(8, 0);                                           // substitute name offset
+  put16(10, substitute.size() * sizeof(wchar_t));        // and length
+  put16(12, (substitute.size() + 1) * sizeof(wchar_t));  // print name offset
+  put16(14, print.size() * sizeof(wchar_t));             // and length
   std::memcpy(&buffer[16], substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
   std::memcpy(&buffer[16 + (substitute.size() + 1) * sizeof(wchar_t)], print.c_str(),
               (print.size() + 1) * sizeof(wchar_t));
   HANDLE dir = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   DWORD returned = 0;
-  const bool made = dir != INVALID_HANDLE_VALUE &&
-                    DeviceIoControl(dir, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                    nullptr, 0, &returned, nullptr);
+  const bool made =
+      dir != INVALID_HANDLE_VALUE && DeviceIoControl(dir, FSCTL_SET_REPARSE_POINT, buffer.data(),
+                                                     static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
   if (dir != INVALID_HANDLE_VALUE) CloseHandle(dir);
   if (made && platform::entry_kind(link) == platform::EntryKind::link) return true;
   RemoveDirectoryW(link.c_str());  // left a plain directory
@@ -492,8 +490,8 @@ bool run_unix_shell(const fs::path& dir, const std::string& script) {
   const std::string unix_dir = unix_path_of(dir);
   if (unix_dir.empty()) return false;
   const fs::path done = dir / "shell-done";
-  std::wstring command = L"Z:\\bin\\sh -c \"cd '" + wide(widen(unix_dir)) + L"' && " + wide(widen(script)) +
-                         L" && touch shell-done\"";
+  std::wstring command =
+      L"Z:\\bin\\sh -c \"cd '" + wide(widen(unix_dir)) + L"' && " + wide(widen(script)) + L" && touch shell-done\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -522,7 +520,8 @@ enum class LinkMade { none, windows, unix };
 // Symbolic links need a privilege or developer mode on Windows, so each is checked once made.
 LinkMade make_symlink(const fs::path& link, const fs::path& target, bool directory) {
   const DWORD flags = (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0) | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-  if (CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) && platform::entry_kind(link) == platform::EntryKind::link) {
+  if (CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) &&
+      platform::entry_kind(link) == platform::EntryKind::link) {
     return LinkMade::windows;
   }
   std::error_code ec;
@@ -650,7 +649,9 @@ TEST(FileReplacement, SettingsAreWrittenWithCrLfAndReadBackWithout) {
 }
 
 // Letters from three scripts and one character outside the BMP.
-constexpr const char* kForeignName = " P\xC3\xA4" "ck \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAE";
+constexpr const char* kForeignName =
+    " P\xC3\xA4"
+    "ck \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAE";
 
 // Frames (without the 16 ms sleep) until the child is found ended; false after a time limit.
 bool frames_until_idle(GuiHarness& gui) {

@@ -164,7 +164,8 @@ std::string fill_in(std::string_view pattern, std::initializer_list<std::string_
 
 std::string joined_with_and(std::span<const std::string> items) {
   std::string text;
-  for (std::size_t i = 0; i < items.size(); ++i) text = i == 0 ? items[i] : fill_in(tr("{0} and {1}"), {text, items[i]});
+  for (std::size_t i = 0; i < items.size(); ++i)
+    text = i == 0 ? items[i] : fill_in(tr("{0} and {1}"), {text, items[i]});
   return text;
 }
 
@@ -176,7 +177,9 @@ void set_language(const Language& language) {
 
 const Language& current_language() { return *g_language; }
 
-std::vector<std::string_view> current_texts() { return g_translation ? g_translation->texts() : std::vector<std::string_view>{}; }
+std::vector<std::string_view> current_texts() {
+  return g_translation ? g_translation->texts() : std::vector<std::string_view>{};
+}
 
 std::vector<std::string_view> Translation::texts() const {
   std::vector<std::string_view> texts;

@@ -15,7 +15,6 @@
 
 #include "text/marks.h"
 
-
 // How a language picks the form of a sentence that counts something; each is the rule of the
 // "Plural-Forms" header its PO file must carry (plural_forms_header).
 enum class PluralRule {

@@ -26,11 +26,11 @@ std::string break_lines(std::string_view text, float width, const std::function<
 
   std::string out;
   out.reserve(text.size() + text.size() / 16);
-  std::size_t line = 0;                           // where the line being laid out begins
-  float used = 0.0f;                              // the width of the line so far
-  std::size_t end = std::string_view::npos;       // where it may end at the latest: before `end`
-  std::size_t next = 0;                           // and where the next line then begins
-  std::size_t spaces = std::string_view::npos;    // where the run of spaces just before began
+  std::size_t line = 0;                         // where the line being laid out begins
+  float used = 0.0f;                            // the width of the line so far
+  std::size_t end = std::string_view::npos;     // where it may end at the latest: before `end`
+  std::size_t next = 0;                         // and where the next line then begins
+  std::size_t spaces = std::string_view::npos;  // where the run of spaces just before began
   char32_t before = 0;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t at = i;

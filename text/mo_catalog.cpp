@@ -54,8 +54,8 @@ class WordReader {
 std::vector<MoEntry> read_mo(std::span<const std::uint8_t> bytes) {
   WordReader reader(bytes);
   std::uint32_t revision = 0, count = 0, originals = 0, translations = 0;
-  if (bytes.size() < kHeaderBytes || !reader.take_byte_order() || !reader.read(4, revision) ||
-      !reader.read(8, count) || !reader.read(12, originals) || !reader.read(16, translations)) {
+  if (bytes.size() < kHeaderBytes || !reader.take_byte_order() || !reader.read(4, revision) || !reader.read(8, count) ||
+      !reader.read(12, originals) || !reader.read(16, translations)) {
     return {};
   }
   if (revision >> 16 > kLastKnownMajorRevision) return {};

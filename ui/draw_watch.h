@@ -9,11 +9,11 @@
 struct SDL_Texture;
 
 enum class DrawCall {
-  kClear,     // the current render target cleared
-  kCopy,      // `texture` copied as one rectangle
-  kGeometry,  // one batch of GUI triangles, textured with `texture` (null: font or plain colour)
-  kPresent,   // the frame shown
-  kPresented, // the present above returned: the renderer has done all the frame asked of it
+  kClear,      // the current render target cleared
+  kCopy,       // `texture` copied as one rectangle
+  kGeometry,   // one batch of GUI triangles, textured with `texture` (null: font or plain colour)
+  kPresent,    // the frame shown
+  kPresented,  // the present above returned: the renderer has done all the frame asked of it
 };
 using DrawWatcher = void (*)(DrawCall call, SDL_Texture* texture);
 

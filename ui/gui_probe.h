@@ -18,11 +18,11 @@ enum class TextCut {
 
 struct GuiItem {
   ImGuiID id;
-  const char* label;  // as given to the widget, "##" parts included
-  ImVec2 min, max;    // screen rectangle
+  const char* label;          // as given to the widget, "##" parts included
+  ImVec2 min, max;            // screen rectangle
   ImVec2 clip_min, clip_max;  // what of the screen its window shows it in (a scrolled region
                               // shows part of its items)
-  TextCut cut;        // what of its text shows
+  TextCut cut;                // what of its text shows
 };
 
 using GuiItemSink = void (*)(void* user, const GuiItem& item);

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/colours.h"
-#include "ui/gui_probe.h"
 #include "text/language.h"
 #include "text/line_breaks.h"
 #include "text/utf8.h"
+#include "ui/colours.h"
+#include "ui/gui_probe.h"
 
 namespace {
 
@@ -97,8 +97,7 @@ Quotation fit_quotation(std::string_view text, float width) {
   if (shown == end) return {std::string(text), false};
   const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
   font->CalcTextSizeA(size, room, 0.0f, text.data(), end, &shown);
-  return {std::string(text.substr(0, utf8_cut(text, static_cast<std::size_t>(shown - text.data())))) + kEllipsis,
-          true};
+  return {std::string(text.substr(0, utf8_cut(text, static_cast<std::size_t>(shown - text.data())))) + kEllipsis, true};
 }
 
 Quotation fit_quotation_end(std::string_view text, float width) {
@@ -150,4 +149,3 @@ void sentence_with_quotation(const ImVec4& colour, const SentenceAround& sentenc
   }
   draw_wrapped(colour, laid_out_lines(whole, width), wrap_x, whole, cut ? TextCut::kQuotation : TextCut::kWhole);
 }
-

@@ -67,8 +67,9 @@ bool text_button(std::string_view text, const char* id, const ImVec2& size) {
     const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
     const ImVec2 inner_lo(lo.x + style.FramePadding.x, lo.y + style.FramePadding.y);
     const ImVec2 inner_hi(hi.x - style.FramePadding.x, hi.y - style.FramePadding.y);
-    const ImVec2 at(std::max(inner_lo.x, inner_lo.x + (inner_hi.x - inner_lo.x - text_size.x) * style.ButtonTextAlign.x),
-                    std::max(inner_lo.y, inner_lo.y + (inner_hi.y - inner_lo.y - text_size.y) * style.ButtonTextAlign.y));
+    const ImVec2 at(
+        std::max(inner_lo.x, inner_lo.x + (inner_hi.x - inner_lo.x - text_size.x) * style.ButtonTextAlign.x),
+        std::max(inner_lo.y, inner_lo.y + (inner_hi.y - inner_lo.y - text_size.y) * style.ButtonTextAlign.y));
     const ImVec4 frame(lo.x, lo.y, hi.x, hi.y);
     ImGui::GetWindowDrawList()->AddText(nullptr, 0.0f, at, ImGui::GetColorU32(ImGuiCol_Text), begin, end, face_width,
                                         &frame);

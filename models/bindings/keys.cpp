@@ -19,14 +19,12 @@ std::string Panel::ShortName(const std::string& name) {
     std::string_view full, brief;
   };
   static constexpr Short map[] = {
-      {"Left Shift", "LShift"}, {"Right Shift", "RShift"}, {"Left Ctrl", "LCtrl"},
-      {"Right Ctrl", "RCtrl"},  {"Left Alt", "LAlt"},      {"Right Alt", "RAlt"},
-      {"Backspace", "Bksp"},    {"Return", "Enter"},       {"Escape", "Esc"},
-      {"Keypad 0", "KP0"},      {"Keypad 1", "KP1"},       {"Keypad 2", "KP2"},
-      {"Keypad 3", "KP3"},      {"Keypad 4", "KP4"},       {"Keypad 5", "KP5"},
-      {"Keypad 6", "KP6"},      {"Keypad 7", "KP7"},       {"Keypad 8", "KP8"},
-      {"Keypad 9", "KP9"},      {"CapsLock", "Caps"},      {"Page Up", "PgUp"},
-      {"Page Down", "PgDn"},
+      {"Left Shift", "LShift"}, {"Right Shift", "RShift"}, {"Left Ctrl", "LCtrl"}, {"Right Ctrl", "RCtrl"},
+      {"Left Alt", "LAlt"},     {"Right Alt", "RAlt"},     {"Backspace", "Bksp"},  {"Return", "Enter"},
+      {"Escape", "Esc"},        {"Keypad 0", "KP0"},       {"Keypad 1", "KP1"},    {"Keypad 2", "KP2"},
+      {"Keypad 3", "KP3"},      {"Keypad 4", "KP4"},       {"Keypad 5", "KP5"},    {"Keypad 6", "KP6"},
+      {"Keypad 7", "KP7"},      {"Keypad 8", "KP8"},       {"Keypad 9", "KP9"},    {"CapsLock", "Caps"},
+      {"Page Up", "PgUp"},      {"Page Down", "PgDn"},
   };
   if (name.empty()) return "-";
   for (const Short& entry : map) {

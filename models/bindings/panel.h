@@ -79,9 +79,9 @@ class Panel {
   void WeaponCombos(int slot);
 
   Ini store{{}, KeyRule::entry};   // the mouse settings file
-  int capture = -1;                 // kBindings row waiting for a key, or -1
-  std::string status;               // the CONTROLS tab's one-line message
-  std::int64_t last_check_ns = 0;   // the store's clock at the last reload check
+  int capture = -1;                // kBindings row waiting for a key, or -1
+  std::string status;              // the CONTROLS tab's one-line message
+  std::int64_t last_check_ns = 0;  // the store's clock at the last reload check
 
  private:
   // Starts or ends the wait of binding `index` for a key, as a click on its caption or row does.

@@ -18,9 +18,7 @@ void Panel::Sync(std::int64_t now_ns) { store.sync(now_ns); }
 
 bool Panel::Find(const std::string& key, std::string& value) const { return store.find(key, value); }
 
-std::string Panel::Get(const std::string& key, const std::string& fallback) const {
-  return store.str(key, fallback);
-}
+std::string Panel::Get(const std::string& key, const std::string& fallback) const { return store.str(key, fallback); }
 
 void Panel::Set(const std::string& key, const std::string& value, bool save) {
   store.change(key, value);

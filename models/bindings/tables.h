@@ -28,10 +28,10 @@ inline constexpr const char* kSideListGroups[] = {kMovementGroup, kCameraGroup, 
 // ---- key bindings -------------------------------------------------------------------------
 
 struct Binding {
-  const char* name;       // settings key is "key_" + name
-  const char* label;      // shown text
-  SDL_Scancode key;       // default
-  const char* group;      // list group title
+  const char* name;   // settings key is "key_" + name
+  const char* label;  // shown text
+  SDL_Scancode key;   // default
+  const char* group;  // list group title
 };
 
 // The row number is the binding's index everywhere: capture, widget ids, conflict and reset order.
@@ -130,12 +130,9 @@ struct MouseButton {
 };
 inline constexpr int kMouseButtonCount = 7;
 inline constexpr MouseButton kMouseButtons[kMouseButtonCount] = {
-    {"mouse_left", N_("Left button"), "r2"},
-    {"mouse_right", N_("Right button"), "l2"},
-    {"mouse_middle", N_("Middle button"), "r3"},
-    {"mouse_x1", N_("Side button 1 (back)"), "l1"},
-    {"mouse_x2", N_("Side button 2 (forward)"), "r1"},
-    {"mouse_wheel_up", N_("Wheel up"), ""},
+    {"mouse_left", N_("Left button"), "r2"},           {"mouse_right", N_("Right button"), "l2"},
+    {"mouse_middle", N_("Middle button"), "r3"},       {"mouse_x1", N_("Side button 1 (back)"), "l1"},
+    {"mouse_x2", N_("Side button 2 (forward)"), "r1"}, {"mouse_wheel_up", N_("Wheel up"), ""},
     {"mouse_wheel_down", N_("Wheel down"), ""},
 };
 

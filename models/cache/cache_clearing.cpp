@@ -9,7 +9,9 @@ std::atomic<CacheEmptier> g_emptier{&empty_directory};
 
 }  // namespace
 
-CacheEmptier set_cache_emptier(CacheEmptier emptier) { return g_emptier.exchange(emptier ? emptier : &empty_directory); }
+CacheEmptier set_cache_emptier(CacheEmptier emptier) {
+  return g_emptier.exchange(emptier ? emptier : &empty_directory);
+}
 
 void keep_cache_clearing(CacheClearing& clearing, const std::filesystem::path& cache_dir, DiskWorker& disk,
                          std::int64_t now_ns) {

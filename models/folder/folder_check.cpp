@@ -29,4 +29,6 @@ FolderCheck check_game_folder(std::string_view game_folder, const fs::path& pack
   return {fs::is_regular_file(status) ? FolderCheck::kGame : FolderCheck::kNotGame, {}};
 }
 
-bool folder_found(std::string_view game_folder) { return check_game_folder(game_folder, {}).kind == FolderCheck::kGame; }
+bool folder_found(std::string_view game_folder) {
+  return check_game_folder(game_folder, {}).kind == FolderCheck::kGame;
+}

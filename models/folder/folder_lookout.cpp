@@ -16,9 +16,11 @@ void ask(FolderLookout& lookout, const FolderReport& report, std::string_view ga
   lookout.asked_once = true;
   lookout.look_again = false;
   FolderReport previous = std::exchange(lookout.read_afresh, false) ? FolderReport{} : report;
-  lookout.question.ask(disk, now_ns,
-                       [look = g_folder_look.load(), text = lookout.asked_for, package_root,
-                        previous = std::move(previous)]() mutable { return look(text, package_root, std::move(previous)); });
+  lookout.question.ask(
+      disk, now_ns,
+      [look = g_folder_look.load(), text = lookout.asked_for, package_root, previous = std::move(previous)]() mutable {
+        return look(text, package_root, std::move(previous));
+      });
 }
 
 }  // namespace
@@ -54,8 +56,8 @@ FolderView keep_folder_looked_at(FolderLookout& lookout, FolderReport& report, s
 
 std::int64_t folder_deadline_ns(const FolderLookout& lookout, bool seen, std::int64_t now_ns) {
   if (lookout.question.waiting()) {
-    return nearest_deadline({lookout.question.deadline_ns(now_ns),
-                             lookout.question.moment_after(now_ns, kFolderNotAnsweringNs)});
+    return nearest_deadline(
+        {lookout.question.deadline_ns(now_ns), lookout.question.moment_after(now_ns, kFolderNotAnsweringNs)});
   }
   if (lookout.look_again) return 0;
   return seen ? lookout.question.answered_at_ns() + kFolderRecheckNs : -1;

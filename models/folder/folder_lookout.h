@@ -22,11 +22,11 @@ inline constexpr std::int64_t kFolderRecheckNs = 250'000'000;
 
 struct FolderLookout {
   DiskQuestion<FolderReport> question{kFolderAnswerLateNs};
-  std::string asked_for;           // the field's text the newest question is about
-  bool asked_once = false;         // a question has been asked
-  bool answered = false;           // the report holds an answer
-  bool look_again = false;         // the next step asks anew, whatever the clock says
-  bool read_afresh = false;        // and reads param.sfo again even if nothing else changed
+  std::string asked_for;     // the field's text the newest question is about
+  bool asked_once = false;   // a question has been asked
+  bool answered = false;     // the report holds an answer
+  bool look_again = false;   // the next step asks anew, whatever the clock says
+  bool read_afresh = false;  // and reads param.sfo again even if nothing else changed
 };
 
 // What the row shows this frame, worked out by the frame before the GUI.

@@ -13,10 +13,10 @@
 // Working it out reads files, so it is done again only when the field's text or the found
 // check changes, never every frame.
 struct FolderReport {
-  std::string folder;  // the field's text it was made for
-  bool found = false;  // the found check it was made for
-  std::string read_error;  // while not found: the system's reason the folder could not be read
-  GameInfo game;       // while found: what the folder's param.sfo says
+  std::string folder;                          // the field's text it was made for
+  bool found = false;                          // the found check it was made for
+  std::string read_error;                      // while not found: the system's reason the folder could not be read
+  GameInfo game;                               // while found: what the folder's param.sfo says
   std::optional<std::filesystem::path> meant;  // while not found: the folder the user likely meant
 };
 

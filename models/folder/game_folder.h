@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "models/folder/folder_picker.h"
 #include "models/folder/folder_lookout.h"
+#include "models/folder/folder_picker.h"
 #include "models/folder/folder_report.h"
 
 inline constexpr std::size_t kGameFolderBytes = 4096;
@@ -17,8 +17,8 @@ struct GameFolder {
   GameFolderText game_folder{};
   FolderPicker picker;
   FolderReport folder_report;  // the last answer about the folder, as the row shows it
-  FolderLookout lookout;        // the questions to the disk worker behind it
-  FolderView view;              // this frame's view of that answer
+  FolderLookout lookout;       // the questions to the disk worker behind it
+  FolderView view;             // this frame's view of that answer
 };
 
 // Puts `folder` (UTF-8) into the field, cut to fit.

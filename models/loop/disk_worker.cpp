@@ -6,16 +6,16 @@
 #include <system_error>
 #include <thread>
 
-#include "settings/clock.h"
 #include "models/loop/wake.h"
+#include "settings/clock.h"
 
 struct DiskLane::Shared {
   std::mutex mutex;
   std::condition_variable changed;
-  std::function<void()> waiting;  // the newest job
+  std::function<void()> waiting;       // the newest job
   std::int64_t running_since_ns = -1;  // the job in hand began then; -1: none runs
   bool started = false;
-  bool abandoned = false;  // the owner let go: no more jobs, no more wakes
+  bool abandoned = false;      // the owner let go: no more jobs, no more wakes
   bool counted_stuck = false;  // abandoned in the middle of a job: counted in g_threads_stuck
 };
 
@@ -102,9 +102,8 @@ std::int64_t DiskLane::running_since_ns() const {
 
 bool DiskLane::wait_until_idle(std::chrono::milliseconds limit) const {
   std::unique_lock<std::mutex> lock(shared_->mutex);
-  return shared_->changed.wait_for(lock, limit, [&] {
-    return shared_->abandoned || (shared_->running_since_ns < 0 && !shared_->waiting);
-  });
+  return shared_->changed.wait_for(
+      lock, limit, [&] { return shared_->abandoned || (shared_->running_since_ns < 0 && !shared_->waiting); });
 }
 
 DiskWorker::~DiskWorker() { abandon(); }

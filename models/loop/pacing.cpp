@@ -28,9 +28,10 @@ Pace next_pace(const PaceInput& in) {
   // A clock that went back counts as no time gone.
   const std::int64_t since_frame = std::max<std::int64_t>(0, in.now_ns - in.frame_start_ns);
   const std::int64_t rest_of_frame = std::max<std::int64_t>(0, kFramePaceNs - since_frame);
-  const bool settling = in.last_input_ns >= 0 && in.now_ns >= in.last_input_ns &&
-                        in.now_ns - in.last_input_ns < kSettleAfterInputNs;
-  const bool moving = m.key_held || m.child_unwatched || (m.seen && (m.drew || m.button_held || m.popup_open || settling));
+  const bool settling =
+      in.last_input_ns >= 0 && in.now_ns >= in.last_input_ns && in.now_ns - in.last_input_ns < kSettleAfterInputNs;
+  const bool moving =
+      m.key_held || m.child_unwatched || (m.seen && (m.drew || m.button_held || m.popup_open || settling));
   if (moving) return {Pace::kSleep, rest_of_frame};
 
   std::int64_t deadline = in.deadline_ns;

@@ -36,13 +36,13 @@ struct FrameLoop {
 
 // What moves this frame.
 struct Motion {
-  bool seen = false;          // the window can be seen (not minimised, hidden or covered)
-  bool drew = false;          // the frame drew a new picture: the next one looks whether the
-                              // GUI has settled (a window sized to what it holds takes two)
-  bool key_held = false;      // a key or pad button is down
-  bool button_held = false;   // a mouse button is down (a click, a drag)
-  bool popup_open = false;    // a combo's list or another popup is open
-  bool typing = false;        // a text field has the keyboard: its caret blinks
+  bool seen = false;             // the window can be seen (not minimised, hidden or covered)
+  bool drew = false;             // the frame drew a new picture: the next one looks whether the
+                                 // GUI has settled (a window sized to what it holds takes two)
+  bool key_held = false;         // a key or pad button is down
+  bool button_held = false;      // a mouse button is down (a click, a drag)
+  bool popup_open = false;       // a combo's list or another popup is open
+  bool typing = false;           // a text field has the keyboard: its caret blinks
   bool child_unwatched = false;  // a child runs and nothing tells the loop of its end
 };
 
@@ -52,7 +52,7 @@ struct PaceInput {
   std::int64_t frame_start_ns = 0;  // when this frame began
   std::int64_t last_input_ns = -1;  // when input last came (-1: never); it resets the caret
   Motion motion;
-  std::int64_t deadline_ns = -1;    // the nearest deadline of the launcher's clocks; -1: none
+  std::int64_t deadline_ns = -1;  // the nearest deadline of the launcher's clocks; -1: none
 };
 
 struct Pace {

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "models/package/title_id.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/process.h"
-#include "models/package/title_id.h"
 #include "text/utf8.h"
 
 namespace fs = std::filesystem;

@@ -107,7 +107,7 @@ std::string shown_line(std::string_view raw, bool begins_unread) {
   }
   const std::string text = without_terminal_sequences(raw);
   std::string line = drawable(text, text.size());
-  line.erase(line.find_last_not_of(' ') + 1);  // all of it when it is all blanks
+  line.erase(line.find_last_not_of(' ') + 1);            // all of it when it is all blanks
   const std::size_t kept_chars = kLogLineMostChars - 1;  // the mark is one character
   line = without_blanks_around(line.substr(last_chars_start(line, kept_chars)));
   return line.empty() ? line : std::string(kCutLineMark) + line;

@@ -60,18 +60,18 @@ struct RunEndLook {
 inline constexpr std::int64_t kRunEndLookLateNs = 250'000'000;
 
 struct RunState {
-  std::optional<RunKind> asked;          // PLAY or the key install was clicked this frame
-  std::optional<platform::Child> child;  // the run in progress
-  bool child_watched = false;            // a waiter tells the frame loop when the child ends
-  RunKind mode = kGameRun;               // the current or last run's kind
-  std::filesystem::path log_path;        // the current or last run's log; empty: none planned
-  bool log_opened = false;               // its output went to log_path
-  std::uintmax_t log_header_bytes = 0;   // the launcher's header before the child's output
-  RunOutcome outcome;                    // the red or green line of the LAUNCHER tab
+  std::optional<RunKind> asked;            // PLAY or the key install was clicked this frame
+  std::optional<platform::Child> child;    // the run in progress
+  bool child_watched = false;              // a waiter tells the frame loop when the child ends
+  RunKind mode = kGameRun;                 // the current or last run's kind
+  std::filesystem::path log_path;          // the current or last run's log; empty: none planned
+  bool log_opened = false;                 // its output went to log_path
+  std::uintmax_t log_header_bytes = 0;     // the launcher's header before the child's output
+  RunOutcome outcome;                      // the red or green line of the LAUNCHER tab
   std::vector<std::string> unsaved_files;  // the settings files whose changes the started game
                                            // does not see (they could not be saved)
   std::optional<FailedRunLog> failed_log;  // shown under the red line until the next run starts
-  int keys_found = 0;                    // volume-key folders installed, counted again after a run
+  int keys_found = 0;                      // volume-key folders installed, counted again after a run
   // A run that ended and waits for the disk's look after it before its line is set.
   std::optional<std::uint32_t> ended_code;
   DiskQuestion<RunEndLook> end_question{kRunEndLookLateNs};

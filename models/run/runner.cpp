@@ -8,8 +8,8 @@
 #include "models/package/paths.h"
 #include "models/run/log_tail.h"
 #include "models/run/volume_keys.h"
-#include "platform/platform.h"
 #include "platform/command_line.h"
+#include "platform/platform.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +27,6 @@ constexpr std::string_view kLogHeaderEnd = "\n\n";
 
 const char* const kShaderDirVariable = "KAVRI_FSR4_DIR";
 const char* const kUnbufferedVariable = "PYTHONUNBUFFERED";
-
 
 bool is_present_file(const fs::path& file) {
   std::error_code ec;
@@ -63,9 +62,7 @@ void prepare_environment(platform::SpawnRequest& request, const fs::path& packag
   request.environment = {{kShaderDirVariable, paths.shaders_dir}, {kUnbufferedVariable, "1"}};
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
 
@@ -137,7 +134,8 @@ RunStart start_run(RunState& run, const RunSetup& setup, RunKind kind) {
   run.ended_code.reset();  // a look after the last run that has not come in is no longer wanted
   run.log_path = plan_log(setup, kind);
 
-  if (!is_present_file(interpreter_path(setup.package_root)) || !is_present_file(launch_script_path(setup.package_root))) {
+  if (!is_present_file(interpreter_path(setup.package_root)) ||
+      !is_present_file(launch_script_path(setup.package_root))) {
     run.outcome = {RunOutcome::kFilesMissing, kind};
     run.log_path.clear();
     return RunStart::kNothing;
@@ -185,7 +183,8 @@ void report_run_end(RunState& run, std::uint32_t exit_code, bool log_gone) {
   // then deleted or replaced (by a folder, a pipe) by the time the run ended: its details
   // cannot be shown either.
   LogState log = LogState::kNone;
-  if (!run.log_path.empty()) log = !run.log_opened ? LogState::kNotWritten : log_gone ? LogState::kGone : LogState::kWritten;
+  if (!run.log_path.empty())
+    log = !run.log_opened ? LogState::kNotWritten : log_gone ? LogState::kGone : LogState::kWritten;
   run.outcome = {RunOutcome::kEnded, run.mode, 0, exit_code, log};
 }
 
@@ -221,7 +220,8 @@ void finish_run_end(RunState& run, std::uint32_t exit_code, const RunEndLook& lo
   const bool logged = run.log_opened && !run.log_path.empty();
   report_run_end(run, exit_code, logged && !look.log_is_file);
   // A red line for a run whose output went to a log that is still there: its last lines.
-  if (is_failure(run.outcome) && logged && look.log_is_file) run.failed_log = FailedRunLog{run.log_path, look.last_lines};
+  if (is_failure(run.outcome) && logged && look.log_is_file)
+    run.failed_log = FailedRunLog{run.log_path, look.last_lines};
 }
 
 std::optional<std::uint32_t> check_child(RunState& run) {

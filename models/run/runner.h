@@ -73,8 +73,8 @@ std::optional<std::uint32_t> take_child_end(RunState& run);
 // run's log when it wrote one.
 struct RunEndQuestion {
   std::filesystem::path package_root;  // empty: the keys are not counted
-  std::filesystem::path log;            // empty: no log to look at
-  std::uintmax_t body_offset = 0;       // the launcher's header before the child's output
+  std::filesystem::path log;           // empty: no log to look at
+  std::uintmax_t body_offset = 0;      // the launcher's header before the child's output
 };
 RunEndQuestion run_end_question(const RunState& run, const std::filesystem::path& package_root);
 // The look itself: file-system work, run off the UI thread.

@@ -35,8 +35,7 @@ bool Panel::OnKey(SDL_Scancode scancode) {
       Set(binding_key(c), "", true);
       EndCapture(fill_in(tr("{0} is now unbound."), {tr(kBindings[c].label)}));
       return true;
-    default:
-      break;
+    default: break;
   }
 
   const char* sdl_name = SDL_GetScancodeName(scancode);
@@ -54,8 +53,9 @@ bool Panel::OnKey(SDL_Scancode scancode) {
     conflict = kBindings[i].label;
   }
   Set(binding_key(c), name, true);
-  EndCapture(conflict.empty() ? std::string()
-                             : fill_in(tr("{0} was bound to \"{1}\"; that one is now unbound."), {name, tr(conflict.c_str())}));
+  EndCapture(conflict.empty()
+                 ? std::string()
+                 : fill_in(tr("{0} was bound to \"{1}\"; that one is now unbound."), {name, tr(conflict.c_str())}));
   return true;
 }
 

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "fonts/fallback_fonts.h"
-#include "screens/controls/controls_screen.h"
-#include "screens/controls/widgets.h"
-#include "screens/controls/layout.h"
 #include "models/bindings/panel.h"
+#include "screens/controls/controls_screen.h"
+#include "screens/controls/layout.h"
+#include "screens/controls/widgets.h"
+#include "screens/kept_changes.h"
 #include "text/language.h"
 #include "ui/gui_probe.h"
 #include "ui/text.h"
-#include "screens/kept_changes.h"
 
 namespace KavriControls {
 
@@ -90,8 +90,9 @@ void Panel::Cap(int index, ImVec2 centre, const std::string& text) {
   if (hovered) {
     // The button's name and its key in full, whatever of them the caption gave up for room.
     const std::string key_name = KeyName(index);
-    const char* detail = waiting ? tr("press the new key (Esc cancels, Delete unbinds)")
-                                 : key_name.empty() ? tr("(none)") : key_name.c_str();
+    const char* detail = waiting            ? tr("press the new key (Esc cancels, Delete unbinds)")
+                         : key_name.empty() ? tr("(none)")
+                                            : key_name.c_str();
     const std::string tip = fill_in(tr("{0}: {1}"), {tr(kBindings[index].label), detail});
     ImGui::SetTooltip("%s", tip.c_str());
   }
@@ -118,9 +119,8 @@ std::array<int, std::size(KavriControls::kHotspots)> captions_in_reading_order()
   std::array<int, std::size(kHotspots)> order{};
   std::iota(order.begin(), order.end(), 0);
   auto row = [](int i) { return static_cast<int>(kHotspots[i].y / kReadingRow); };
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return row(a) != row(b) ? row(a) < row(b) : kHotspots[a].x < kHotspots[b].x;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return row(a) != row(b) ? row(a) < row(b) : kHotspots[a].x < kHotspots[b].x; });
   return order;
 }
 
@@ -163,7 +163,9 @@ struct CaptionPlan {
 std::string key_in_two_lines(const std::string& key) {
   std::size_t best = std::string::npos;
   for (std::size_t at = key.find(' '); at != std::string::npos; at = key.find(' ', at + 1)) {
-    const auto off_middle = [&key](std::size_t i) { return i > key.size() / 2 ? i - key.size() / 2 : key.size() / 2 - i; };
+    const auto off_middle = [&key](std::size_t i) {
+      return i > key.size() / 2 ? i - key.size() / 2 : key.size() / 2 - i;
+    };
     if (best == std::string::npos || off_middle(at) < off_middle(best)) best = at;
   }
   return best == std::string::npos ? std::string() : key.substr(0, best) + "\n" + key.substr(best + 1);
@@ -219,8 +221,8 @@ void draw_captions(KavriControls::Panel& panel, const ImVec2& picture, const Box
     const Hotspot& spot = kHotspots[i];
     const int binding = panel.IndexOf(spot.binding);
     if (binding < 0) continue;
-    CaptionPlan plan{binding, picture + ImVec2(spot.x, spot.y) * kPictureScale,
-                     caption_texts(panel, binding, spot.prefix), {}};
+    CaptionPlan plan{
+        binding, picture + ImVec2(spot.x, spot.y) * kPictureScale, caption_texts(panel, binding, spot.prefix), {}};
     for (const std::string& text : plan.texts) plan.sizes.push_back(caption_size(ImGui::CalcTextSize(text.c_str())));
     plans.push_back(std::move(plan));
   }

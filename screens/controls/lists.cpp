@@ -60,10 +60,17 @@ struct ShortButtonName {
   bool translated;
 };
 constexpr ShortButtonName kShortButtonNames[] = {
-    {"cross", "\u00D7", false},        {"circle", "\u25CB", false},         {"square", "\u25A1", false},
-    {"triangle", "\u25B3", false},     {"options", "OPTIONS", false},       {"touchpad_left", N_("Pad L"), true},
-    {"touchpad_right", N_("Pad R"), true}, {"up", "\u2191", false},         {"down", "\u2193", false},
-    {"left", "\u2190", false},         {"right", "\u2192", false},
+    {"cross", "\u00D7", false},
+    {"circle", "\u25CB", false},
+    {"square", "\u25A1", false},
+    {"triangle", "\u25B3", false},
+    {"options", "OPTIONS", false},
+    {"touchpad_left", N_("Pad L"), true},
+    {"touchpad_right", N_("Pad R"), true},
+    {"up", "\u2191", false},
+    {"down", "\u2193", false},
+    {"left", "\u2190", false},
+    {"right", "\u2192", false},
 };
 
 const char* short_button_name(const PsName& button) {
@@ -145,7 +152,8 @@ void Panel::DrawMouse() {
   ImGui::SetNextItemWidth(std::min(kSensitivityWidth, ImGui::GetContentRegionAvail().x -
                                                           ImGui::CalcTextSize(sensitivity_label).x -
                                                           ImGui::GetStyle().ItemInnerSpacing.x));
-  if (ImGui::SliderFloat((std::string(sensitivity_label) + "###sensitivity").c_str(), &sensitivity, kSensitivityMin, kSensitivityMax, "%.2f") &&
+  if (ImGui::SliderFloat((std::string(sensitivity_label) + "###sensitivity").c_str(), &sensitivity, kSensitivityMin,
+                         kSensitivityMax, "%.2f") &&
       storable_sensitivity(sensitivity)) {
     Set(kMouseSensitivity.key, Num(sensitivity), true);
   }

@@ -32,8 +32,9 @@ void Panel::WeaponSwitchRow() {
   if (chosen >= 0) Set(kWeaponSwitchKey, kPsNames[chosen].value, true);
   ImGui::PopID();
 
-  hint_text(tr("Each slot key presses the switch button plus the buttons chosen under it, as in the game's own "
-               "weapon select. Match them to your in-game controller layout."));
+  hint_text(
+      tr("Each slot key presses the switch button plus the buttons chosen under it, as in the game's own "
+         "weapon select. Match them to your in-game controller layout."));
 }
 
 void Panel::WeaponCombos(int slot) {

@@ -1,4 +1,6 @@
 // The LAUNCHER tab: the GAME FOLDER row on top, PLAY and the key installation below it.
+#include "screens/launcher/launcher_screen.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -7,18 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "fonts/faces.h"
 #include "fonts/fallback_fonts.h"
 #include "models/folder/game_folder.h"
 #include "models/folder/meant_folder.h"
 #include "models/package/paths.h"
 #include "models/package/title_id.h"
 #include "models/run/runner.h"
-#include "screens/launcher/launcher_screen.h"
 #include "platform/platform.h"
 #include "platform/shell.h"
-#include "ui/colours.h"
-#include "fonts/faces.h"
 #include "text/language.h"
+#include "ui/colours.h"
 #include "ui/text.h"
 #include "ui/widgets.h"
 
@@ -91,9 +92,7 @@ float meant_question_width() {
 struct FolderLinesRoom {
   int lines = 0;  // text lines
   int items = 0;  // separate lines of text, each followed by the item spacing
-  float height() const {
-    return lines * ImGui::GetTextLineHeight() + items * ImGui::GetStyle().ItemSpacing.y;
-  }
+  float height() const { return lines * ImGui::GetTextLineHeight() + items * ImGui::GetStyle().ItemSpacing.y; }
 };
 
 FolderLinesRoom folder_lines_room() {
@@ -182,7 +181,8 @@ void draw_folder_lines(LauncherScreen& tab, const FolderLinesRoom& room) {
     if (report.meant) {
       // The question takes the lines the room has left under the red line.
       const float line = ImGui::GetTextLineHeight(), spacing = ImGui::GetStyle().ItemSpacing.y;
-      const float left = room.height() - wrapped_line_count(not_found, ImGui::GetContentRegionAvail().x) * line - spacing;
+      const float left =
+          room.height() - wrapped_line_count(not_found, ImGui::GetContentRegionAvail().x) * line - spacing;
       draw_meant_folder(tab.fonts, tab.folder.game_folder, *report.meant, static_cast<int>((left - spacing) / line));
     }
   }
@@ -252,8 +252,8 @@ bool draw_failed_log(FallbackFonts& fonts, const FailedRunLog& log) {
   const float button_width = ImGui::CalcTextSize(open_label).x + 2 * style.FramePadding.x;
   const float lines_width = ImGui::GetContentRegionAvail().x - button_width - style.ItemSpacing.x;
   const float line_pitch = ImGui::GetTextLineHeight() + kLogLineSpacing;
-  const auto room = static_cast<std::size_t>(
-      std::max(1.0f, (ImGui::GetContentRegionAvail().y + kLogLineSpacing) / line_pitch));
+  const auto room =
+      static_cast<std::size_t>(std::max(1.0f, (ImGui::GetContentRegionAvail().y + kLogLineSpacing) / line_pitch));
   const std::size_t shown = std::min(room, log.last_lines.size());
   if (shown > 0) {
     ImGui::BeginGroup();
@@ -336,7 +336,8 @@ void draw_launcher_tab(LauncherScreen& tab, bool focus_first_control) {
   bool keys_clicked = false;
   if (tab.run.keys_found < kAllKeysFound) {
     const FontScope bold(tab.faces.bold, kBoldFontPx);
-    keys_clicked = accent_button((std::string(tr("Install Volume Keys...")) + "###install_keys").c_str(), kInstallKeysSize);
+    keys_clicked =
+        accent_button((std::string(tr("Install Volume Keys...")) + "###install_keys").c_str(), kInstallKeysSize);
   }
   ImGui::EndDisabled();
 

@@ -17,12 +17,12 @@ struct SDL_Window;
 
 // What the LAUNCHER tab shows and changes; the frame hands it in every frame.
 struct LauncherScreen {
-  GameFolder& folder;            // the GAME FOLDER row
-  RunState& run;                 // PLAY, the key install and the lines about the last run
-  const CacheClearing& cache;    // PLAY and the key install wait while the shader cache empties
-  const Faces& faces;            // the bold and large faces
-  SDL_Window* window;            // the folder dialog's parent
-  FallbackFonts& fonts;          // told what the player's texts need (folder, title, log lines)
+  GameFolder& folder;          // the GAME FOLDER row
+  RunState& run;               // PLAY, the key install and the lines about the last run
+  const CacheClearing& cache;  // PLAY and the key install wait while the shader cache empties
+  const Faces& faces;          // the bold and large faces
+  SDL_Window* window;          // the folder dialog's parent
+  FallbackFonts& fonts;        // told what the player's texts need (folder, title, log lines)
 };
 
 // Before the GUI frame: the folder dialog's answer, once it has come. A chosen folder goes into

@@ -2,9 +2,10 @@
 // choice a stored value shows as. Plain data and pure functions: no GUI, no files.
 #pragma once
 
-#include "text/language.h"
 #include <cstdint>
 #include <string>
+
+#include "text/language.h"
 
 // One choice of a combo: what it shows and what it stores.
 struct Opt {
@@ -51,11 +52,7 @@ inline constexpr Opt kQualities[] = {
 };
 
 inline constexpr Opt kAniso[] = {
-    {N_("Game default"), "0"},
-    {"2x", "2"},
-    {"4x", "4"},
-    {"8x", "8"},
-    {"16x", "16"},
+    {N_("Game default"), "0"}, {"2x", "2"}, {"4x", "4"}, {"8x", "8"}, {"16x", "16"},
 };
 
 inline constexpr Opt kUpscalers[] = {
@@ -67,12 +64,9 @@ inline constexpr Opt kUpscalers[] = {
 
 // Row 0 lets the upscaler keep the internal size and only smooth edges; it is always offered.
 inline constexpr ResOpt kOutputs[] = {
-    {N_("Native (AA only)"), "native", 0, 0},
-    {"1920 x 1080", "1920x1080", 1920, 1080},
-    {"2560 x 1440", "2560x1440", 2560, 1440},
-    {"3840 x 2160 (4K)", "3840x2160", 3840, 2160},
-    {"3440 x 1440", "3440x1440", 3440, 1440},
-    {"3840 x 1440", "3840x1440", 3840, 1440},
+    {N_("Native (AA only)"), "native", 0, 0}, {"1920 x 1080", "1920x1080", 1920, 1080},
+    {"2560 x 1440", "2560x1440", 2560, 1440}, {"3840 x 2160 (4K)", "3840x2160", 3840, 2160},
+    {"3440 x 1440", "3440x1440", 3440, 1440}, {"3840 x 1440", "3840x1440", 3840, 1440},
     {"5120 x 1440", "5120x1440", 5120, 1440},
 };
 

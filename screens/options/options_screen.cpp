@@ -1,5 +1,7 @@
 // The OPTIONS tab: the game's settings, the launcher's log switch, the log folder and the shader
 // cache. Every control shows what the settings store holds this frame and writes at once.
+#include "screens/options/options_screen.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -9,34 +11,40 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/platform.h"
-#include "platform/shell.h"
-#include "screens/options/choices.h"
-#include "settings/ini.h"
-#include "screens/options/options_screen.h"
+#include "fonts/fallback_fonts.h"
 #include "models/package/paths.h"
 #include "models/run/runner.h"
-#include "ui/colours.h"
-#include "fonts/fallback_fonts.h"
-#include "text/language.h"
-#include "ui/text.h"
+#include "platform/platform.h"
+#include "platform/shell.h"
 #include "screens/kept_changes.h"
+#include "screens/options/choices.h"
+#include "settings/ini.h"
+#include "text/language.h"
+#include "ui/colours.h"
+#include "ui/text.h"
 #include "ui/widgets.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kControlColumn = 190;   // where every control starts, from the region's left, at least
-constexpr float kControlWidth = 250;    // combos and the slider
-constexpr float kHintWrap = 432;        // hint texts wrap here, from the region's left
+constexpr float kControlColumn = 190;  // where every control starts, from the region's left, at least
+constexpr float kControlWidth = 250;   // combos and the slider
+constexpr float kHintWrap = 432;       // hint texts wrap here, from the region's left
 constexpr float kAccentButtonWidth = 200;
 constexpr float kMessageGap = 12;
 
 // Every row's label, so that the controls' column can start after the widest in this language.
-constexpr const char* kRowLabels[] = {N_("Window mode"), N_("Frame rate limit"), N_("FPS counter"),
-                                      N_("Internal resolution"), N_("Graphics quality"), N_("Anisotropic filtering"),
-                                      "FSR", N_("FSR upscale output"), N_("Sharpening"), N_("Write log file"),
+constexpr const char* kRowLabels[] = {N_("Window mode"),
+                                      N_("Frame rate limit"),
+                                      N_("FPS counter"),
+                                      N_("Internal resolution"),
+                                      N_("Graphics quality"),
+                                      N_("Anisotropic filtering"),
+                                      "FSR",
+                                      N_("FSR upscale output"),
+                                      N_("Sharpening"),
+                                      N_("Write log file"),
                                       N_("Language")};
 
 // Called at a row's start. Never so far right that the controls lose their width: a label
@@ -54,8 +62,7 @@ void set_control_width() { ImGui::SetNextItemWidth(std::min(kControlWidth, ImGui
 // A button as wide as the others, or wider when its words need it.
 bool wide_button(const char* english, const char* id) {
   const char* label = tr(english);
-  const float width =
-      std::max(kAccentButtonWidth, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
+  const float width = std::max(kAccentButtonWidth, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
   return accent_button((std::string(label) + id).c_str(), ImVec2(width, 0));
 }
 
@@ -120,9 +127,8 @@ void output_row(Ini& ini, const ResOpt& internal) {
   // be enlarged to becomes native at once, so the file never holds what the combo cannot show.
   if (stored != kOutputs[shown].value) ini.set("output_res", kOutputs[shown].value);
   row(N_("FSR upscale output"));
-  const int clicked =
-      combo_rows("##output_res", kOutputs, static_cast<int>(std::size(kOutputs)), shown,
-                 [&internal](int row) { return row == 0 || output_fits(internal, kOutputs[row]); });
+  const int clicked = combo_rows("##output_res", kOutputs, static_cast<int>(std::size(kOutputs)), shown,
+                                 [&internal](int row) { return row == 0 || output_fits(internal, kOutputs[row]); });
   if (clicked >= 0) ini.set("output_res", kOutputs[clicked].value);
 }
 
@@ -145,8 +151,7 @@ void sharpening_row(Ini& ini) {
 
 std::string log_hint() {
   // Names the folder the way the user's own file manager spells it.
-  static const std::string folder =
-      platform::utf8_from_path(derive_paths({}).log_dir.make_preferred());
+  static const std::string folder = platform::utf8_from_path(derive_paths({}).log_dir.make_preferred());
   return fill_in(tr("Saves everything the game prints to {0}, so crash details survive. Keeps the {1} newest logs. "
                     "Attach the file to bug reports."),
                  {folder, std::to_string(kLogsKept)});
@@ -163,7 +168,6 @@ void clear_shader_cache(OptionsTab& tab) {
   if (tab.game_running || tab.cache.clearing()) return;
   tab.cache.asked = true;  // emptied off the UI thread: a slow disk holds no frame
 }
-
 
 void draw_game_settings(Ini& game) {
   section_header(N_("DISPLAY"), true);
@@ -184,8 +188,9 @@ void draw_game_settings(Ini& game) {
   combo("FSR", "##upscaler", kUpscalers, static_cast<int>(std::size(kUpscalers)), game, "upscaler", "off");
   output_row(game, internal);
   sharpening_row(game);
-  hint(tr("FSR output has no effect while FSR is off. Picking the same size as the internal resolution gives FSR "
-          "anti-aliasing only."));
+  hint(
+      tr("FSR output has no effect while FSR is off. Picking the same size as the internal resolution gives FSR "
+         "anti-aliasing only."));
 }
 
 // Every language by its own name, so a player finds theirs whatever the launcher speaks now. The
@@ -217,8 +222,9 @@ void draw_logging(OptionsTab& tab) {
 
 void draw_shader_cache(OptionsTab& tab) {
   section_header(N_("SHADER CACHE"));
-  hint(tr("If the game shows exploding or stretched geometry, deleting the shader cache usually fixes it. It is "
-          "rebuilt automatically; expect some stutter the first time through each area."));
+  hint(
+      tr("If the game shows exploding or stretched geometry, deleting the shader cache usually fixes it. It is "
+         "rebuilt automatically; expect some stutter the first time through each area."));
   if (wide_button(N_("Clear shader cache"), "###clear_shader_cache")) clear_shader_cache(tab);
   const std::string message = shader_cache_line(tab.cache);
   if (!message.empty()) {
@@ -246,8 +252,9 @@ void draw_options_tab(OptionsTab& tab) {
   draw_logging(tab);
   draw_shader_cache(tab);
   ImGui::Dummy(ImVec2(0, 6));
-  hint(tr("Changes are saved immediately and apply the next time the game starts. The in-game menu (Insert) edits "
-          "the same settings."));
+  hint(
+      tr("Changes are saved immediately and apply the next time the game starts. The in-game menu (Insert) edits "
+         "the same settings."));
   ImGui::EndChild();
   kept_changes_line(kept);
 }

@@ -1,13 +1,13 @@
 #include "shell/window/backdrop.h"
-#include "screens/controls/layout.h"
 
 #include <SDL3/SDL.h>
 #include <imgui.h>
 
 #include "models/bindings/tables.h"
+#include "screens/controls/layout.h"
+#include "shell/layout.h"
 #include "shell/window/draw_data.h"
 #include "shell/window/pictures.h"
-#include "shell/layout.h"
 #include "shell/window/render_target.h"
 #include "shell/window/scale.h"
 #include "ui/colours.h"
@@ -52,7 +52,8 @@ void draw_controls_panel(SDL_Renderer* renderer, float output_w, float output_h)
 // Draws the clear colour and the layers into `texture`, the size of the output, and puts back
 // the render target it found; false when the renderer could not draw into the texture, or could
 // not go back.
-bool compose(SDL_Renderer* renderer, const Pictures& pictures, SDL_Texture* texture, int w, int h, BackdropScene scene) {
+bool compose(SDL_Renderer* renderer, const Pictures& pictures, SDL_Texture* texture, int w, int h,
+             BackdropScene scene) {
   SDL_Texture* previous_target = SDL_GetRenderTarget(renderer);
   if (!SDL_SetRenderTarget(renderer, texture)) return false;
   clear_to_backdrop_colour(renderer);
@@ -91,7 +92,8 @@ void clear_to_backdrop_colour(SDL_Renderer* renderer) {
   SDL_RenderClear(renderer);
 }
 
-void draw_backdrop_layers(SDL_Renderer* renderer, const Pictures& pictures, float output_w, float output_h, BackdropScene scene) {
+void draw_backdrop_layers(SDL_Renderer* renderer, const Pictures& pictures, float output_w, float output_h,
+                          BackdropScene scene) {
   const SDL_FRect whole{0, 0, output_w, output_h};
   draw_texture(renderer, pictures.background_tex, whole);
   draw_texture(renderer, pictures.shade_tex, whole);
@@ -113,7 +115,8 @@ void draw_backdrop_layers(SDL_Renderer* renderer, const Pictures& pictures, floa
   }
 }
 
-void draw_backdrop(SDL_Renderer* renderer, const Pictures& pictures, Backdrop& backdrop, int output_w, int output_h, BackdropScene scene) {
+void draw_backdrop(SDL_Renderer* renderer, const Pictures& pictures, Backdrop& backdrop, int output_w, int output_h,
+                   BackdropScene scene) {
   if (composed_for(renderer, pictures, backdrop, output_w, output_h, scene)) {
     draw_texture(renderer, backdrop.composed.texture,
                  SDL_FRect{0, 0, static_cast<float>(output_w), static_cast<float>(output_h)});

@@ -8,8 +8,8 @@ namespace {
 bool g_targets_refused = false;
 
 SDL_PixelFormat preferred_format(SDL_Renderer* renderer) {
-  const auto* formats = static_cast<const SDL_PixelFormat*>(SDL_GetPointerProperty(
-      SDL_GetRendererProperties(renderer), SDL_PROP_RENDERER_TEXTURE_FORMATS_POINTER, nullptr));
+  const auto* formats = static_cast<const SDL_PixelFormat*>(
+      SDL_GetPointerProperty(SDL_GetRendererProperties(renderer), SDL_PROP_RENDERER_TEXTURE_FORMATS_POINTER, nullptr));
   if (formats && formats[0] != SDL_PIXELFORMAT_UNKNOWN) return formats[0];
   return SDL_PIXELFORMAT_ABGR8888;
 }

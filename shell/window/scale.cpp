@@ -18,8 +18,8 @@ float fitting_scale(float reported, PixelSize usable) {
   if (usable.w <= 0 || usable.h <= 0) return wanted;
   // The window fits while both sides do; rounding a size at most `usable` long never
   // rounds past it, as the usable sides are whole pixels.
-  const double largest = std::min(static_cast<double>(usable.w) / kDesignWidth,
-                                  static_cast<double>(usable.h) / kDesignHeight);
+  const double largest =
+      std::min(static_cast<double>(usable.w) / kDesignWidth, static_cast<double>(usable.h) / kDesignHeight);
   return std::max(1.0f, std::min(wanted, static_cast<float>(largest)));
 }
 

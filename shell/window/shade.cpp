@@ -26,8 +26,8 @@ std::vector<std::uint8_t> shade_pixels() {
 
 SDL_Texture* make_shade_texture(SDL_Renderer* renderer) {
   const std::vector<std::uint8_t> pixels = shade_pixels();
-  SDL_Texture* tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                       kShadeWidth, kShadeHeight);
+  SDL_Texture* tex =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kShadeWidth, kShadeHeight);
   if (!tex) return nullptr;
   if (!SDL_UpdateTexture(tex, nullptr, pixels.data(), kShadeWidth * 4)) {
     SDL_DestroyTexture(tex);  // a veil of whatever the texture held would be worse than none

@@ -9,14 +9,14 @@
 #include <cmath>
 #include <system_error>
 
+#include "fonts/face_files.h"
 #include "images/texture.h"
+#include "platform/platform.h"
 #include "shell/layout.h"
 #include "shell/window/draw_data.h"
-#include "fonts/face_files.h"
 #include "shell/window/shade.h"
 #include "shell/window/style.h"
 #include "shell/window/window_icon.h"
-#include "platform/platform.h"
 #include "ui/draw_watch.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +46,8 @@ using ImeDataFn = void (*)(ImGuiContext*, ImGuiViewport*, ImGuiPlatformImeData*)
 void set_ime_data_in_window_units(ImGuiContext* ctx, ImGuiViewport* viewport, ImGuiPlatformImeData* data) {
   const auto backend = reinterpret_cast<ImeDataFn>(ImGui::GetPlatformIO().Platform_ImeUserData);
   if (!backend) return;
-  SDL_Window* window = SDL_GetWindowFromID(static_cast<SDL_WindowID>(reinterpret_cast<intptr_t>(viewport->PlatformHandle)));
+  SDL_Window* window =
+      SDL_GetWindowFromID(static_cast<SDL_WindowID>(reinterpret_cast<intptr_t>(viewport->PlatformHandle)));
   const PixelSize size = window ? window_size(window) : PixelSize{};
   ImGuiPlatformImeData scaled = *data;
   scaled.InputPos.x = to_window_units(data->InputPos.x, size.w, kDesignWidth);

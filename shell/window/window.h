@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <optional>
 
+#include "fonts/faces.h"
+#include "fonts/fallback_fonts.h"
 #include "models/package/paths.h"
 #include "shell/window/backdrop.h"
 #include "shell/window/kept_frame.h"
 #include "shell/window/pictures.h"
 #include "shell/window/scale.h"
 #include "ui/command_lists.h"
-#include "fonts/fallback_fonts.h"
-#include "fonts/faces.h"
 
 union SDL_Event;
 struct SDL_Renderer;
@@ -27,14 +27,14 @@ struct ImFont;
 struct LauncherWindow {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  float scale = 1.0f;  // device pixels per design unit the window is sized for
-  std::optional<DesignPoint> pointer;  // where the mouse was last seen over the window
-  Faces faces;  // regular, bold and large
-  FallbackFonts fallback_fonts;  // the system's fonts behind these, for characters they lack
+  float scale = 1.0f;                             // device pixels per design unit the window is sized for
+  std::optional<DesignPoint> pointer;             // where the mouse was last seen over the window
+  Faces faces;                                    // regular, bold and large
+  FallbackFonts fallback_fonts;                   // the system's fonts behind these, for characters they lack
   const Language* fonts_know_language = nullptr;  // whose texts the fallback fonts were told of
   Pictures pictures;
-  Backdrop backdrop;  // the layers behind the GUI composed into one texture, made by the first frame
-  KeptFrame kept_frame;  // the last picture drawn, shown again while nothing changes
+  Backdrop backdrop;       // the layers behind the GUI composed into one texture, made by the first frame
+  KeptFrame kept_frame;    // the last picture drawn, shown again while nothing changes
   CommandLists gui_lists;  // the GUI's draw lists as the renderer backend takes them, reused
 };
 

@@ -34,8 +34,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -161,8 +161,9 @@ std::vector<RgbaImage> window_icons(const char* window_text) {
   int format = 0;
   unsigned long count = 0, left = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, net_wm_icon, 0, 1L << 24, False, XA_CARDINAL, &type, &format, &count,
-                         &left, &data) != Success || !data || format != 32) {
+  if (XGetWindowProperty(display, window, net_wm_icon, 0, 1L << 24, False, XA_CARDINAL, &type, &format, &count, &left,
+                         &data) != Success ||
+      !data || format != 32) {
     if (data) XFree(data);
     XCloseDisplay(display);
     die("the window has no icon");
@@ -184,7 +185,8 @@ std::vector<RgbaImage> window_icons(const char* window_text) {
   XFree(data);
   XCloseDisplay(display);
   if (icons.empty()) die("the window's icon holds no picture");
-  std::stable_sort(icons.begin(), icons.end(), [](const RgbaImage& a, const RgbaImage& b) { return a.width > b.width; });
+  std::stable_sort(icons.begin(), icons.end(),
+                   [](const RgbaImage& a, const RgbaImage& b) { return a.width > b.width; });
   return icons;
 }
 

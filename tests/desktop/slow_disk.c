@@ -7,8 +7,8 @@
  * once. */
 #define _GNU_SOURCE
 #include <dirent.h>
-#include <errno.h>
 #include <dlfcn.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdlib.h>
@@ -34,13 +34,13 @@ static int wait_if_slow(const char* path) {
 }
 
 /* Returns `failed` with errno set, as the system fails a call, when `check` gives an error. */
-#define FAIL_WITH(check, failed)    \
-  do {                              \
-    const int error_ = (check);     \
-    if (error_) {                   \
-      errno = error_;               \
-      return (failed);              \
-    }                               \
+#define FAIL_WITH(check, failed) \
+  do {                           \
+    const int error_ = (check);  \
+    if (error_) {                \
+      errno = error_;            \
+      return (failed);           \
+    }                            \
   } while (0)
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
@@ -70,13 +70,13 @@ DIR* opendir(const char* path) {
   return NEXT(opendir)(path);
 }
 /* The mode an open call carries only when it may create the file. */
-#define MODE_OF(flags)                  \
-  mode_t mode = 0;                      \
+#define MODE_OF(flags)                   \
+  mode_t mode = 0;                       \
   if ((flags) & (O_CREAT | O_TMPFILE)) { \
-    va_list args;                       \
-    va_start(args, flags);              \
-    mode = va_arg(args, mode_t);        \
-    va_end(args);                       \
+    va_list args;                        \
+    va_start(args, flags);               \
+    mode = va_arg(args, mode_t);         \
+    va_end(args);                        \
   }
 
 int open(const char* path, int flags, ...) {

@@ -94,8 +94,8 @@ Facts gather(int argc, wchar_t** argv) {
   // The null device is a character device without a console mode.
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
-  facts.stdin_is_null = input && input != INVALID_HANDLE_VALUE && GetFileType(input) == FILE_TYPE_CHAR &&
-                        !GetConsoleMode(input, &mode);
+  facts.stdin_is_null =
+      input && input != INVALID_HANDLE_VALUE && GetFileType(input) == FILE_TYPE_CHAR && !GetConsoleMode(input, &mode);
   return facts;
 }
 #else
@@ -106,7 +106,8 @@ Facts gather(int argc, char** argv) {
   std::vector<char> cwd(1 << 16);
   if (getcwd(cwd.data(), cwd.size())) facts.cwd = cwd.data();
   for (char** entry = environ; *entry; ++entry) facts.env.push_back(*entry);
-  struct stat input {}, null_device {};
+  struct stat input {
+  }, null_device{};
   facts.stdin_is_null = fstat(STDIN_FILENO, &input) == 0 && stat("/dev/null", &null_device) == 0 &&
                         S_ISCHR(input.st_mode) && input.st_rdev == null_device.st_rdev;
   return facts;

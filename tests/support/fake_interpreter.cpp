@@ -113,8 +113,8 @@ ScopedLaunchEnvironment::~ScopedLaunchEnvironment() {
 }
 
 void install_waiting_game(const TempPackage& package, int exit_code) {
-  install_fake_interpreter(package, "wait " + platform::utf8_from_path(package / "release") + "\nexit " +
-                                        std::to_string(exit_code) + "\n");
+  install_fake_interpreter(
+      package, "wait " + platform::utf8_from_path(package / "release") + "\nexit " + std::to_string(exit_code) + "\n");
   package.write("game/sce_sys/param.sfo", "sfo");
   package.write("out/QPRD40917/game-folder.txt", platform::utf8_from_path(package / "game") + "\n");
 }

@@ -26,9 +26,9 @@ void release_run(const TempPackage& package);
 
 // What one start of the helper saw.
 struct FakeRecord {
-  std::vector<std::string> args;             // after the program, as bytes
+  std::vector<std::string> args;  // after the program, as bytes
   std::string cwd;
-  std::map<std::string, std::string> env;    // NAME -> value
+  std::map<std::string, std::string> env;  // NAME -> value
   bool stdin_is_null = false;
 };
 

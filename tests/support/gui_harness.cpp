@@ -1,10 +1,11 @@
 #include "gui_harness.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
+
 #include <chrono>
 #include <deque>
 #include <thread>
-#include <imgui_internal.h>
 
 #include "shell/app.h"
 #include "shell/frame.h"
@@ -89,7 +90,8 @@ void GuiHarness::frames_until_saved() {
   const auto unsaved = [](const StoreFile& disk) { return disk.waiting() && !disk.held(); };
   const LauncherState& s = *state_;
   const bool saved = frames_until([&] {
-    return !unsaved(s.stores.game_settings.disk) && !unsaved(s.stores.launcher_settings.disk) && !unsaved(s.stores.controls.store.disk);
+    return !unsaved(s.stores.game_settings.disk) && !unsaved(s.stores.launcher_settings.disk) &&
+           !unsaved(s.stores.controls.store.disk);
   });
   if (!saved) ADD_FAILURE() << "the settings stores never wrote what they held back";
 }

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "shell/window/scale.h"
-#include "ui/gui_probe.h"
 #include "shell/state.h"
+#include "shell/window/scale.h"
 #include "temp_package.h"
+#include "ui/gui_probe.h"
 
 struct HarnessItem {
   std::string label;
   ImVec2 min, max;
-  ImGuiID id = 0;  // Dear ImGui's identity of the widget
-  ImVec2 clip_min, clip_max;  // the part of the screen its window shows it in
+  ImGuiID id = 0;                 // Dear ImGui's identity of the widget
+  ImVec2 clip_min, clip_max;      // the part of the screen its window shows it in
   TextCut cut = TextCut::kWhole;  // what of its text shows
   ImVec2 centre() const { return ImVec2((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f); }
 };

@@ -20,8 +20,8 @@ bool held_renames_offered(const std::filesystem::path& directory) {
   const fs::path from = directory / "held-rename.probe", to = directory / "held-rename.target";
   HANDLE target = CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE file = CreateFileW(from.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(from.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool offered = false;
   if (target != INVALID_HANDLE_VALUE && file != INVALID_HANDLE_VALUE) {
     // Over the target while it is open (sharing deleting), as a save makes it.

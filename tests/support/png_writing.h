@@ -12,7 +12,8 @@ enum Colour : std::uint8_t { kGrey = 0, kRgb = 2, kPalette = 3, kGreyAlpha = 4, 
 
 inline int channels(Colour c) {
   switch (c) {
-    case kGrey: case kPalette: return 1;
+    case kGrey:
+    case kPalette: return 1;
     case kGreyAlpha: return 2;
     case kRgb: return 3;
     case kRgba: return 4;

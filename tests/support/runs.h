@@ -25,4 +25,6 @@ inline std::string notice_of(const RunState& run) { return notice_line(run); }
 // A failed game run, as a red line the tests can see go or stay.
 inline RunOutcome failed_run() { return {RunOutcome::kEnded, kGameRun, 0, 1, LogState::kNone}; }
 // A key install that installed the keys: the green line.
-inline RunOutcome keys_installed() { return {RunOutcome::kEnded, kKeyInstallRun, 0, kKeysInstalledExitCode, LogState::kWritten}; }
+inline RunOutcome keys_installed() {
+  return {RunOutcome::kEnded, kKeyInstallRun, 0, kKeysInstalledExitCode, LogState::kWritten};
+}

@@ -1,20 +1,19 @@
 #include "save_kill.h"
 
 #ifndef _WIN32
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <system_error>
 
 #include "platform/files.h"
-
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 
 struct SaveKillTally {
   int kills = 0;
-  int torn = 0;                // kills after which the file was neither the old nor the new one
-  int left_temporary = 0;      // kills after which a temporary file lay beside the settings file
+  int torn = 0;                    // kills after which the file was neither the old nor the new one
+  int left_temporary = 0;          // kills after which a temporary file lay beside the settings file
   int temporaries_after_save = 0;  // temporary files that the next save did not clear, summed
 };
 
@@ -18,9 +18,9 @@ struct SaveKillTally {
 // over), kills it after a random few milliseconds, looks at `file` and the files beside it,
 // then calls `reset_and_save` again. The number of rounds is `rounds`, or the value of the
 // environment variable GLIMWICK_SAVE_KILLS when set (for the long runs behind the figures).
-SaveKillTally kill_saves(const std::filesystem::path& file, const std::string& old_bytes,
-                         const std::string& new_bytes, const std::function<void()>& reset_and_save,
-                         const std::function<void()>& save_forever, int rounds);
+SaveKillTally kill_saves(const std::filesystem::path& file, const std::string& old_bytes, const std::string& new_bytes,
+                         const std::function<void()>& reset_and_save, const std::function<void()>& save_forever,
+                         int rounds);
 
 // Prints `tally` under `store`'s name (the figures behind the notes) and expects what every
 // store must give: some saves were killed, no file was torn, no temporary file outlived the

@@ -1,8 +1,8 @@
 #include "temp_package.h"
 
-#include <random>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <system_error>

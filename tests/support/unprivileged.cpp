@@ -2,11 +2,10 @@
 
 #ifndef _WIN32
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <system_error>
 

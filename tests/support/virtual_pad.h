@@ -16,10 +16,10 @@ class VirtualPad {
   static constexpr Make kDualShock4{0x054C, 0x09CC, "Virtual DualShock 4", kEveryButton};
   static constexpr Make kXboxOne{0x045E, 0x02EA, "Virtual Xbox One pad", kEveryButton};
   // A pad SDL knows only as a gamepad, with no south or east button and no shoulders.
-  static constexpr Make kOdd{0x1234, 0x0001, "Virtual odd pad",
-                             kEveryButton & ~((1u << SDL_GAMEPAD_BUTTON_SOUTH) | (1u << SDL_GAMEPAD_BUTTON_EAST) |
-                                              (1u << SDL_GAMEPAD_BUTTON_LEFT_SHOULDER) |
-                                              (1u << SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER))};
+  static constexpr Make kOdd{
+      0x1234, 0x0001, "Virtual odd pad",
+      kEveryButton & ~((1u << SDL_GAMEPAD_BUTTON_SOUTH) | (1u << SDL_GAMEPAD_BUTTON_EAST) |
+                       (1u << SDL_GAMEPAD_BUTTON_LEFT_SHOULDER) | (1u << SDL_GAMEPAD_BUTTON_RIGHT_SHOULDER))};
 
   explicit VirtualPad(const Make& make = kDualShock4);
   ~VirtualPad();
