@@ -72,7 +72,9 @@ struct Writer {
   void save() {
     std::string bytes = read_file(file);
     if (utf16(bytes)) return;
-    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += '\n';
+    // Its line after a line end of its own: CRs at the file's end count as one line end, as
+    // "\r\r\n" does, where CRs with a line after them would each end a line.
+    if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
     lines.push_back("zz_writer_" + std::to_string(lines.size()) + "=1");
     write_file(file, bytes + lines.back() + "\n");
   }
