@@ -762,8 +762,10 @@ TEST_F(LauncherTab, LongLogLinesAreCutToTheColumn) {
   for (const char letter : {'L'}) {
     const std::size_t start = gui().texts().find(std::string(10, letter));
     ASSERT_NE(start, std::string::npos) << letter;
-    const std::string shown = gui().texts().substr(start, gui().texts().find('\n', start) - start);
-    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << shown;
+    // The line ends at the line's end, or where the button beside it starts.
+    const std::string row = gui().texts().substr(start, gui().texts().find('\n', start) - start);
+    const std::string shown = row.substr(0, row.find(" [ "));
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026") << row;
     EXPECT_LT(shown.size(), 60u) << shown;
   }
   EXPECT_EQ(content_overflow(), 0.0f);

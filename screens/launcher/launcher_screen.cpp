@@ -243,33 +243,35 @@ bool line_below_where_room(const ImVec4& colour, std::string_view text, float ga
   return true;
 }
 
-// Under the red line of a failed run: the last lines of its log beside the button that opens
-// it, one text line high. Only as many of the lines as the room left below holds:
-// the column never scrolls for them. Returns whether any line shows.
+// Under the red line of a failed run: the last lines of its log, the first of them beside the
+// button that opens it (one text line high), the rest, where the error itself stands, the
+// column's whole width. Only as many of the lines as the room left below holds: the column
+// never scrolls for them. Returns whether any line shows.
 bool draw_failed_log(FallbackFonts& fonts, const FailedRunLog& log) {
   const char* open_label = tr("Open log file");
   const ImGuiStyle& style = ImGui::GetStyle();
   const float button_width = ImGui::CalcTextSize(open_label).x + 2 * style.FramePadding.x;
-  const float lines_width = ImGui::GetContentRegionAvail().x - button_width - style.ItemSpacing.x;
+  const float column_width = ImGui::GetContentRegionAvail().x;
   const float line_pitch = ImGui::GetTextLineHeight() + kLogLineSpacing;
   const auto room =
       static_cast<std::size_t>(std::max(1.0f, (ImGui::GetContentRegionAvail().y + kLogLineSpacing) / line_pitch));
   const std::size_t shown = std::min(room, log.last_lines.size());
+  const std::size_t first = log.last_lines.size() - shown;
+  const auto log_line = [&](std::size_t i, float width) {
+    const std::string& line = log.last_lines[i];
+    fonts.need(line);
+    // The end of a line longer than what was read of the log shows by its end.
+    quotation_line(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), line, width,
+                   shows_line_end(line) ? QuotationShows::kEnd : QuotationShows::kStart);
+  };
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, kLogLineSpacing));
   if (shown > 0) {
-    ImGui::BeginGroup();
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, kLogLineSpacing));
-    for (std::size_t i = log.last_lines.size() - shown; i < log.last_lines.size(); ++i) {
-      const std::string& line = log.last_lines[i];
-      fonts.need(line);
-      // The end of a line longer than what was read of the log shows by its end.
-      quotation_line(ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled), line, lines_width,
-                     shows_line_end(line) ? QuotationShows::kEnd : QuotationShows::kStart);
-    }
-    ImGui::PopStyleVar();
-    ImGui::EndGroup();
+    log_line(first, column_width - button_width - style.ItemSpacing.x);
     ImGui::SameLine();
   }
   if (line_button((std::string(open_label) + "###open_log").c_str())) platform::open_file(log.file);
+  for (std::size_t i = first + 1; i < log.last_lines.size(); ++i) log_line(i, column_width);
+  ImGui::PopStyleVar();
   return shown > 0;
 }
 
