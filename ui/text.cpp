@@ -38,6 +38,45 @@ std::vector<std::size_t> character_starts(std::string_view text) {
   return starts;
 }
 
+struct Quotation {
+  std::string shown;  // the quotation, or as much of it as fits followed by an ellipsis
+  bool cut = false;
+};
+
+// `text` as it fits in `width` on one line: cut with an ellipsis when it is wider. Only as much
+// of it is measured as can show, so a long text costs no more than a short one.
+Quotation fit_quotation(std::string_view text, float width) {
+  ImFont* font = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const char* const end = text.data() + text.size();
+  const char* shown = end;
+  font->CalcTextSizeA(size, width, 0.0f, text.data(), end, &shown);
+  if (shown == end) return {std::string(text), false};
+  const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
+  font->CalcTextSizeA(size, room, 0.0f, text.data(), end, &shown);
+  return {std::string(text.substr(0, utf8_cut(text, static_cast<std::size_t>(shown - text.data())))) + kEllipsis, true};
+}
+
+// `text` as it fits in `width` on one line by its end: cut at its start, after an ellipsis, when
+// it is wider.
+Quotation fit_quotation_end(std::string_view text, float width) {
+  ImFont* font = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const auto fits = [&](std::size_t start, float room) {
+    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data() + start, text.data() + text.size()).x <= room;
+  };
+  if (fits(0, width)) return {std::string(text), false};
+  const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
+  // An end is the wider the earlier it starts: the earliest character start whose end fits is
+  // searched for between the whole text (too wide) and nothing at all.
+  std::size_t too_wide = 0, fitting = text.size();
+  while (fitting - too_wide > 1) {
+    const std::size_t middle = too_wide + (fitting - too_wide) / 2;
+    (fits(utf8_cut(text, middle), room) ? fitting : too_wide) = middle;
+  }
+  return {kEllipsis + std::string(text.substr(utf8_cut(text, fitting))), true};
+}
+
 }  // namespace
 
 void coloured_text(const ImVec4& colour, std::string_view text) {
@@ -86,36 +125,6 @@ void row_label(const char* label, float control_x) {
   // A label longer than its room takes more lines, beside and under its control's row.
   wrapped_text(ImGui::GetStyleColorVec4(ImGuiCol_Text), label, control_x - ImGui::GetStyle().ItemSpacing.x);
   ImGui::SameLine(control_x);
-}
-
-Quotation fit_quotation(std::string_view text, float width) {
-  ImFont* font = ImGui::GetFont();
-  const float size = ImGui::GetFontSize();
-  const char* const end = text.data() + text.size();
-  const char* shown = end;
-  font->CalcTextSizeA(size, width, 0.0f, text.data(), end, &shown);
-  if (shown == end) return {std::string(text), false};
-  const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
-  font->CalcTextSizeA(size, room, 0.0f, text.data(), end, &shown);
-  return {std::string(text.substr(0, utf8_cut(text, static_cast<std::size_t>(shown - text.data())))) + kEllipsis, true};
-}
-
-Quotation fit_quotation_end(std::string_view text, float width) {
-  ImFont* font = ImGui::GetFont();
-  const float size = ImGui::GetFontSize();
-  const auto fits = [&](std::size_t start, float room) {
-    return font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data() + start, text.data() + text.size()).x <= room;
-  };
-  if (fits(0, width)) return {std::string(text), false};
-  const float room = std::max(0.0f, width - ImGui::CalcTextSize(kEllipsis).x);
-  // An end is the wider the earlier it starts: the earliest character start whose end fits is
-  // searched for between the whole text (too wide) and nothing at all.
-  std::size_t too_wide = 0, fitting = text.size();
-  while (fitting - too_wide > 1) {
-    const std::size_t middle = too_wide + (fitting - too_wide) / 2;
-    (fits(utf8_cut(text, middle), room) ? fitting : too_wide) = middle;
-  }
-  return {kEllipsis + std::string(text.substr(utf8_cut(text, fitting))), true};
 }
 
 void quotation_line(const ImVec4& colour, std::string_view text, float width, QuotationShows shows) {

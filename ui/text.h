@@ -47,22 +47,11 @@ void status_text(std::string_view text, float wrap_x = 0.0f);
 
 // ---- quotations -------------------------------------------------------------------------
 
-struct Quotation {
-  std::string shown;  // the quotation, or as much of it as fits followed by an ellipsis
-  bool cut = false;
-};
-
-// `text` as it fits in `width` on one line: cut with an ellipsis when it is wider. Only as much
-// of it is measured as can show, so a long text costs no more than a short one.
-Quotation fit_quotation(std::string_view text, float width);
-// `text` as it fits in `width` on one line by its end: cut at its start, after an ellipsis, when
-// it is wider.
-Quotation fit_quotation_end(std::string_view text, float width);
-
 // Which part of a quotation too long for its line is shown.
 enum class QuotationShows { kStart, kEnd };
 
-// A quotation on a line of its own in `colour`, cut to `width`.
+// A quotation on a line of its own in `colour`, cut to `width` with an ellipsis where it is wider
+// (at its start when it shows by its end).
 void quotation_line(const ImVec4& colour, std::string_view text, float width,
                     QuotationShows shows = QuotationShows::kStart);
 
